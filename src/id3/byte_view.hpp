@@ -1,0 +1,67 @@
+// byte_view.hpp -- the bounded view through which tag bytes are read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace mp3 {
+
+// A (pointer, length) window over bytes. Every accessor checks the length:
+// taking more than remains yields an empty view, never a read past the end.
+class ByteView {
+public:
+    constexpr ByteView() = default;
+    constexpr ByteView(const uint8_t *data, size_t size) : data_(data), size_(size) {}
+
+    constexpr const uint8_t *data() const { return data_; }
+    constexpr size_t size() const { return size_; }
+    constexpr bool empty() const { return size_ == 0; }
+
+    // The byte at `offset`, or 0 past the end.
+    constexpr uint8_t at(size_t offset) const { return offset < size_ ? data_[offset] : 0; }
+
+    constexpr bool has(size_t count) const { return count <= size_; }
+
+    // The first `count` bytes, clamped to what there is.
+    constexpr ByteView first(size_t count) const {
+        return ByteView(data_, count < size_ ? count : size_);
+    }
+    // Everything after the first `count` bytes; empty when count exceeds the size.
+    constexpr ByteView after(size_t count) const {
+        return count < size_ ? ByteView(data_ + count, size_ - count) : ByteView(end(), 0);
+    }
+    constexpr const uint8_t *end() const { return data_ + size_; }
+
+    // Offset of the first zero byte, or size() when there is none.
+    size_t findZero() const;
+    // Offset of the first 00 00 pair at an even offset, or size() when none.
+    size_t findZeroPair() const;
+
+    uint32_t bigEndian(size_t offset, size_t width) const;
+
+private:
+    const uint8_t *data_ = nullptr;
+    size_t size_ = 0;
+};
+
+inline size_t ByteView::findZero() const {
+    for (size_t offset = 0; offset < size_; ++offset) {
+        if (data_[offset] == 0) return offset;
+    }
+    return size_;
+}
+
+inline size_t ByteView::findZeroPair() const {
+    for (size_t offset = 0; offset + 1 < size_; offset += 2) {
+        if (data_[offset] == 0 && data_[offset + 1] == 0) return offset;
+    }
+    return size_;
+}
+
+inline uint32_t ByteView::bigEndian(size_t offset, size_t width) const {
+    uint32_t value = 0;
+    for (size_t index = 0; index < width; ++index) value = (value << 8) | at(offset + index);
+    return value;
+}
+
+}  // namespace mp3

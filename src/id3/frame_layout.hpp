@@ -1,0 +1,32 @@
+// frame_layout.hpp -- frame headers of ID3v2.2, ID3v2.3 and ID3v2.4.
+#pragma once
+
+#include <cstdint>
+
+#include "id3/byte_view.hpp"
+#include "id3/tag_header.hpp"
+
+namespace mp3 {
+
+struct FrameHeader {
+    char identifier[5];  // ID3v2.3 form; empty when an ID3v2.2 one has no successor
+    size_t headerSize;
+    size_t bodySize;
+    uint16_t flags;
+};
+
+// Frame format flags, as the two flag bytes read big-endian.
+constexpr uint16_t kV23Compressed = 0x0080;
+constexpr uint16_t kV23Encrypted = 0x0040;
+constexpr uint16_t kV23Grouped = 0x0020;
+constexpr uint16_t kV24Grouped = 0x0040;
+constexpr uint16_t kV24Compressed = 0x0008;
+constexpr uint16_t kV24Encrypted = 0x0004;
+constexpr uint16_t kV24Unsynchronised = 0x0002;
+constexpr uint16_t kV24DataLength = 0x0001;
+
+// Reads the frame header at `position`. False when the header or its body
+// does not fit in the tag: such a frame is incomplete.
+bool readFrameHeader(ByteView tag, size_t position, TagVersion version, FrameHeader &header);
+
+}  // namespace mp3

@@ -1,0 +1,79 @@
+// id3v1.cpp -- the 128-byte ID3v1 trailer: title, artist, comment, album and genre.
+#include <cstring>
+
+#include "reader/host_calls.hpp"
+
+using namespace mp3;
+
+namespace {
+
+constexpr int64_t kTrailerSize = 128;
+constexpr size_t kFieldSize = 30;
+constexpr size_t kTitleOffset = 3;
+constexpr size_t kArtistOffset = 33;
+constexpr size_t kAlbumOffset = 63;
+constexpr size_t kCommentOffset = 97;
+constexpr size_t kGenreOffset = 127;
+
+// A 31-byte zero-filled block holding one 30-byte field, all of it unchanged.
+char *copyField(ReaderContext *context, const uint8_t *trailer, size_t offset) {
+    uint8_t *block = hostBytes(context, kFieldSize + 1);
+    if (block != nullptr) std::memcpy(block, trailer + offset, kFieldSize);
+    return reinterpret_cast<char *>(block);
+}
+
+char *copyName(ReaderContext *context, const char (&name)[6]) {
+    uint8_t *block = hostBytes(context, sizeof(name));
+    if (block != nullptr) std::memcpy(block, name, sizeof(name) - 1);
+    return reinterpret_cast<char *>(block);
+}
+
+}  // namespace
+
+extern "C" MP3READER_API int32_t mp3ExtractFix128Tag(ReaderContext *context) {
+    if (!streamSeek(context, -kTrailerSize, kSeekFromEnd)) return 0;
+
+    // Bytes the stream does not deliver stay zero; the count is not checked.
+    uint8_t trailer[kTrailerSize + 1] = {};
+    streamRead(context, trailer, kTrailerSize);
+    if (std::memcmp(trailer, "TAG", 3) != 0) return 1;
+
+    SummaryInfo &summary = context->summary;
+    // Each result is stored before it is tested, so a failure leaves null behind.
+    summary.title = copyField(context, trailer, kTitleOffset);
+    if (summary.title == nullptr) return 0;
+    summary.author = copyField(context, trailer, kArtistOffset);
+    if (summary.author == nullptr) return 0;
+
+    summary.userDefs =
+        static_cast<UserDefList *>(hostAllocateArray(context->services, 1, sizeof(UserDefList)));
+    UserDefList *list = summary.userDefs;
+    if (list == nullptr) return 0;
+    list->entries =
+        static_cast<UserDefEntry *>(hostAllocateArray(context->services, 2, sizeof(UserDefEntry)));
+    if (list->entries == nullptr) return 0;
+    context->entryCapacity = 2;
+    list->count = 2;
+
+    UserDefEntry &album = list->entries[0];
+    album.kind = 1;
+    album.valueType = MP3_VALUE_STRING;
+    album.value.string = copyField(context, trailer, kAlbumOffset);
+    if (album.value.string == nullptr) return 0;
+    album.name = copyName(context, "Album");
+    if (album.name == nullptr) return 0;
+
+    summary.comments = copyField(context, trailer, kCommentOffset);
+    if (summary.comments == nullptr) return 0;
+
+    UserDefEntry &genre = list->entries[1];
+    genre.kind = 1;
+    genre.valueType = MP3_VALUE_INTEGER;
+    genre.value.number = trailer[kGenreOffset];
+    genre.name = copyName(context, "Genre");
+    if (genre.name == nullptr) return 0;
+
+    context->fromV1 = 1;
+    context->summaryReady = 1;
+    return 1;
+}

@@ -1,0 +1,32 @@
+// tag_header.hpp -- the ID3v2 tag header: versions, flags and the extended header.
+#pragma once
+
+#include <cstdint>
+
+#include "id3/byte_view.hpp"
+
+namespace mp3 {
+
+constexpr int32_t kTagHeaderSize = 10;
+
+constexpr uint8_t kTagUnsynchronised = 0x80;
+constexpr uint8_t kTagExtendedHeader = 0x40;  // compression in ID3v2.2
+constexpr uint8_t kTagV22Compressed = 0x40;
+
+// Frame layouts by header byte 3; any version other than 2 and 3 reads as 4.
+enum class TagVersion { kV22, kV23, kV24 };
+
+inline TagVersion tagVersionOf(uint8_t majorVersion) {
+    if (majorVersion == 2) return TagVersion::kV22;
+    if (majorVersion == 3) return TagVersion::kV23;
+    return TagVersion::kV24;
+}
+
+// Four capital letters or digits.
+bool isFrameIdentifier(ByteView bytes);
+
+// The frames after an extended header. A header that would run past the tag,
+// or a frame identifier where it should stand, means the flag was set in error.
+ByteView skipExtendedHeader(ByteView tag, TagVersion version);
+
+}  // namespace mp3

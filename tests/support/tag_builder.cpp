@@ -1,0 +1,238 @@
+// tag_builder.cpp -- builds MP3 file bytes for tests: ID3v2 tags, frames, ID3v1, Lyrics3, audio.
+#include "tag_builder.hpp"
+
+#include <cstdio>
+
+namespace mp3test {
+
+namespace {
+
+std::vector<uint32_t> codePointsOf(const std::string &utf8) {
+    std::vector<uint32_t> points;
+    for (size_t index = 0; index < utf8.size();) {
+        const uint8_t lead = static_cast<uint8_t>(utf8[index]);
+        int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+        uint32_t point = extra == 0 ? lead : lead & (0x3F >> extra);
+        for (int k = 1; k <= extra && index + k < utf8.size(); ++k) {
+            point = (point << 6) | (static_cast<uint8_t>(utf8[index + k]) & 0x3F);
+        }
+        points.push_back(point);
+        index += extra + 1;
+    }
+    return points;
+}
+
+void putUnit(Bytes &out, uint32_t unit, bool bigEndian) {
+    const uint8_t high = static_cast<uint8_t>(unit >> 8);
+    const uint8_t low = static_cast<uint8_t>(unit);
+    if (bigEndian) {
+        out.push_back(high);
+        out.push_back(low);
+    } else {
+        out.push_back(low);
+        out.push_back(high);
+    }
+}
+
+Bytes fixedField(const std::string &text, size_t width) {
+    Bytes field(width, 0);
+    for (size_t index = 0; index < text.size() && index < width; ++index) {
+        field[index] = static_cast<uint8_t>(text[index]);
+    }
+    return field;
+}
+
+}  // namespace
+
+Bytes bytesOf(const std::string &text) { return Bytes(text.begin(), text.end()); }
+
+Bytes operator+(Bytes left, const Bytes &right) {
+    left.insert(left.end(), right.begin(), right.end());
+    return left;
+}
+
+Bytes synchsafeBytes(uint32_t value) {
+    return {static_cast<uint8_t>((value >> 21) & 0x7F), static_cast<uint8_t>((value >> 14) & 0x7F),
+            static_cast<uint8_t>((value >> 7) & 0x7F), static_cast<uint8_t>(value & 0x7F)};
+}
+
+Bytes bigEndianBytes(uint32_t value, int width) {
+    Bytes out;
+    for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<uint8_t>(value >> shift));
+    }
+    return out;
+}
+
+Bytes unsynchronised(const Bytes &bytes) {
+    Bytes out;
+    for (size_t index = 0; index < bytes.size(); ++index) {
+        out.push_back(bytes[index]);
+        if (bytes[index] != 0xFF) continue;
+        if (index + 1 == bytes.size() || bytes[index + 1] == 0x00 || bytes[index + 1] >= 0xE0) {
+            out.push_back(0x00);
+        }
+    }
+    return out;
+}
+
+Bytes encodeText(uint8_t encoding, const std::string &utf8, bool terminated) {
+    Bytes out;
+    if (encoding == 1 || encoding == 2) {
+        const bool bigEndian = encoding == 2;
+        if (encoding == 1) out = {0xFF, 0xFE};
+        for (uint32_t point : codePointsOf(utf8)) {
+            if (point >= 0x10000) {
+                point -= 0x10000;
+                putUnit(out, 0xD800 + (point >> 10), bigEndian);
+                putUnit(out, 0xDC00 + (point & 0x3FF), bigEndian);
+            } else {
+                putUnit(out, point, bigEndian);
+            }
+        }
+        if (terminated) out = out + Bytes{0, 0};
+    } else {
+        out = bytesOf(utf8);
+        if (terminated) out.push_back(0);
+    }
+    return out;
+}
+
+Bytes textBody(uint8_t encoding, const std::string &utf8) {
+    return Bytes{encoding} + encodeText(encoding, utf8);
+}
+
+Bytes latin1Body(const std::string &text) { return textBody(0, text); }
+
+Bytes commentBody(uint8_t encoding, const std::string &language, const std::string &descriptor,
+                  const std::string &text) {
+    return Bytes{encoding} + fixedField(language, 3) + encodeText(encoding, descriptor, true) +
+           encodeText(encoding, text);
+}
+
+Bytes userTextBody(uint8_t encoding, const std::string &description, const std::string &value) {
+    return Bytes{encoding} + encodeText(encoding, description, true) + encodeText(encoding, value);
+}
+
+Bytes userUrlBody(uint8_t encoding, const std::string &description, const std::string &url) {
+    return Bytes{encoding} + encodeText(encoding, description, true) + bytesOf(url);
+}
+
+Id3v2Builder &Id3v2Builder::flags(uint8_t headerFlags) {
+    flags_ = headerFlags;
+    return *this;
+}
+
+Id3v2Builder &Id3v2Builder::frame(const std::string &identifier, const Bytes &body,
+                                  uint16_t frameFlags) {
+    Bytes content;
+    Bytes payload = body;
+    if (version_ == 3 && (frameFlags & 0x0020) != 0) content.push_back(0x01);
+    if (version_ >= 4) {
+        if ((frameFlags & 0x0040) != 0) content.push_back(0x01);
+        if ((frameFlags & 0x0001) != 0) content = content + synchsafeBytes(uint32_t(body.size()));
+        if ((frameFlags & 0x0002) != 0) payload = unsynchronised(body);
+    }
+    content = content + payload;
+    return frameWithSize(identifier, content, static_cast<uint32_t>(content.size()), false,
+                         frameFlags);
+}
+
+Id3v2Builder &Id3v2Builder::frameWithSize(const std::string &identifier, const Bytes &body,
+                                          uint32_t statedSize, bool plainSize,
+                                          uint16_t frameFlags) {
+    Bytes header = bytesOf(identifier);
+    if (version_ == 2) {
+        header.resize(3, 0);
+        header = header + bigEndianBytes(statedSize, 3);
+    } else {
+        header.resize(4, 0);
+        const bool synchsafe = version_ != 3 && !plainSize;
+        header = header + (synchsafe ? synchsafeBytes(statedSize) : bigEndianBytes(statedSize, 4));
+        header = header + bigEndianBytes(frameFlags, 2);
+    }
+    frames_ = frames_ + header + body;
+    return *this;
+}
+
+Id3v2Builder &Id3v2Builder::extendedHeader(size_t payloadBytes) {
+    flags_ |= 0x40;
+    const Bytes payload(payloadBytes, 0);
+    // ID3v2.3 states the size without its own four bytes; ID3v2.4 with them, synchsafe.
+    const Bytes size = version_ == 3 ? bigEndianBytes(uint32_t(payloadBytes), 4)
+                                     : synchsafeBytes(uint32_t(payloadBytes + 4));
+    extendedHeader_ = size + payload;
+    return *this;
+}
+
+Id3v2Builder &Id3v2Builder::padding(size_t bytes) {
+    frames_ = frames_ + Bytes(bytes, 0);
+    return *this;
+}
+
+Id3v2Builder &Id3v2Builder::raw(const Bytes &bytes) {
+    frames_ = frames_ + bytes;
+    return *this;
+}
+
+Id3v2Builder &Id3v2Builder::unsynchronise() {
+    unsynchronise_ = true;
+    flags_ |= 0x80;
+    return *this;
+}
+
+Id3v2Builder &Id3v2Builder::statedSize(uint32_t size) {
+    overrideSize_ = true;
+    statedSize_ = size;
+    return *this;
+}
+
+Bytes Id3v2Builder::body() const {
+    const Bytes plain = extendedHeader_ + frames_;
+    return unsynchronise_ ? unsynchronised(plain) : plain;
+}
+
+Bytes Id3v2Builder::build() const {
+    const Bytes tagBody = body();
+    const uint32_t size = overrideSize_ ? statedSize_ : static_cast<uint32_t>(tagBody.size());
+    Bytes header = bytesOf("ID3") + Bytes{version_, 0, flags_};
+    // A stated size above what synchsafe bytes hold is written raw, for hostile headers.
+    header = header + (size >= (1u << 28) ? bigEndianBytes(size, 4) : synchsafeBytes(size));
+    return header + tagBody;
+}
+
+Bytes id3v1(const Id3v1Fields &fields) {
+    Bytes trailer = bytesOf("TAG") + fixedField(fields.title, 30) + fixedField(fields.artist, 30) +
+                    fixedField(fields.album, 30) + fixedField(fields.year, 4);
+    Bytes comment = fixedField(fields.comment, 30);
+    if (fields.track >= 1 && fields.track <= 255) {
+        comment[28] = 0;
+        comment[29] = static_cast<uint8_t>(fields.track);
+    }
+    return trailer + comment + Bytes{fields.genre};
+}
+
+Bytes lyrics3v1(const std::string &lyrics) {
+    return bytesOf("LYRICSBEGIN") + bytesOf(lyrics) + bytesOf("LYRICSEND");
+}
+
+Bytes lyrics3v2(const std::string &lyricsField) {
+    char length[8];
+    std::snprintf(length, sizeof(length), "%05zu", lyricsField.size());
+    const Bytes fields = bytesOf("LYRICSBEGIN") + bytesOf("LYR") + bytesOf(length) +
+                         bytesOf(lyricsField);
+    char total[8];
+    std::snprintf(total, sizeof(total), "%06zu", fields.size());
+    return fields + bytesOf(total) + bytesOf("LYRICS200");
+}
+
+Bytes mpegAudio(size_t frames) {
+    // MPEG-1 Layer III, 128 kbit/s, 44.1 kHz, no padding: 417-byte frames.
+    const Bytes header = {0xFF, 0xFB, 0x90, 0x00};
+    Bytes frame = header + Bytes(417 - header.size(), 0);
+    Bytes out;
+    for (size_t index = 0; index < frames; ++index) out.insert(out.end(), frame.begin(), frame.end());
+    return out;
+}
+
+}  // namespace mp3test
