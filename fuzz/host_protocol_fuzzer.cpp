@@ -81,6 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     const int32_t init = table.initDoc(context, nullptr, nullptr, stream.stream());
     require(init == 0 || init == 6, "initDoc result");
+    // The summary request does not run the probe; a host may call it alone.
+    if ((plan.options & kLyricsProbe) != 0) mp3ExtractLyrics(context);
+    require(host.liveBlocks() == 1, "the Lyrics3 probe kept a block");
     int32_t fillStatus = 0;
     table.fillBuffer(context, nullptr, nullptr, &fillStatus);
     require(fillStatus == 100, "fillBuffer status");

@@ -163,7 +163,9 @@ Seeds hostProtocolFiles() {
 Seeds hostProtocolSeeds() {
     Seeds seeds;
     for (auto &file : hostProtocolFiles()) {
-        seeds.emplace_back(file.first, faultPrefix(FaultPlan{}) + file.second);
+        FaultPlan plan;
+        if (file.first.find("lyrics3") != std::string::npos) plan.options = kLyricsProbe;
+        seeds.emplace_back(file.first, faultPrefix(plan) + file.second);
     }
     // The same file under each kind of host fault.
     const Bytes file = commonFrames(3, 1).build() + mpegAudio(1) + id3v1(sampleTrailer());
