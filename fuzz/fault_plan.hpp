@@ -21,9 +21,9 @@ constexpr size_t kFaultPrefixSize = 8;
 constexpr uint8_t kFailFromThereOn = 0x01;  // every allocation from the chosen one fails
 constexpr uint8_t kRefuseAllSeeks = 0x02;
 constexpr uint8_t kMisreport = 0x04;
-constexpr uint8_t kRequestTwice = 0x08;     // a second request before the release
-constexpr uint8_t kSecondDocument = 0x10;   // then reuse the context for a clean document
-constexpr uint8_t kLyricsProbe = 0x20;      // the host also runs the exported Lyrics3 probe
+constexpr uint8_t kRequestTwice = 0x08;    // a second request before the release
+constexpr uint8_t kSecondDocument = 0x10;  // then reuse the context for a clean document
+constexpr uint8_t kLyricsProbe = 0x20;     // the host also runs the exported Lyrics3 probe
 
 struct FaultPlan {
     uint8_t failAllocation = 0;

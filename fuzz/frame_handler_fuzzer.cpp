@@ -1,4 +1,4 @@
-// frame_handler_fuzzer.cpp -- fuzzes the exported frame handlers directly with arbitrary bodies and sizes.
+// frame_handler_fuzzer.cpp -- the exported frame handlers called with arbitrary bodies and sizes.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,8 +14,8 @@ using namespace mp3fuzz;
 
 namespace {
 
-int32_t callHandler(ReaderContext *context, uint8_t target, const FrameInfoEntry &row,
-                    int32_t size, const uint8_t *body) {
+int32_t callHandler(ReaderContext *context, uint8_t target, const FrameInfoEntry &row, int32_t size,
+                    const uint8_t *body) {
     switch (target % kTargetCount) {
         case kRowHandler:
             return row.handler(context, size, body, row.description);

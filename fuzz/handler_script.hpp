@@ -1,4 +1,4 @@
-// handler_script.hpp -- how a frame-handler fuzz input encodes the context and a series of handler calls.
+// handler_script.hpp -- how a frame-handler fuzz input encodes a context and handler calls.
 #pragma once
 
 #include <cstddef>
@@ -25,12 +25,12 @@ inline uint8_t tagVersionFor(uint8_t contextByte) {
 // Which function a call reaches; the row byte picks the FrameInfo row whose
 // description pointer is passed.
 enum CallTarget : uint8_t {
-    kRowHandler = 0,    // the row's own handler
-    kTitle = 1,         // mp3TIT2
-    kComment = 2,       // mp3COMM
-    kLanguage = 3,      // mp3TLAN
-    kProperty = 4,      // mp3ExtractUserDefStr
-    kForeignText = 5,   // mp3ExtractUserDefStr with a copy of the description, not the row's pointer
+    kRowHandler = 0,   // the row's own handler
+    kTitle = 1,        // mp3TIT2
+    kComment = 2,      // mp3COMM
+    kLanguage = 3,     // mp3TLAN
+    kProperty = 4,     // mp3ExtractUserDefStr
+    kForeignText = 5,  // mp3ExtractUserDefStr with a copy of the description, not the row's pointer
     kTargetCount = 6,
 };
 

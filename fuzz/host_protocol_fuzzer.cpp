@@ -1,4 +1,4 @@
-// host_protocol_fuzzer.cpp -- fuzzes the whole host protocol: host faults from the first bytes, the file after them.
+// host_protocol_fuzzer.cpp -- the host protocol: host faults from the first bytes, then the file.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-// make_corpus.cpp -- writes the seed corpus of both fuzz targets, every file made with the byte builder.
+// make_corpus.cpp -- writes the seed corpus of both fuzz targets with the byte builder.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -91,7 +91,8 @@ Seeds hostProtocolFiles() {
         }
         files.emplace_back(name + "-unsynchronised",
                            commonFrames(version, 1).unsynchronise().build() + audio);
-        files.emplace_back(name + "-with-id3v1", commonFrames(version, 0).build() + audio + trailer);
+        files.emplace_back(name + "-with-id3v1",
+                           commonFrames(version, 0).build() + audio + trailer);
         files.emplace_back(name + "-lyrics3-id3v1",
                            commonFrames(version, 0).build() + audio + lyrics3v2("x") + trailer);
     }
@@ -102,8 +103,9 @@ Seeds hostProtocolFiles() {
                            commonFrames(version, 0).extendedHeader(6).padding(16).build() + audio);
         files.emplace_back(name + "-extended-flag-without-header",
                            commonFrames(version, 0).flags(0x40).build() + audio);
-        files.emplace_back(name + "-extended-header-past-tag",
-                           Id3v2Builder(version).flags(0x40).raw(synchsafeBytes(5000)).padding(8).build());
+        files.emplace_back(
+            name + "-extended-header-past-tag",
+            Id3v2Builder(version).flags(0x40).raw(synchsafeBytes(5000)).padding(8).build());
     }
     files.emplace_back("v23-unsynchronised-extended-header",
                        commonFrames(3, 0).extendedHeader(10).unsynchronise().build() + audio);
@@ -143,18 +145,20 @@ Seeds hostProtocolFiles() {
     files.emplace_back("version9", commonFrames(9, 0).build());
     files.emplace_back("size-zero-header", Id3v2Builder(4).build() + audio);
     files.emplace_back("padding-only", Id3v2Builder(3).padding(64).build() + audio);
-    files.emplace_back("frame-past-tag",
-                       Id3v2Builder(3)
-                           .frame("TIT2", latin1Body("kept"))
-                           .frameWithSize("TPE1", latin1Body("cut"), 1000)
-                           .build());
+    files.emplace_back("frame-past-tag", Id3v2Builder(3)
+                                             .frame("TIT2", latin1Body("kept"))
+                                             .frameWithSize("TPE1", latin1Body("cut"), 1000)
+                                             .build());
     files.emplace_back("all-ff", Id3v2Builder(4).flags(0xFF).raw(Bytes(64, 0xFF)).build());
-    files.emplace_back("claimed-tag-larger-than-file",
-                       Id3v2Builder(4).frame("TIT2", latin1Body("x")).statedSize(0xFFFFFFFFu).build());
-    files.emplace_back("utf16-one-byte",
-                       Id3v2Builder(3).frame("TIT2", Bytes{1, 'A'}).frame("TPE1", Bytes{2, 'B'}).build());
-    files.emplace_back("tlan-one-byte-at-end",
-                       Id3v2Builder(4).frame("TIT2", latin1Body("t")).frame("TLAN", Bytes{0}).build());
+    files.emplace_back(
+        "claimed-tag-larger-than-file",
+        Id3v2Builder(4).frame("TIT2", latin1Body("x")).statedSize(0xFFFFFFFFu).build());
+    files.emplace_back(
+        "utf16-one-byte",
+        Id3v2Builder(3).frame("TIT2", Bytes{1, 'A'}).frame("TPE1", Bytes{2, 'B'}).build());
+    files.emplace_back(
+        "tlan-one-byte-at-end",
+        Id3v2Builder(4).frame("TIT2", latin1Body("t")).frame("TLAN", Bytes{0}).build());
     files.emplace_back("unsynchronisation-ending-in-ff",
                        Id3v2Builder(3).flags(0x80).frame("TIT2", Bytes{0, 'a', 0xFF}).build());
     return files;
@@ -222,9 +226,11 @@ Seeds frameHandlerSeeds() {
         texts.push_back(call(kRowHandler, kRowComm, commentBody(encoding, "eng", "", "comment")));
         texts.push_back(call(kRowHandler, kRowComm, commentBody(encoding, "eng", "iTunNORM", "x")));
         texts.push_back(call(kRowHandler, kRowTxxx, userTextBody(encoding, "KEY", "value")));
-        texts.push_back(call(kRowHandler, kRowWxxx, userUrlBody(encoding, "site", "http://a.invalid")));
+        texts.push_back(
+            call(kRowHandler, kRowWxxx, userUrlBody(encoding, "site", "http://a.invalid")));
         texts.push_back(call(kRowHandler, kRowUslt, commentBody(encoding, "deu", "d", "lyrics")));
-        texts.push_back(call(kRowHandler, kRowUser, Bytes{encoding} + bytesOf("eng") + encodeText(encoding, "use")));
+        texts.push_back(call(kRowHandler, kRowUser,
+                             Bytes{encoding} + bytesOf("eng") + encodeText(encoding, "use")));
     }
     add("texts-every-encoding", 3, texts);
     add("texts-from-v1", 3 | kContextFromV1, texts);
@@ -243,14 +249,16 @@ Seeds frameHandlerSeeds() {
     add("odd-sizes", 2,
         {call(kTitle, kRowTit2, Bytes{1, 'A'}), call(kTitle, kRowTit2, Bytes{}, kNullBody),
          call(kComment, kRowComm, Bytes{0, 'e'}), call(kComment, kRowComm, Bytes{}, kNullBody),
-         call(kLanguage, kRowTlan, Bytes{}, kNullBody), call(kProperty, kRowTxxx, Bytes{}, kNullBody),
-         call(kProperty, kRowTxxx, Bytes{1, 0xFF}), call(kProperty, kRowWxxx, Bytes{0, 'a'}),
+         call(kLanguage, kRowTlan, Bytes{}, kNullBody),
+         call(kProperty, kRowTxxx, Bytes{}, kNullBody), call(kProperty, kRowTxxx, Bytes{1, 0xFF}),
+         call(kProperty, kRowWxxx, Bytes{0, 'a'}),
          call(kTitle, kRowTit2, latin1Body("negative"), kNegativeSize),
          call(kProperty, kRowPriv, Bytes{0}), call(kProperty, kRowPriv, Bytes{0, 0}),
          call(kForeignText, kRowTit2, latin1Body("not a row's pointer")),
          call(kForeignText, kRowTxxx, userTextBody(0, "a", "b"))});
     std::vector<HandlerCall> many;
-    for (int index = 0; index < 40; ++index) many.push_back(call(kRowHandler, uint8_t(index), Bytes{0}));
+    for (int index = 0; index < 40; ++index)
+        many.push_back(call(kRowHandler, uint8_t(index), Bytes{0}));
     add("many-properties", 3, many);
     return seeds;
 }

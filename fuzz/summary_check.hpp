@@ -1,4 +1,4 @@
-// summary_check.hpp -- what the fuzz targets demand of every summary: host blocks only, terminated texts.
+// summary_check.hpp -- what the fuzz targets demand of a summary: host blocks, terminated texts.
 #pragma once
 
 #include <cstdio>
@@ -53,9 +53,12 @@ inline void checkSummary(const mp3test::FakeHost &host, const SummaryInfo &summa
 
 // The summary's content, for comparing two readings of one file.
 inline std::string describeSummary(const SummaryInfo &summary) {
-    auto text = [](const char *value) { return value != nullptr ? "\"" + std::string(value) + "\"" : std::string("null"); };
-    std::string out = "codePage=" + std::to_string(summary.codePage) + " title=" + text(summary.title) +
-                      " author=" + text(summary.author) + " comments=" + text(summary.comments);
+    auto text = [](const char *value) {
+        return value != nullptr ? "\"" + std::string(value) + "\"" : std::string("null");
+    };
+    std::string out = "codePage=" + std::to_string(summary.codePage) +
+                      " title=" + text(summary.title) + " author=" + text(summary.author) +
+                      " comments=" + text(summary.comments);
     const UserDefList *list = summary.userDefs;
     if (list == nullptr) return out + " list=null";
     out += " count=" + std::to_string(list->count);

@@ -1,4 +1,4 @@
-// hostile_files.hpp -- builder-made hostile files shared by the outcome tests and the memory-bound tests.
+// hostile_files.hpp -- builder-made hostile files for the outcome and memory-bound tests.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-// hostile_test.cpp -- hostile files and misbehaving streams, each with the outcome the reader must give.
+// hostile_test.cpp -- hostile files and misbehaving streams, each with the reader's outcome.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -36,12 +36,9 @@ struct HostileCase {
 
 void PrintTo(const HostileCase &hostile, std::ostream *out) { *out << hostile.name; }
 
-Bytes clean() {
-    return Id3v2Builder(3).frame("TIT2", latin1Body("clean")).build() + mpegAudio(1);
-}
+Bytes clean() { return Id3v2Builder(3).frame("TIT2", latin1Body("clean")).build() + mpegAudio(1); }
 
-// Checks a request's outcome; the context must then read a clean file as
-// a fresh one does and leave no block behind.
+// Requests the summary and checks what was copied.
 void expectOutcome(FakeHost &host, ReaderContext *context, const Outcome &expected) {
     SummaryInfo summary{};
     summary.reserved16 = kNotCopied;
@@ -65,6 +62,8 @@ void expectOutcome(FakeHost &host, ReaderContext *context, const Outcome &expect
     EXPECT_EQ(summary.codePage, expected.codePage);
 }
 
+// A context that read a hostile file reads the next one as a fresh context
+// does: nothing of the last file is reported, no block is left behind.
 void expectCleanReadingAfter(FakeHost &host, ReaderContext *context) {
     MemoryStream next(clean());
     ASSERT_EQ(mp3InitDoc(context, nullptr, nullptr, next.stream()), 0);
@@ -99,9 +98,11 @@ TEST_P(HostileFile, GivesItsOutcomeAndLeavesNothingBehind) {
 }
 
 Bytes pastTheTag(uint8_t version) {
-    Id3v2Builder tag(version);
-    if (version == 2) return tag.frame("TT2", latin1Body("kept")).frameWithSize("TP1", latin1Body("cut"), 1000).build();
-    return tag.frame("TIT2", latin1Body("kept")).frameWithSize("TPE1", latin1Body("cut"), 1000).build();
+    const bool v22 = version == 2;
+    return Id3v2Builder(version)
+        .frame(v22 ? "TT2" : "TIT2", latin1Body("kept"))
+        .frameWithSize(v22 ? "TP1" : "TPE1", latin1Body("cut"), 1000)
+        .build();
 }
 
 std::vector<HostileCase> hostileCases() {
@@ -115,12 +116,15 @@ std::vector<HostileCase> hostileCases() {
         {"frame_header_past_the_tag",
          Id3v2Builder(3).frame("TIT2", latin1Body("kept")).raw(bytesOf("TPE1")).build(),
          {true, "kept", kNoList, 0}},
-        {"all_ff_body_v23", Id3v2Builder(3).flags(0xFF).raw(Bytes(64, 0xFF)).build(),
+        {"all_ff_body_v23",
+         Id3v2Builder(3).flags(0xFF).raw(Bytes(64, 0xFF)).build(),
          {true, nullptr, kNoList, 0}},
-        {"all_ff_body_v24", Id3v2Builder(4).flags(0xFF).raw(Bytes(64, 0xFF)).build(),
+        {"all_ff_body_v24",
+         Id3v2Builder(4).flags(0xFF).raw(Bytes(64, 0xFF)).build(),
          {true, nullptr, kNoList, 0}},
         {"all_ff_version_and_flags",
-         Id3v2Builder(0xFF).flags(0xFF).raw(Bytes(300, 0xFF)).build(), {true, nullptr, kNoList, 0}},
+         Id3v2Builder(0xFF).flags(0xFF).raw(Bytes(300, 0xFF)).build(),
+         {true, nullptr, kNoList, 0}},
         // An extended header that cannot fit means the flag was set in error.
         {"extended_header_larger_than_tag_v23",
          Id3v2Builder(3).flags(0x40).raw(bigEndianBytes(5000, 4)).padding(20).build(),
@@ -145,13 +149,17 @@ std::vector<HostileCase> hostileCases() {
          Id3v2Builder(4).frameWithSize("TIT2", Bytes{0, 'a', 'b', 0xFF}, 4, false, 0x0002).build(),
          {true, "ab\xFF", kNoList, 0}},
         {"unsynchronised_tag_ending_in_ff_v24",
-         Id3v2Builder(4).flags(0x80).frame("TIT2", Bytes{0, 0xFF}).build(), {true, "\xFF", kNoList, 0}},
+         Id3v2Builder(4).flags(0x80).frame("TIT2", Bytes{0, 0xFF}).build(),
+         {true, "\xFF", kNoList, 0}},
         {"unsynchronised_tag_of_one_ff",
-         Id3v2Builder(3).flags(0x80).raw(Bytes{0xFF}).build(), {true, nullptr, kNoList, 0}},
+         Id3v2Builder(3).flags(0x80).raw(Bytes{0xFF}).build(),
+         {true, nullptr, kNoList, 0}},
         // One byte of UTF-16 is an odd last byte, and dropped.
-        {"utf16_text_of_one_byte", Id3v2Builder(3).frame("TIT2", Bytes{1, 'A'}).build(),
+        {"utf16_text_of_one_byte",
+         Id3v2Builder(3).frame("TIT2", Bytes{1, 'A'}).build(),
          {true, "", kNoList, 0}},
-        {"utf16be_text_of_one_byte", Id3v2Builder(4).frame("TIT2", Bytes{2, 'A'}).build(),
+        {"utf16be_text_of_one_byte",
+         Id3v2Builder(4).frame("TIT2", Bytes{2, 'A'}).build(),
          {true, "", kNoList, 0}},
         {"utf16_property_of_one_byte",
          Id3v2Builder(3).frame("TPE1", Bytes{1, 0xFF}).frame("TXXX", Bytes{1, 0xFE}).build(),
@@ -166,7 +174,8 @@ std::vector<HostileCase> hostileCases() {
          Id3v2Builder(2).frame("TT2", latin1Body("t")).frame("TLA", Bytes{0}).build(),
          {true, "t", kNoList, 0}},
         {"tlan_of_one_byte_with_id3v1",
-         Id3v2Builder(4).frame("TLAN", Bytes{0}).build(), {true, "v1", 2, 0},
+         Id3v2Builder(4).frame("TLAN", Bytes{0}).build(),
+         {true, "v1", 2, 0},
          id3v1(Id3v1Fields{"v1", "", "", "", "", -1, 1})},
     };
     // A file shorter than the ID3v1 trailer is not read at all (the seek to the
@@ -207,8 +216,8 @@ private:
         const int32_t delivered = inner->read(inner, destination, count);
         if (++self->reads_ != self->readNumber_) return delivered;
         const Report &report = self->report_;
-        const int64_t reported = report.relativeToAsked ? static_cast<int64_t>(count) + report.amount
-                                                        : report.amount;
+        const int64_t reported =
+            report.relativeToAsked ? static_cast<int64_t>(count) + report.amount : report.amount;
         return static_cast<int32_t>(reported);
     }
     static int32_t seek(DocStream *stream, int64_t offset, int32_t origin) {
@@ -243,8 +252,9 @@ class MisreportedRead : public testing::TestWithParam<MisreportCase> {};
 
 TEST_P(MisreportedRead, NeverTrustsTheCountBeyondWhatWasAsked) {
     const MisreportCase &misreport = GetParam();
-    const Bytes file = Id3v2Builder(3).frame("TIT2", latin1Body("title")).frame("TPE1", latin1Body("a")).build() +
-                       mpegAudio(1) + id3v1(Id3v1Fields{"", "v1 artist", "", "", "", -1, 3});
+    const Bytes file =
+        Id3v2Builder(3).frame("TIT2", latin1Body("title")).frame("TPE1", latin1Body("a")).build() +
+        mpegAudio(1) + id3v1(Id3v1Fields{"", "v1 artist", "", "", "", -1, 3});
     FakeHost host;
     {
         MisreportingStream stream(file, misreport.readNumber, misreport.report);
