@@ -1,0 +1,49 @@
+// summary_view.hpp -- reading a SummaryInfo back in tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fake_host.hpp"
+#include "mp3reader.h"
+#include "tag_builder.hpp"
+
+namespace mp3test {
+
+struct Property {
+    std::string name;
+    int32_t valueType;
+    std::string text;  // the string value, for valueType 1
+    uint64_t number;   // the number, for valueType 2
+};
+
+// The zero-terminated text, or "<null>" for a null pointer.
+std::string textOf(const char *text);
+std::vector<Property> propertiesOf(const SummaryInfo &summary);
+// The value of the first property with this name, or "<missing>".
+std::string propertyText(const SummaryInfo &summary, const std::string &name);
+
+// Every pointer of the summary is null or a live block of the host.
+bool pointersBelongTo(const SummaryInfo &summary, const FakeHost &host);
+
+// One document read through a fresh context of its own host.
+class Document {
+public:
+    explicit Document(const Bytes &file);
+    ~Document();
+    Document(const Document &) = delete;
+    Document &operator=(const Document &) = delete;
+
+    FakeHost host;
+    MemoryStream stream;
+    ReaderContext *context = nullptr;
+    int32_t initResult = -1;
+
+    // Requests the summary into a destination pre-filled with 0xEE bytes;
+    // `copied` tells whether the reader wrote it.
+    SummaryInfo request(bool *copied = nullptr);
+    void release();
+};
+
+}  // namespace mp3test
