@@ -268,3 +268,25 @@ TEST(SummaryRequest, AllocationFailureSweepOverAWholeDocument) {
         if (!failed) break;
     }
 }
+
+TEST(SummaryRequest, NullPointersAreRefusedQuietly) {
+    mp3GetReaderInterface(nullptr);
+    int32_t status = 0;
+    EXPECT_EQ(mp3AllocateContext(1, 2, &status, nullptr, 3), nullptr);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(mp3InitDoc(nullptr, nullptr, nullptr, nullptr), 6);
+    EXPECT_EQ(mp3FillBuffer(nullptr, nullptr, nullptr, nullptr), 0);
+
+    // A context bound to no stream, and a request without a destination.
+    FakeHost host;
+    ReaderContext *context = mp3AllocateContext(1, 2, &status, host.services(), 3);
+    EXPECT_EQ(mp3InitDoc(context, nullptr, nullptr, nullptr), 6);
+    SummaryInfo summary;
+    EXPECT_EQ(mp3GetSummaryInfo(context, &summary, 0), 0);
+    MemoryStream stream(richTag(4));
+    EXPECT_EQ(mp3InitDoc(context, nullptr, nullptr, stream.stream()), 0);
+    EXPECT_EQ(mp3GetSummaryInfo(context, nullptr, 0), 0);
+    EXPECT_EQ(mp3GetSummaryInfo(context, nullptr, 1), 0);
+    EXPECT_EQ(mp3FreeContext(context), 0);
+    EXPECT_EQ(host.liveBlocks(), 0u);
+}
