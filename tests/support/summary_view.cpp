@@ -1,8 +1,6 @@
 // summary_view.cpp -- reading a SummaryInfo back in tests.
 #include "summary_view.hpp"
 
-#include <cstring>
-
 namespace mp3test {
 
 std::string textOf(const char *text) { return text != nullptr ? std::string(text) : "<null>"; }
@@ -44,28 +42,5 @@ bool pointersBelongTo(const SummaryInfo &summary, const FakeHost &host) {
     }
     return true;
 }
-
-Document::Document(const Bytes &file) : stream(file) {
-    int32_t status = 0;
-    context = mp3AllocateContext(11, 22, &status, host.services(), 33);
-    if (context != nullptr) initResult = mp3InitDoc(context, nullptr, nullptr, stream.stream());
-}
-
-Document::~Document() {
-    if (context == nullptr) return;
-    mp3GetSummaryInfo(context, nullptr, 1);
-    mp3FreeContext(context);
-}
-
-SummaryInfo Document::request(bool *copied) {
-    SummaryInfo destination;
-    std::memset(&destination, 0xEE, sizeof(destination));
-    SummaryInfo untouched = destination;
-    mp3GetSummaryInfo(context, &destination, 0);
-    if (copied != nullptr) *copied = std::memcmp(&destination, &untouched, sizeof(destination)) != 0;
-    return destination;
-}
-
-void Document::release() { mp3GetSummaryInfo(context, nullptr, 1); }
 
 }  // namespace mp3test

@@ -27,23 +27,4 @@ std::string propertyText(const SummaryInfo &summary, const std::string &name);
 // Every pointer of the summary is null or a live block of the host.
 bool pointersBelongTo(const SummaryInfo &summary, const FakeHost &host);
 
-// One document read through a fresh context of its own host.
-class Document {
-public:
-    explicit Document(const Bytes &file);
-    ~Document();
-    Document(const Document &) = delete;
-    Document &operator=(const Document &) = delete;
-
-    FakeHost host;
-    MemoryStream stream;
-    ReaderContext *context = nullptr;
-    int32_t initResult = -1;
-
-    // Requests the summary into a destination pre-filled with 0xEE bytes;
-    // `copied` tells whether the reader wrote it.
-    SummaryInfo request(bool *copied = nullptr);
-    void release();
-};
-
 }  // namespace mp3test
