@@ -30,6 +30,19 @@ std::vector<std::string> wrapperWords() {
     return words;
 }
 
+// valgrind's own lines ("==1234== ...") are the wrapper's, not the tool's.
+std::string withoutWrapperLines(const std::string &text) {
+    std::string kept;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        const size_t digits = line.find_first_not_of("0123456789", 2);
+        const bool wrapperLine = line.rfind("==", 0) == 0 && digits != std::string::npos &&
+                                 digits > 2 && line.compare(digits, 2, "==") == 0;
+        if (!wrapperLine) kept += line + (stream.eof() ? "" : "\n");
+    }
+    return kept;
+}
+
 }  // namespace
 
 ToolRun runTool(const std::vector<std::string> &arguments, const std::string &scratch) {
@@ -59,7 +72,7 @@ ToolRun runTool(const std::vector<std::string> &arguments, const std::string &sc
     waitpid(child, &status, 0);
     if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     run.out = contentsOf(outPath);
-    run.err = contentsOf(errPath);
+    run.err = withoutWrapperLines(contentsOf(errPath));
     return run;
 }
 

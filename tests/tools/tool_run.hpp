@@ -14,7 +14,8 @@ struct ToolRun {
 
 // The wrapper (for example "valgrind --error-exitcode=99 --leak-check=full")
 // is split on spaces and put before the tool. Output goes through files in
-// `scratch`, so a large output cannot block the tool on a full pipe.
+// `scratch`, so a large output cannot block the tool on a full pipe. The
+// wrapper's own lines on stderr (valgrind's "==PID==" lines) are dropped.
 ToolRun runTool(const std::vector<std::string> &arguments, const std::string &scratch);
 
 // The lines of `text`, without their newlines.
