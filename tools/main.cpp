@@ -87,6 +87,10 @@ int main(int argc, char **argv) {
     };
     runInOrder(items.size(), options.jobs, work, emit, [&](size_t done) { progress.update(done); });
     progress.finish();
-    std::fflush(stdout);
+    // A full disk or a closed pipe must not pass for a complete listing.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "mp3summary: cannot write the output\n");
+        return kSomeNotRead;
+    }
     return allRead ? kAllRead : kSomeNotRead;
 }
