@@ -37,6 +37,12 @@ const BadInputCase kBadInputs[] = {
     {"text_file", [](const ScratchFolder &s) { return s.write("notes.mp3", bytesOf("just some notes\n")); },
      "not an MP3 file"},
     {"empty_file", [](const ScratchFolder &s) { return s.write("empty.mp3", {}); }, "not an MP3 file"},
+    {"fifo_is_not_waited_on",
+     [](const ScratchFolder &s) {
+         const std::string path = s.path() + "/pipe.mp3";
+         return mkfifo(path.c_str(), 0600) == 0 ? path : "mkfifo failed";
+     },
+     "not a regular file"},
     {"picture_named_mp3",
      [](const ScratchFolder &s) { return s.write("cover.mp3", bytesOf("\x89PNG\r\n\x1a\n") + Bytes(300, 7)); },
      "not an MP3 file"},
