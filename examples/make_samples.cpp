@@ -1,4 +1,6 @@
 // make_samples.cpp -- writes the project's sample MP3 files into a folder.
+#include <iconv.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,6 +16,38 @@ bool writeFile(const std::string &path, const Bytes &bytes) {
     if (file == nullptr) return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;
+}
+
+// APIC body: Latin-1 MIME type and description, picture type, then the image bytes.
+Bytes pictureBody(const std::string &mime, uint8_t pictureType, const std::string &description,
+                  const Bytes &image) {
+    return Bytes{0} + encodeText(0, mime, true) + Bytes{pictureType} +
+           encodeText(0, description, true) + image;
+}
+
+// Not a real image, only bytes of the size and kind one has, 0xFF included.
+Bytes fakeImage(size_t size) {
+    Bytes image = bytesOf("\x89PNG\r\n\x1A\n");
+    for (size_t index = 0; image.size() < size; ++index) {
+        image.push_back(static_cast<uint8_t>(index * 37 + 11));
+    }
+    return image;
+}
+
+// Text in a legacy encoding, as old taggers stored it in "Latin-1" frames.
+std::string legacyBytes(const std::string &utf8, const char *encoding) {
+    iconv_t converter = iconv_open(encoding, "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1)) return utf8;
+    std::string out(utf8.size() * 4, '\0');
+    char *input = const_cast<char *>(utf8.data());
+    size_t inputLeft = utf8.size();
+    char *output = &out[0];
+    size_t outputLeft = out.size();
+    const size_t done = iconv(converter, &input, &inputLeft, &output, &outputLeft);
+    iconv_close(converter);
+    if (done == static_cast<size_t>(-1)) return utf8;
+    out.resize(out.size() - outputLeft);
+    return out;
 }
 
 }  // namespace
@@ -56,5 +90,26 @@ int main(int argc, char **argv) {
                           .padding(32)
                           .build();
     ok = writeFile(folder + "/id3v24-utf16.mp3", v24 + audio + id3v1(trailer)) && ok;
+
+    ok = writeFile(folder + "/no-tag.mp3", audio) && ok;
+
+    // The picture comes first, as many taggers write it, and the texts are UTF-16.
+    const Bytes picture = Id3v2Builder(3)
+                              .frame("APIC", pictureBody("image/png", 3, "cover", fakeImage(2048)))
+                              .frame("TIT2", textBody(1, "Canción del alba"))
+                              .frame("TPE1", textBody(1, "Zoë Beispiel"))
+                              .frame("TALB", textBody(1, "Cover Art Samples"))
+                              .frame("COMM", commentBody(1, "eng", "", "picture before the texts"))
+                              .padding(128)
+                              .build();
+    ok = writeFile(folder + "/id3v23-picture-utf16.mp3", picture + audio) && ok;
+
+    // Windows-1251 bytes in frames that say Latin-1, with no TLAN to name the code page.
+    const Bytes cyrillic = Id3v2Builder(3)
+                               .frame("TIT2", latin1Body(legacyBytes("Подмосковные вечера", "CP1251")))
+                               .frame("TPE1", latin1Body(legacyBytes("Владимир Трошин", "CP1251")))
+                               .frame("TALB", latin1Body(legacyBytes("Песни о Москве", "CP1251")))
+                               .build();
+    ok = writeFile(folder + "/id3v23-cp1251.mp3", cyrillic + audio) && ok;
     return ok ? 0 : 1;
 }

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace mp3 {
 
@@ -40,10 +39,6 @@ public:
 
     uint32_t bigEndian(size_t offset, size_t width) const;
 
-    // Copies at most `capacity` bytes to `out` and returns how many. An empty
-    // view copies nothing, so a host's null body never reaches memcpy.
-    size_t copyTo(uint8_t *out, size_t capacity) const;
-
 private:
     const uint8_t *data_ = nullptr;
     size_t size_ = 0;
@@ -67,12 +62,6 @@ inline uint32_t ByteView::bigEndian(size_t offset, size_t width) const {
     uint32_t value = 0;
     for (size_t index = 0; index < width; ++index) value = (value << 8) | at(offset + index);
     return value;
-}
-
-inline size_t ByteView::copyTo(uint8_t *out, size_t capacity) const {
-    const size_t count = size_ < capacity ? size_ : capacity;
-    if (count > 0) std::memcpy(out, data_, count);
-    return count;
 }
 
 }  // namespace mp3

@@ -5,6 +5,8 @@
 
 namespace mp3 {
 
+bool DescribedText::descriptorEmpty() const { return decodedSize(encoding, descriptor) == 0; }
+
 DescribedText readDescribedText(ByteView body, size_t languageSize) {
     DescribedText result{false, body.at(0), ByteView(), ByteView()};
     if (!body.has(1 + languageSize)) return result;

@@ -12,6 +12,9 @@ struct DescribedText {
     uint8_t encoding;
     ByteView descriptor;
     ByteView text;
+
+    // A descriptor of a byte order mark alone is empty too.
+    bool descriptorEmpty() const;
 };
 
 // Reads encoding, `languageSize` language bytes (0 for TXXX and WXXX), a

@@ -21,7 +21,7 @@ extern "C" MP3READER_API int32_t mp3COMM(ReaderContext *context, int32_t size,
 
     // An empty descriptor marks what people wrote; described COMMs are mostly
     // players' machine data and never replace it.
-    const int32_t source = comment.wellFormed && comment.descriptor.empty()
+    const int32_t source = comment.wellFormed && comment.descriptorEmpty()
                                ? kCommentWithoutDescriptor
                                : kCommentWithDescriptor;
     if (context->commentSource == kCommentWithoutDescriptor && source == kCommentWithDescriptor) {

@@ -17,7 +17,7 @@ constexpr uint8_t kEquals[] = {'='};
 char *storeUserDefined(ReaderContext *context, ByteView body, bool urlIsLatin1) {
     const DescribedText field = readDescribedText(body, 0);
     const TextPart value{urlIsLatin1 ? uint8_t{kLatin1} : field.encoding, field.text};
-    if (field.descriptor.empty()) return storeText(context, &value, 1);
+    if (field.descriptorEmpty()) return storeText(context, &value, 1);
     const TextPart parts[] = {
         {field.encoding, field.descriptor},
         {kLatin1, ByteView(kEquals, sizeof(kEquals))},

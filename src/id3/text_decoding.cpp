@@ -86,7 +86,9 @@ size_t decodeText(uint8_t encoding, ByteView text, uint8_t *out, size_t capacity
             return decodeUtf16(text, true, false, writer);
         default:
             // Latin-1, UTF-8 and unknown encodings are kept as the tag stores them.
-            if (out != nullptr) text.copyTo(out, capacity);
+            if (out != nullptr && !text.empty() && capacity > 0) {
+                std::memcpy(out, text.data(), text.size() < capacity ? text.size() : capacity);
+            }
             return text.size();
     }
 }

@@ -28,7 +28,7 @@ char *storeBytes(ReaderContext *context, ByteView bytes, int64_t blockSize) {
     uint8_t *block = hostBytes(context, blockSize);
     if (block == nullptr) return nullptr;
     const size_t room = static_cast<size_t>(blockSize);
-    bytes.copyTo(block, room);
+    if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size() < room ? bytes.size() : room);
     return reinterpret_cast<char *>(block);
 }
 

@@ -12,7 +12,9 @@ extern "C" {
 MP3READER_API ReaderContext *mp3AllocateContext(uint64_t hostValue1, uint64_t hostValue2,
                                                 int32_t *status, HostServices *services,
                                                 int32_t hostValue3) {
-    auto *context = static_cast<ReaderContext *>(hostAllocate(services, sizeof(ReaderContext)));
+    auto *context = services != nullptr
+                        ? static_cast<ReaderContext *>(hostAllocate(services, sizeof(ReaderContext)))
+                        : nullptr;
     if (context != nullptr) {
         std::memset(context, 0, sizeof(ReaderContext));
         context->hostValue1 = hostValue1;
@@ -20,7 +22,7 @@ MP3READER_API ReaderContext *mp3AllocateContext(uint64_t hostValue1, uint64_t ho
         context->services = services;
         context->hostValue3 = hostValue3;
     }
-    *status = 1;
+    if (status != nullptr) *status = 1;
     return context;
 }
 
@@ -31,6 +33,7 @@ MP3READER_API int32_t mp3FreeContext(ReaderContext *context) {
 }
 
 MP3READER_API int32_t mp3InitDoc(ReaderContext *context, void *, void *, DocStream *stream) {
+    if (context == nullptr) return 6;
     // A context bound to a new document must not report or leak the last one's summary.
     mp3FreeSumMem(context);
     resetExtractionState(context);
@@ -41,6 +44,7 @@ MP3READER_API int32_t mp3InitDoc(ReaderContext *context, void *, void *, DocStre
 
     context->stream = stream;
     context->listPending = 1;
+    if (stream == nullptr) return 6;
 
     uint8_t header[kTagHeaderSize] = {};
     if (streamRead(context, header, kTagHeaderSize) != kTagHeaderSize) return 6;
@@ -57,7 +61,7 @@ MP3READER_API int32_t mp3InitDoc(ReaderContext *context, void *, void *, DocStre
 }
 
 MP3READER_API int32_t mp3FillBuffer(ReaderContext *, void *, void *, int32_t *status) {
-    *status = 100;
+    if (status != nullptr) *status = 100;
     return 0;
 }
 

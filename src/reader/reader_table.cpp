@@ -2,6 +2,7 @@
 #include "mp3reader.h"
 
 extern "C" MP3READER_API void mp3GetReaderInterface(ReaderInterface *table) {
+    if (table == nullptr) return;
     table->allocateContext = mp3AllocateContext;
     table->freeContext = mp3FreeContext;
     table->initDoc = mp3InitDoc;

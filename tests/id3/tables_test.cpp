@@ -1,0 +1,88 @@
+// tables_test.cpp -- the frame table, the code-page table, the ID3v2.2 identifier map.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "id3/tag_header.hpp"
+#include "id3/v22_identifiers.hpp"
+#include "mp3reader.h"
+
+namespace {
+
+bool wellFormed(const char *identifier) {
+    return std::strlen(identifier) == 4 &&
+           mp3::isFrameIdentifier(mp3::ByteView(reinterpret_cast<const uint8_t *>(identifier), 4));
+}
+
+}  // namespace
+
+TEST(FrameInfoTable, RowsAreWellFormedUniqueAndOrdered) {
+    std::set<std::string> seen;
+    int ownHandlers = 0;
+    for (int row = 0; row < MP3_FRAME_INFO_COUNT; ++row) {
+        const FrameInfoEntry &entry = FrameInfo[row];
+        SCOPED_TRACE(entry.identifier);
+        EXPECT_TRUE(wellFormed(entry.identifier));
+        EXPECT_TRUE(seen.insert(entry.identifier).second);
+        ASSERT_NE(entry.handler, nullptr);
+        ASSERT_NE(entry.description, nullptr);
+        if (entry.handler != mp3ExtractUserDefStr) ++ownHandlers;
+        // Alphabetical, except that PRIV precedes PCNT.
+        if (row > 0 && row != 14 && row != 15) {
+            EXPECT_LT(std::strcmp(FrameInfo[row - 1].identifier, entry.identifier), 0);
+        }
+    }
+    EXPECT_EQ(ownHandlers, 3);
+    EXPECT_STREQ(FrameInfo[13].identifier, "PRIV");
+    EXPECT_STREQ(FrameInfo[14].identifier, "PCNT");
+    EXPECT_EQ(FrameInfo[2].handler, mp3COMM);
+    EXPECT_EQ(FrameInfo[40].handler, mp3TIT2);
+    EXPECT_EQ(FrameInfo[43].handler, mp3TLAN);
+    // Descriptions reach hosts as property names, invisible endings included.
+    EXPECT_STREQ(FrameInfo[24].description, "Album/Movie/Show title\t");
+    EXPECT_STREQ(FrameInfo[70].description, "Year ");
+    EXPECT_STREQ(FrameInfo[15].description, "Popularimerter");
+    EXPECT_STREQ(FrameInfo[73].description, "Unsnchronised lyric/text transcription");
+}
+
+TEST(GetFrameNum, FindsRowsByExactIdentifier) {
+    const std::pair<const char *, int32_t> cases[] = {
+        {"AENC", 0},  {"COMM", 2},  {"GRID", 8},  {"PRIV", 13}, {"PCNT", 14},
+        {"TALB", 24}, {"TIT2", 40}, {"TLAN", 43}, {"TYER", 70}, {"WXXX", 82},
+        {"APIC", 83}, {"tit2", 83}, {"TIT", 83},  {"", 83},
+    };
+    ReaderContext *anyContext = reinterpret_cast<ReaderContext *>(0x10);
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.first);
+        EXPECT_EQ(mp3GetFrameNum(nullptr, item.first), item.second);
+        EXPECT_EQ(mp3GetFrameNum(anyContext, item.first), item.second);
+    }
+    // Only the first four bytes count.
+    EXPECT_EQ(mp3GetFrameNum(nullptr, "TIT2X"), 40);
+}
+
+TEST(CodePageTable, RowsInLookupOrder) {
+    const std::pair<uint32_t, const char *> expected[MP3_CODE_PAGE_COUNT] = {
+        {874, "tha"},  {932, "jpn"},  {936, "chi"},  {949, "kor"},  {950, "chi"},
+        {1251, "rus"}, {1252, "eng"}, {1253, "gre"}, {1254, "tur"}, {1256, "ara"},
+    };
+    for (int row = 0; row < MP3_CODE_PAGE_COUNT; ++row) {
+        EXPECT_EQ(CodePage[row].codePage, expected[row].first);
+        EXPECT_STREQ(CodePage[row].language, expected[row].second);
+    }
+}
+
+TEST(V22Identifiers, EveryOldIdentifierMapsToAKnownRow) {
+    std::set<std::string> seen;
+    for (const mp3::V22Identifier &row : mp3::kV22Identifiers) {
+        SCOPED_TRACE(row.legacy);
+        EXPECT_EQ(std::strlen(row.legacy), 3u);
+        EXPECT_TRUE(seen.insert(row.legacy).second);
+        EXPECT_LT(mp3GetFrameNum(nullptr, row.successor), MP3_FRAME_INFO_COUNT);
+        EXPECT_STREQ(mp3::v22Successor(reinterpret_cast<const unsigned char *>(row.legacy)),
+                     row.successor);
+    }
+    EXPECT_EQ(mp3::v22Successor(reinterpret_cast<const unsigned char *>("PIC")), nullptr);
+}

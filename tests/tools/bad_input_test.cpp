@@ -1,0 +1,168 @@
+// bad_input_test.cpp -- the error line and exit status for each kind of bad input, and usage errors.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "scratch_folder.hpp"
+#include "tag_builder.hpp"
+#include "tool_run.hpp"
+
+using namespace mp3test;
+using namespace mp3e2e;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+struct BadInputCase {
+    const char *name;
+    // Makes the bad path inside the folder and returns it.
+    std::function<std::string(const ScratchFolder &)> make;
+    const char *reason;
+};
+
+// Test names and failure messages show the case by its name, not its bytes.
+void PrintTo(const BadInputCase &c, std::ostream *out) { *out << c.name; }
+
+const BadInputCase kBadInputs[] = {
+    {"missing_path", [](const ScratchFolder &s) { return s.path() + "/no-such-file.mp3"; },
+     "No such file or directory"},
+    {"path_through_a_file",
+     [](const ScratchFolder &s) { return s.write("plain.mp3", mpegAudio(2)) + "/inside.mp3"; },
+     "Not a directory"},
+    {"folder_without_r", [](const ScratchFolder &s) { return s.makeFolder("music"); },
+     "is a folder (use -r to read folders)"},
+    {"text_file", [](const ScratchFolder &s) { return s.write("notes.mp3", bytesOf("just some notes\n")); },
+     "not an MP3 file"},
+    {"empty_file", [](const ScratchFolder &s) { return s.write("empty.mp3", {}); }, "not an MP3 file"},
+    {"fifo_is_not_waited_on",
+     [](const ScratchFolder &s) {
+         const std::string path = s.path() + "/pipe.mp3";
+         return mkfifo(path.c_str(), 0600) == 0 ? path : "mkfifo failed";
+     },
+     "not a regular file"},
+    {"picture_named_mp3",
+     [](const ScratchFolder &s) { return s.write("cover.mp3", bytesOf("\x89PNG\r\n\x1a\n") + Bytes(300, 7)); },
+     "not an MP3 file"},
+};
+
+class BadInput : public ::testing::TestWithParam<BadInputCase> {
+protected:
+    ScratchFolder scratch_;
+    const Bytes good_ = Id3v2Builder(3).frame("TIT2", latin1Body("Good One")).build() + mpegAudio(4);
+};
+
+TEST_P(BadInput, OneErrorLineExitOneAndTheOtherFilesStillRead) {
+    const std::string before = scratch_.write("before.mp3", good_);
+    const std::string bad = GetParam().make(scratch_);
+    const std::string after = scratch_.write("after.mp3", good_);
+
+    const ToolRun run = runTool({before, bad, after}, scratch_.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "mp3summary: " + bad + ": " + GetParam().reason + "\n");
+    const auto lines = linesOf(run.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), before);
+    EXPECT_NE(run.out.find("\n" + after + "\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(bad + "\n"), std::string::npos) << run.out;
+
+    const ToolRun json = runTool({"--json", before, bad, after}, scratch_.path());
+    EXPECT_EQ(json.exitCode, 1);
+    EXPECT_EQ(json.err, run.err);
+    const auto objects = linesOf(json.out);
+    ASSERT_EQ(objects.size(), 3u) << json.out;
+    EXPECT_EQ(Json::parse(objects[0])["ok"], true);
+    EXPECT_EQ(Json::parse(objects[1]),
+              (Json{{"file", bad}, {"ok", false}, {"error", GetParam().reason}}));
+    EXPECT_EQ(Json::parse(objects[2])["title"], "Good One");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BadInput, ::testing::ValuesIn(kBadInputs),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(BadInput, UnreadableFileIsReportedWithItsReason) {
+    ScratchFolder scratch;
+    const std::string locked = scratch.write("locked.mp3", mpegAudio(2));
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    if (access(locked.c_str(), R_OK) == 0) GTEST_SKIP() << "this user reads any file (root)";
+    const ToolRun run = runTool({locked}, scratch.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "mp3summary: " + locked + ": Permission denied\n");
+}
+
+TEST(BadInput, FileWithoutTagsIsNotAnError) {
+    ScratchFolder scratch;
+    const std::string silent = scratch.write("silent.mp3", mpegAudio(3));
+    const ToolRun run = runTool({"--json", silent}, scratch.path());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    const Json object = Json::parse(run.out);
+    EXPECT_EQ(object["ok"], true);
+    EXPECT_EQ(object["title"], nullptr);
+    EXPECT_EQ(object["properties"], Json::array());
+}
+
+struct UsageCase {
+    const char *name;
+    std::vector<std::string> arguments;
+};
+
+// Test names and failure messages show the case by its name, not its bytes.
+void PrintTo(const UsageCase &c, std::ostream *out) { *out << c.name; }
+
+const UsageCase kUsageErrors[] = {
+    {"no_path", {}},
+    {"only_options", {"--json", "-r"}},
+    {"unknown_option", {"--colour", "x.mp3"}},
+    {"unknown_short_option", {"-x", "x.mp3"}},
+    {"jobs_zero", {"-j", "0", "x.mp3"}},
+    {"jobs_not_a_number", {"-j", "many", "x.mp3"}},
+    {"jobs_negative", {"--jobs=-3", "x.mp3"}},
+    {"jobs_without_value", {"x.mp3", "-j"}},
+    {"unknown_encoding", {"--encoding", "NO-SUCH-ENCODING-42", "x.mp3"}},
+    {"empty_encoding", {"--encoding=", "x.mp3"}},
+};
+
+class UsageError : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageError, ExitTwoWithAMessageAndNoOutput) {
+    ScratchFolder scratch;
+    const ToolRun run = runTool(GetParam().arguments, scratch.path());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("mp3summary: ", 0), 0u) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UsageError, ::testing::ValuesIn(kUsageErrors),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Usage, HelpAndVersionExitZero) {
+    ScratchFolder scratch;
+    const ToolRun help = runTool({"--help"}, scratch.path());
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("Usage: mp3summary [options] PATH..."), std::string::npos);
+    for (const char *option : {"--json", "-r", "-j", "--encoding", "--progress"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    const ToolRun version = runTool({"--version"}, scratch.path());
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("mp3summary " MP3SUMMARY_VERSION, 0), 0u) << version.out;
+}
+
+TEST(Usage, ForcedProgressLineGoesToStderrOnly) {
+    ScratchFolder scratch;
+    std::vector<std::string> arguments = {"--progress", "--json"};
+    for (int index = 0; index < 5; ++index) {
+        arguments.push_back(scratch.write("p" + std::to_string(index) + ".mp3", mpegAudio(2)));
+    }
+    const ToolRun run = runTool(arguments, scratch.path());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(linesOf(run.out).size(), 5u);
+    EXPECT_NE(run.err.find("5/5 files"), std::string::npos) << run.err;
+    const ToolRun quiet = runTool({"--no-progress", arguments[2]}, scratch.path());
+    EXPECT_EQ(quiet.err, "");
+}
+
+}  // namespace

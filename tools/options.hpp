@@ -1,0 +1,32 @@
+// options.hpp -- the command line of mp3summary.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace mp3summary {
+
+enum class ProgressMode { Automatic, On, Off };
+
+struct Options {
+    bool recursive = false;
+    bool json = false;
+    unsigned jobs = 1;
+    ProgressMode progress = ProgressMode::Automatic;
+    std::string encoding;  // empty: decide per file
+    bool help = false;
+    bool version = false;
+    std::vector<std::string> paths;
+};
+
+struct ParsedArguments {
+    Options options;
+    std::string error;  // set on a usage error
+};
+
+ParsedArguments parseArguments(int argc, char **argv);
+
+// The text of --help.
+std::string helpText();
+
+}  // namespace mp3summary
