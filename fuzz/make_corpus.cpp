@@ -246,6 +246,8 @@ Seeds frameHandlerSeeds() {
     add("languages", 2, languages);
     add("languages-from-v1", 2 | kContextFromV1, languages);
 
+    // Sizes at the edges. A null empty body here once reached memcpy; the
+    // NullBody hostile test keeps that case too.
     add("odd-sizes", 2,
         {call(kTitle, kRowTit2, Bytes{1, 'A'}), call(kTitle, kRowTit2, Bytes{}, kNullBody),
          call(kComment, kRowComm, Bytes{0, 'e'}), call(kComment, kRowComm, Bytes{}, kNullBody),
