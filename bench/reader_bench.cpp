@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "bench_host.hpp"
 #include "corpus.hpp"
 #include "mp3reader.h"
@@ -158,8 +160,9 @@ struct MemoryFigures {
     size_t files = 0;
     double allocationsMean = 0;
     uint64_t allocationsMax = 0;
-    double formulaMean = 0;     // 2 + 2 per property + growth steps, mean over files
-    int64_t worstAllocationExcess = INT64_MIN;  // measured - formula, the worst file
+    double summaryAllocationsMean = 0;  // the same without the context's own block
+    double formulaMean = 0;             // 2 + 2 per property + growth steps, mean over files
+    int64_t worstAllocationExcess = INT64_MIN;  // summary allocations - formula, the worst file
     double peakMean = 0;
     int64_t peakMax = 0;
     double worstPeakShare = 0;  // peak / (tag + 100 per property + 64 KB), the worst file
@@ -182,10 +185,12 @@ MemoryFigures measureMemory(const std::string &name, const std::vector<CorpusFil
         const int64_t growthSteps =
             static_cast<int64_t>(host.resizeCalls()) + (file.hasTrailer ? 1 : 0);
         const int64_t formula = 2 + 2 * properties + growthSteps;
-        const int64_t measured = static_cast<int64_t>(host.allocations());
+        // The context is counted apart: a host may bind one context to many documents.
+        const int64_t measured = static_cast<int64_t>(host.allocations()) - 1;
         const double bound = static_cast<double>(file.tagBytes) + 100.0 * properties + 65536.0;
 
-        figures.allocationsMean += static_cast<double>(measured);
+        figures.allocationsMean += static_cast<double>(host.allocations());
+        figures.summaryAllocationsMean += static_cast<double>(measured);
         figures.allocationsMax = std::max<uint64_t>(figures.allocationsMax, host.allocations());
         figures.formulaMean += static_cast<double>(formula);
         figures.worstAllocationExcess = std::max(figures.worstAllocationExcess, measured - formula);
@@ -199,6 +204,7 @@ MemoryFigures measureMemory(const std::string &name, const std::vector<CorpusFil
     const double count = static_cast<double>(files.size());
     figures.allocationsMean /= count;
     figures.formulaMean /= count;
+    figures.summaryAllocationsMean /= count;
     figures.peakMean /= count;
     figures.propertiesMean /= count;
     return figures;
@@ -215,7 +221,8 @@ std::vector<MemoryFigures> &memoryFigures() {
 // prints the ratios when the run ends.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    explicit RatioReporter(std::string tablePath) : tablePath_(std::move(tablePath)) {}
+    RatioReporter(OutputOptions options, std::string tablePath)
+        : ConsoleReporter(options), tablePath_(std::move(tablePath)) {}
 
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -293,16 +300,18 @@ private:
             out << line;
         }
 
-        out << "\n| memory: corpus | properties per file | allocations per file (mean / max) "
-               "| 2 + 2 per property + growth steps (mean) | worst file: allocations - that "
-               "| peak bytes (mean / max) | worst file: peak / (tag + 100 per property + 64 KB) "
-               "| leaks |\n| --- | ---: | ---: | ---: | ---: | ---: | ---: | --- |\n";
+        out << "\n| memory: corpus | properties per file | host allocations per file, context "
+               "included (mean / max) | without the context (mean) | 2 + 2 per property + growth "
+               "steps (mean) | worst file: without the context - that | peak bytes held (mean / "
+               "max) | worst file: peak / (tag + 100 per property + 64 KB) | leaks |\n"
+               "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | --- |\n";
         for (const MemoryFigures &figures : memoryFigures()) {
             std::snprintf(line, sizeof(line),
-                          "| %s | %.1f | %.1f / %llu | %.1f | %+lld | %.0f / %lld | %.3f | %s |\n",
+                          "| %s | %.1f | %.1f / %llu | %.1f | %.1f | %+lld | %.0f / %lld | %.3f "
+                          "| %s |\n",
                           figures.corpus.c_str(), figures.propertiesMean, figures.allocationsMean,
                           static_cast<unsigned long long>(figures.allocationsMax),
-                          figures.formulaMean,
+                          figures.summaryAllocationsMean, figures.formulaMean,
                           static_cast<long long>(figures.worstAllocationExcess), figures.peakMean,
                           static_cast<long long>(figures.peakMax), figures.worstPeakShare,
                           figures.leaked ? "LEAK" : "none");
@@ -382,7 +391,12 @@ int main(int argc, char **argv) {
             measureMemory("scaling " + std::to_string(file.frames), std::vector<CorpusFile>{file}));
     }
 
-    RatioReporter reporter(tablePath);
+    // The reporter is ours, so the colour choice the library would make is made here.
+    const bool colour = isatty(STDOUT_FILENO) != 0 && !hasFlag(args, "--benchmark_color=false") &&
+                        !hasFlag(args, "--benchmark_color=no");
+    RatioReporter reporter(colour ? benchmark::ConsoleReporter::OO_ColorTabular
+                                  : benchmark::ConsoleReporter::OO_Tabular,
+                           tablePath);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
