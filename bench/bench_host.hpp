@@ -40,6 +40,7 @@ public:
 
 private:
     static constexpr size_t kPrefix = 16;
+    static constexpr int64_t kSmallBlock = 1024;
 
     static CountingHost *from(void *memoryContextAddress) {
         // The reader passes the address of services_.memoryContext; services_ is the first member.
@@ -71,6 +72,14 @@ private:
         ++host->arrayCalls_;
         if (count < 0 || size < 0 || (size != 0 && count > INT32_MAX / size)) return nullptr;
         const int64_t bytes = count * size;
+        // glibc's calloc skips the per-thread cache that malloc uses, which costs
+        // small blocks more than their zeroing; large blocks keep calloc, whose
+        // fresh pages come zeroed.
+        if (bytes <= kSmallBlock) {
+            void *raw = std::malloc(static_cast<size_t>(bytes) + kPrefix);
+            if (raw != nullptr) std::memset(static_cast<char *>(raw) + kPrefix, 0, bytes);
+            return finish(host, raw, bytes);
+        }
         return finish(host, std::calloc(1, static_cast<size_t>(bytes) + kPrefix), bytes);
     }
     static void *resize(void *address, void *block, int64_t size) {
