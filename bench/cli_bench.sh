@@ -63,13 +63,17 @@ medians() {
         start=$(date +%s.%N)
         bash -c "$cmd"
         end=$(date +%s.%N)
-        echo "$end - $start" | bc -l
+        awk -v start="$start" -v end="$end" 'BEGIN { print end - start }'
       done | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
     done
   fi
 }
 
 mapfile -t times < <(medians)
+if [ "${#times[@]}" -ne 3 ]; then
+  echo "cli_bench.sh: the timing failed (did a command exit with an error?)" >&2
+  exit 1
+fi
 floor=${times[0]} j1=${times[1]} j8=${times[2]}
 cores=$(nproc)
 bytes=$(cat $floor_list | wc -c)
