@@ -124,6 +124,7 @@ struct ReaderContext {
     uint8_t reserved310[2];
     int32_t commentSource; /* 0 none, 1 COMM without descriptor, 2 with one */
     int32_t entryCapacity; /* records the entry array has room for */
+    int32_t frameRow;      /* FrameInfo row of the frame being handled, or -1 */
 };
 
 /* Signature of the frame handlers in the FrameInfo table. body points to

@@ -28,6 +28,7 @@ struct FileResult {
     bool ok = false;
     std::string error;  // why the file could not be read, when !ok
     Summary summary;
+    std::string output;  // the file's text in the chosen form, made where it was read
 };
 
 }  // namespace mp3summary

@@ -63,11 +63,21 @@ int main(int argc, char **argv) {
 
     bool allRead = true;
     bool firstBlock = true;
+    // Each file's text is made on the thread that read it; the main thread only writes.
     auto work = [&](size_t index) {
         const PathItem &item = items[index];
-        if (!item.error.empty()) return FileResult{item.path, false, item.error, {}};
-        FileResult result = readSummary(reader, item.path);
-        if (result.ok) result.summary = toUtf8(result.summary, options.encoding);
+        FileResult result;
+        if (!item.error.empty()) {
+            result = FileResult{item.path, false, item.error, {}, {}};
+        } else {
+            result = readSummary(reader, item.path);
+            if (result.ok) result.summary = toUtf8(result.summary, options.encoding);
+        }
+        if (options.json) {
+            result.output = jsonLine(result);
+        } else if (result.ok) {
+            result.output = humanBlock(result);
+        }
         return result;
     };
     auto emit = [&](const FileResult &result) {
@@ -77,11 +87,11 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "mp3summary: %s: %s\n", result.path.c_str(), result.error.c_str());
         }
         if (options.json) {
-            write(jsonLine(result));
+            write(result.output);
         } else if (result.ok) {
             // A blank line between files, none before the first.
             if (!firstBlock) write("\n");
-            write(humanBlock(result));
+            write(result.output);
             firstBlock = false;
         }
     };

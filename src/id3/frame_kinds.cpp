@@ -5,17 +5,28 @@
 
 namespace mp3 {
 
-FrameKind frameKindOf(const char *description) {
+namespace {
+
+bool is(const char *identifier, const char (&name)[5]) {
+    return std::memcmp(identifier, name, 4) == 0;
+}
+
+FrameKind kindOfIdentifier(const char *identifier) {
+    if (identifier[0] == 'T') return is(identifier, "TXXX") ? FrameKind::kUserText : FrameKind::kText;
+    if (is(identifier, "WXXX")) return FrameKind::kUserUrl;
+    if (is(identifier, "USER")) return FrameKind::kLanguageText;
+    if (is(identifier, "USLT") || is(identifier, "COMM")) return FrameKind::kDescribedLanguageText;
+    return FrameKind::kBinary;
+}
+
+}  // namespace
+
+FrameKind frameKindOf(const char *description, int32_t rowHint) {
+    if (rowHint >= 0 && rowHint < MP3_FRAME_INFO_COUNT && FrameInfo[rowHint].description == description) {
+        return kindOfIdentifier(FrameInfo[rowHint].identifier);
+    }
     for (const FrameInfoEntry &row : FrameInfo) {
-        if (row.description != description) continue;
-        const char *identifier = row.identifier;
-        if (std::strcmp(identifier, "TXXX") == 0) return FrameKind::kUserText;
-        if (std::strcmp(identifier, "WXXX") == 0) return FrameKind::kUserUrl;
-        if (std::strcmp(identifier, "USER") == 0) return FrameKind::kLanguageText;
-        if (std::strcmp(identifier, "USLT") == 0 || std::strcmp(identifier, "COMM") == 0) {
-            return FrameKind::kDescribedLanguageText;
-        }
-        return identifier[0] == 'T' ? FrameKind::kText : FrameKind::kBinary;
+        if (row.description == description) return kindOfIdentifier(row.identifier);
     }
     return FrameKind::kBinary;
 }

@@ -15,7 +15,8 @@ enum class FrameKind {
 };
 
 // The kind of the frame whose row has this description pointer; kBinary for
-// a description that is not a FrameInfo row's own.
-FrameKind frameKindOf(const char *description);
+// a description that is not a FrameInfo row's own. `rowHint` is the row the
+// walker is handling, tried first.
+FrameKind frameKindOf(const char *description, int32_t rowHint);
 
 }  // namespace mp3

@@ -1,6 +1,8 @@
 // property_list.cpp -- the summary's property list and its growing entry array.
 #include "id3/property_list.hpp"
 
+#include <algorithm>
+
 #include "reader/host_calls.hpp"
 
 namespace mp3 {
@@ -9,6 +11,7 @@ namespace {
 
 // The most records whose bytes still fit the 32-bit size the host receives.
 constexpr int32_t kMaxEntries = INT32_MAX / static_cast<int32_t>(sizeof(UserDefEntry));
+constexpr int64_t kFirstCapacity = 8;
 
 }  // namespace
 
@@ -30,7 +33,8 @@ UserDefEntry *appendProperty(ReaderContext *context) {
     if (count >= context->entryCapacity) {
         // Doubling keeps appends linear: one record per resize would copy the
         // whole array for every property.
-        int64_t capacity = context->entryCapacity > 0 ? int64_t{context->entryCapacity} * 2 : 1;
+        // Tags carry a dozen or two properties: start with room for eight.
+        int64_t capacity = std::max<int64_t>(kFirstCapacity, int64_t{context->entryCapacity} * 2);
         if (capacity > kMaxEntries) capacity = kMaxEntries;
         if (capacity <= count) capacity = int64_t{count} + 1;  // past the limit: refused
         void *grown = hostResize(context->services, list->entries,

@@ -58,8 +58,10 @@ void walkFrames(ReaderContext *context, uint8_t *buffer, size_t tagSize) {
         if (content.empty()) continue;
         const FrameInfoEntry &entry = FrameInfo[row];
         // A failed handler ends neither the walk nor the step.
+        context->frameRow = row;
         entry.handler(context, static_cast<int32_t>(content.size()), content.data(),
                       entry.description);
+        context->frameRow = -1;
     }
 }
 
@@ -68,8 +70,18 @@ void walkFrames(ReaderContext *context, uint8_t *buffer, size_t tagSize) {
 extern "C" {
 
 MP3READER_API int32_t mp3GetFrameNum(ReaderContext *, const char *identifier) {
+    // At most four bytes, up to a zero byte; the rest stays zero, so a shorter
+    // identifier matches no row (every row has four non-zero characters).
+    uint8_t given[4] = {};
+    for (size_t index = 0; index < 4 && identifier[index] != 0; ++index) {
+        given[index] = static_cast<uint8_t>(identifier[index]);
+    }
+    uint32_t givenWord;
+    std::memcpy(&givenWord, given, sizeof(givenWord));
     for (int32_t row = 0; row < MP3_FRAME_INFO_COUNT; ++row) {
-        if (std::strncmp(FrameInfo[row].identifier, identifier, 4) == 0) return row;
+        uint32_t rowWord;
+        std::memcpy(&rowWord, FrameInfo[row].identifier, sizeof(rowWord));
+        if (rowWord == givenWord) return row;
     }
     return MP3_FRAME_INFO_COUNT;
 }

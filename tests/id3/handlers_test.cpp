@@ -239,8 +239,8 @@ TEST_F(Handlers, FirstPropertyCreatesTheListOrAppendsToId3v1s) {
 TEST_F(Handlers, EntryArrayGrowsGeometrically) {
     for (int index = 0; index < 1000; ++index) ASSERT_EQ(handle("TRCK", latin1Body("1")), 1);
     EXPECT_EQ(summary().userDefs->count, 1000);
-    // Growth steps 1, 2, 4, ... 1024: eleven resizes for a thousand entries.
-    EXPECT_EQ(host.resizeCalls(), 11);
+    // Growth steps 8, 16, ... 1024: eight resizes for a thousand entries.
+    EXPECT_EQ(host.resizeCalls(), 8);
     EXPECT_EQ(context->entryCapacity, 1024);
     EXPECT_TRUE(pointersBelongTo(summary(), host));
     mp3FreeSumMem(context.get());
@@ -257,26 +257,28 @@ TEST_F(Handlers, PropertyFailureStates) {
     EXPECT_EQ(context->listPending, 1);
 
     ASSERT_EQ(handle("TPE1", body), 1);
+    while (summary().userDefs->count < context->entryCapacity) ASSERT_EQ(handle("TPE1", body), 1);
     // Resize refused: the list keeps its count and array.
+    const int32_t full = summary().userDefs->count;
     UserDefEntry *entries = summary().userDefs->entries;
     host.failAllocation(host.allocations() + 1);
     EXPECT_EQ(handle("TPE2", body), 0);
-    EXPECT_EQ(summary().userDefs->count, 1);
+    EXPECT_EQ(summary().userDefs->count, full);
     EXPECT_EQ(summary().userDefs->entries, entries);
 
-    // Value refused: the entry counts, with both pointers null.
+    // Value refused (after the resize): the entry counts, with both pointers null.
     host.failAllocation(host.allocations() + 2);
     EXPECT_EQ(handle("TPE2", body), 0);
-    ASSERT_EQ(summary().userDefs->count, 2);
-    EXPECT_EQ(summary().userDefs->entries[1].value.string, nullptr);
-    EXPECT_EQ(summary().userDefs->entries[1].name, nullptr);
+    ASSERT_EQ(summary().userDefs->count, full + 1);
+    EXPECT_EQ(summary().userDefs->entries[full].value.string, nullptr);
+    EXPECT_EQ(summary().userDefs->entries[full].name, nullptr);
 
-    // Name refused: the value stays.
-    host.failAllocation(host.allocations() + 3);
+    // Name refused (room to spare, no resize): the value stays.
+    host.failAllocation(host.allocations() + 2);
     EXPECT_EQ(handle("TPE3", body), 0);
-    ASSERT_EQ(summary().userDefs->count, 3);
-    EXPECT_EQ(textOf(summary().userDefs->entries[2].value.string), "Band");
-    EXPECT_EQ(summary().userDefs->entries[2].name, nullptr);
+    ASSERT_EQ(summary().userDefs->count, full + 2);
+    EXPECT_EQ(textOf(summary().userDefs->entries[full + 1].value.string), "Band");
+    EXPECT_EQ(summary().userDefs->entries[full + 1].name, nullptr);
 
     EXPECT_TRUE(pointersBelongTo(summary(), host));
     mp3FreeSumMem(context.get());

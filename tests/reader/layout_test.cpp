@@ -16,4 +16,5 @@ TEST(Layout, HostObjectsAndSummaryHaveTheirSizes) {
     EXPECT_EQ(offsetof(ReaderContext, hostValue2), 8u);
     EXPECT_EQ(offsetof(ReaderContext, commentSource), 312u);
     EXPECT_EQ(offsetof(ReaderContext, entryCapacity), 316u);
+    EXPECT_EQ(offsetof(ReaderContext, frameRow), 320u);
 }

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The benchmarks build against the peers and run a few iterations; the command-line
+# timing runs on a handful of files when the tool is built. A smoke run, not a measurement.
+set -euo pipefail
+bash bench/setup.sh
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DMP3READER_BUILD_BENCHMARKS=ON -DMP3READER_BUILD_TESTS=OFF -DMP3READER_BUILD_EXAMPLES=OFF
+cmake --build build-bench -j"$(nproc)"
+
+# With the peers installed, every comparison must be in the binary.
+listed=$(build-bench/bench/mp3reader_bench --benchmark_list_tests=true)
+for name in mixed/floor mixed/mp3reader mixed/taglib mixed/libid3tag text-only/taglib \
+            text-only/libid3tag scaling/mp3reader/100000; do
+  grep -qx "$name" <<< "$listed" || { echo "60-bench: $name is not built" >&2; exit 1; }
+done
+
+build-bench/bench/mp3reader_bench --benchmark_min_time=0.01 --benchmark_repetitions=2 \
+  --benchmark_color=false --table=build-bench/bench-table.md
+if grep -q LEAK build-bench/bench-table.md; then
+  echo "60-bench: the counting host saw blocks left after a context was freed" >&2
+  exit 1
+fi
+
+if [ -x build-bench/tools/mp3summary ]; then
+  RUNS=2 bash bench/cli_bench.sh build-bench/tools/mp3summary \
+    build-bench/bench/mp3reader_bench_files 100
+else
+  echo "60-bench: build-bench/tools/mp3summary is not built yet; the command-line timing is skipped"
+fi
