@@ -69,16 +69,13 @@ std::string number(size_t value) {
     return text;
 }
 
+// A front cover of kPictureBytes in all: JPEG's first bytes, then noise.
 Bytes pictureBody(Sequence &sequence) {
-    Bytes body = mp3test::bytesOf("image/jpeg");
-    body.insert(body.begin(), 0);  // encoding
-    body.push_back(0);             // MIME type terminator
-    body.push_back(3);             // front cover
-    body.push_back(0);             // empty description
-    const Bytes jpegStart = {0xFF, 0xD8, 0xFF, 0xE0};
-    append(body, jpegStart);
-    while (body.size() < kPictureBytes) body.push_back(static_cast<uint8_t>(sequence.next()));
-    return body;
+    const std::string mime = "image/jpeg";
+    const size_t fields = 1 + mime.size() + 1 + 1 + 1;  // encoding, MIME, type, description
+    Bytes image = {0xFF, 0xD8, 0xFF, 0xE0};
+    while (image.size() + fields < kPictureBytes) image.push_back(static_cast<uint8_t>(sequence.next()));
+    return mp3test::pictureBody(mime, 3, "", image);
 }
 
 }  // namespace

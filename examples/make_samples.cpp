@@ -18,13 +18,6 @@ bool writeFile(const std::string &path, const Bytes &bytes) {
     return std::fclose(file) == 0 && written;
 }
 
-// APIC body: Latin-1 MIME type and description, picture type, then the image bytes.
-Bytes pictureBody(const std::string &mime, uint8_t pictureType, const std::string &description,
-                  const Bytes &image) {
-    return Bytes{0} + encodeText(0, mime, true) + Bytes{pictureType} +
-           encodeText(0, description, true) + image;
-}
-
 // Not a real image, only bytes of the size and kind one has, 0xFF included.
 Bytes fakeImage(size_t size) {
     Bytes image = bytesOf("\x89PNG\r\n\x1A\n");

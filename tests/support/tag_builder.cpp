@@ -118,6 +118,12 @@ Bytes userUrlBody(uint8_t encoding, const std::string &description, const std::s
     return Bytes{encoding} + encodeText(encoding, description, true) + bytesOf(url);
 }
 
+Bytes pictureBody(const std::string &mime, uint8_t pictureType, const std::string &description,
+                  const Bytes &image) {
+    return Bytes{0} + encodeText(0, mime, true) + Bytes{pictureType} +
+           encodeText(0, description, true) + image;
+}
+
 Id3v2Builder &Id3v2Builder::flags(uint8_t headerFlags) {
     flags_ = headerFlags;
     return *this;

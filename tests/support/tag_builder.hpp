@@ -30,6 +30,9 @@ Bytes userTextBody(uint8_t encoding, const std::string &description,
                    const std::string &value);               // TXXX
 Bytes userUrlBody(uint8_t encoding, const std::string &description,
                   const std::string &url);                  // WXXX
+// APIC: Latin-1 MIME type and description, picture type, then the image bytes.
+Bytes pictureBody(const std::string &mime, uint8_t pictureType, const std::string &description,
+                  const Bytes &image);
 
 class Id3v2Builder {
 public:

@@ -18,7 +18,7 @@ namespace {
 Bytes pictureBody(size_t imageBytes) {
     Bytes image = bytesOf("\x89PNG\r\n");
     for (size_t index = 0; image.size() < imageBytes; ++index) image.push_back(uint8_t(index * 29 + 0xF0));
-    return Bytes{0} + encodeText(0, "image/png", true) + Bytes{3} + encodeText(0, "", true) + image;
+    return mp3test::pictureBody("image/png", 3, "", image);
 }
 
 Id3v1Fields trailerFields() {
