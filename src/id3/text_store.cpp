@@ -8,14 +8,28 @@
 
 namespace mp3 {
 
+namespace {
+
+// Most texts are short: they are decoded once, here, and copied into their block.
+constexpr size_t kLocalTextSize = 256;
+
+}  // namespace
+
 char *storeText(ReaderContext *context, const TextPart *parts, size_t partCount) {
+    uint8_t local[kLocalTextSize];
     size_t total = 0;
     for (size_t index = 0; index < partCount; ++index) {
-        total += decodedSize(parts[index].encoding, parts[index].bytes);
+        const size_t room = total < kLocalTextSize ? kLocalTextSize - total : 0;
+        total += decodeText(parts[index].encoding, parts[index].bytes,
+                            room > 0 ? local + total : nullptr, room);
     }
     // Frames lie inside a tag of at most 2^29 bytes, so the sum stays well within int32_t.
     uint8_t *block = hostBytes(context, static_cast<int64_t>(total) + 1);
     if (block == nullptr) return nullptr;
+    if (total <= kLocalTextSize) {
+        if (total > 0) std::memcpy(block, local, total);
+        return reinterpret_cast<char *>(block);
+    }
     size_t offset = 0;
     for (size_t index = 0; index < partCount; ++index) {
         offset += decodeText(parts[index].encoding, parts[index].bytes, block + offset,

@@ -296,3 +296,18 @@ TEST_F(Handlers, TitleAndCommentFailuresLeaveNull) {
     EXPECT_EQ(summary().comments, nullptr);
     EXPECT_EQ(host.liveBlocks(), 1u);
 }
+
+TEST_F(Handlers, LongTextsDecodeWholeAcrossParts) {
+    // Texts around and past a few hundred bytes, in one part and in several.
+    for (size_t length : {255u, 256u, 257u, 300u, 5000u}) {
+        SCOPED_TRACE(length);
+        const std::string text(length, 'x');
+        const std::string wide = std::string(length / 2, 'y') + "\xC3\xA9";
+        ASSERT_EQ(handle("TIT2", textBody(1, text)), 1);
+        EXPECT_EQ(textOf(summary().title), text);
+        ASSERT_EQ(handle("TXXX", userTextBody(2, wide, text)), 1);
+        EXPECT_EQ(property("TXXX"), wide + "=" + text);
+        mp3FreeSumMem(context.get());
+    }
+    EXPECT_EQ(host.liveBlocks(), 1u);
+}
