@@ -1,10 +1,10 @@
 // expected_output.cpp -- the library's summary through the test host, put in the tool's two forms.
 #include "expected_output.hpp"
 
-#include <cstdio>
 #include <optional>
 #include <utility>
 
+#include "control_escape.hpp"
 #include "fake_host.hpp"
 #include "legacy_text.hpp"
 
@@ -41,31 +41,6 @@ std::string genreSuffix(uint64_t number) {
 
 }  // namespace
 
-std::string escaped(const std::string &utf8) {
-    std::string out;
-    for (size_t index = 0; index < utf8.size(); ++index) {
-        const unsigned char byte = static_cast<unsigned char>(utf8[index]);
-        char code[8];
-        if (byte == '\t') {
-            out += "\\t";
-        } else if (byte == '\n') {
-            out += "\\n";
-        } else if (byte == '\r') {
-            out += "\\r";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            std::snprintf(code, sizeof code, "\\x%02X", byte);
-            out += code;
-        } else if (byte == 0xC2 && index + 1 < utf8.size() &&
-                   (static_cast<unsigned char>(utf8[index + 1]) & 0xE0) == 0x80) {
-            std::snprintf(code, sizeof code, "\\u%04X", static_cast<unsigned char>(utf8[++index]));
-            out += code;
-        } else {
-            out += static_cast<char>(byte);
-        }
-    }
-    return out;
-}
-
 ExpectedSummary expectedFor(const mp3test::Bytes &bytes, const std::string &path,
                             const std::string &legacyEncoding) {
     mp3test::FakeHost host;
@@ -86,9 +61,9 @@ ExpectedSummary expectedFor(const mp3test::Bytes &bytes, const std::string &path
     json["author"] = orNull(author);
     json["comments"] = orNull(comments);
     std::vector<std::pair<std::string, std::string>> rows = {
-        {"Title", escaped(title.value_or(""))},
-        {"Author", escaped(author.value_or(""))},
-        {"Comments", escaped(comments.value_or(""))},
+        {"Title", mp3summary::escapeControls(title.value_or(""))},
+        {"Author", mp3summary::escapeControls(author.value_or(""))},
+        {"Comments", mp3summary::escapeControls(comments.value_or(""))},
         {"Code page", std::to_string(info.codePage)},
     };
     json["properties"] = Json::array();
@@ -107,15 +82,15 @@ ExpectedSummary expectedFor(const mp3test::Bytes &bytes, const std::string &path
         } else {
             const auto text = shown(entry.value.string, legacyEncoding);
             property["value"] = orNull(text);
-            value = escaped(text.value_or(""));
+            value = mp3summary::escapeControls(text.value_or(""));
         }
         json["properties"].push_back(property);
-        rows.emplace_back(name ? escaped(*name) : "(no name)", value);
+        rows.emplace_back(name ? mp3summary::escapeControls(*name) : "(no name)", value);
     }
 
     size_t width = 0;
     for (const auto &row : rows) width = std::max(width, points(row.first));
-    expected.humanLines.push_back(escaped(path));
+    expected.humanLines.push_back(mp3summary::escapeControls(path));
     for (const auto &row : rows) {
         std::string line = "  " + row.first + ":";
         if (!row.second.empty()) line += std::string(width - points(row.first) + 1, ' ') + row.second;

@@ -18,7 +18,4 @@ struct ExpectedSummary {
 ExpectedSummary expectedFor(const mp3test::Bytes &bytes, const std::string &path,
                             const std::string &legacyEncoding = "WINDOWS-1252");
 
-// Control characters written as the person-readable form writes them.
-std::string escaped(const std::string &utf8);
-
 }  // namespace mp3e2e
