@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "id3/utf16_ascii_run.hpp"
+
 namespace mp3 {
 
 namespace {
@@ -15,6 +17,10 @@ constexpr uint32_t kSwappedByteOrderMark = 0xFFFE;
 struct CountingSink {
     size_t written = 0;
     void put(uint8_t) { ++written; }
+    // Room for a run of bytes written at once: any amount, as none is kept.
+    size_t room(size_t wanted) const { return wanted; }
+    uint8_t *cursor() { return nullptr; }
+    void advance(size_t count) { written += count; }
 };
 
 // Writes up to `capacity` bytes and counts the rest.
@@ -26,6 +32,12 @@ struct BoundedSink {
         if (written < capacity) out[written] = byte;
         ++written;
     }
+    size_t room(size_t wanted) const {
+        const size_t left = written < capacity ? capacity - written : 0;
+        return wanted < left ? wanted : left;
+    }
+    uint8_t *cursor() { return written < capacity ? out + written : nullptr; }
+    void advance(size_t count) { written += count; }
 };
 
 template <typename Sink>
@@ -60,7 +72,17 @@ void decodeUtf16(ByteView text, bool bigEndian, bool honourByteOrderMark, Sink &
     for (size_t index = 0; index < units; ++index) {
         uint32_t unit = unitAt(index);
         if (unit - 1 < 0x7F) {  // ASCII, never a mark, terminator or surrogate
-            sink.put(static_cast<uint8_t>(unit));
+            // The units that follow are most often ASCII too: taken in blocks.
+            const size_t room = sink.room(units - index);
+            const size_t run = room >= kAsciiBlockUnits
+                                   ? convertAsciiRun(data + 2 * index, room, bigEndian, sink.cursor())
+                                   : 0;
+            if (run > 0) {
+                sink.advance(run);
+                index += run - 1;
+            } else {
+                sink.put(static_cast<uint8_t>(unit));
+            }
             atStringStart = false;
             continue;
         }

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "id3/frame_layout.hpp"
+#include "id3/frame_lookup.hpp"
 #include "id3/tag_header.hpp"
 #include "id3/unsynchronisation.hpp"
 #include "reader/host_calls.hpp"
@@ -50,9 +51,15 @@ void walkFrames(ReaderContext *context, uint8_t *buffer, size_t tagSize) {
         // An incomplete frame is dropped and ends the walk.
         if (!readFrameHeader(tag, position, version, header)) break;
         const ByteView body = tag.after(position + header.headerSize).first(header.bodySize);
+        // Loaded as one word from the frame itself, not from the header's byte copy.
+        uint32_t word;
+        std::memcpy(&word,
+                    version == TagVersion::kV22 ? header.identifier
+                                                : reinterpret_cast<const char *>(tag.data() + position),
+                    sizeof(word));
         position += header.headerSize + header.bodySize;
 
-        const int32_t row = mp3GetFrameNum(context, header.identifier);
+        const int32_t row = frameRowOf(word);
         if (static_cast<uint32_t>(row) >= MP3_FRAME_INFO_COUNT || header.bodySize == 0) continue;
         const ByteView content = frameContent(context, buffer, body, version, header.flags);
         if (content.empty()) continue;
@@ -71,19 +78,13 @@ extern "C" {
 
 MP3READER_API int32_t mp3GetFrameNum(ReaderContext *, const char *identifier) {
     // At most four bytes, up to a zero byte; the rest stays zero, so a shorter
-    // identifier matches no row (every row has four non-zero characters).
-    uint8_t given[4] = {};
+    // identifier matches no row. The text may be shorter than four bytes, so
+    // its word is built byte by byte in a register rather than loaded whole.
+    uint32_t word = 0;
     for (size_t index = 0; index < 4 && identifier[index] != 0; ++index) {
-        given[index] = static_cast<uint8_t>(identifier[index]);
+        word |= uint32_t{static_cast<uint8_t>(identifier[index])} << identifierByteShift(index);
     }
-    uint32_t givenWord;
-    std::memcpy(&givenWord, given, sizeof(givenWord));
-    for (int32_t row = 0; row < MP3_FRAME_INFO_COUNT; ++row) {
-        uint32_t rowWord;
-        std::memcpy(&rowWord, FrameInfo[row].identifier, sizeof(rowWord));
-        if (rowWord == givenWord) return row;
-    }
-    return MP3_FRAME_INFO_COUNT;
+    return frameRowOf(word);
 }
 
 MP3READER_API int32_t mp3ExtractID3Summary(ReaderContext *context) {

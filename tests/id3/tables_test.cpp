@@ -2,9 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "id3/frame_identifier_words.hpp"
+#include "id3/frame_lookup.hpp"
 #include "id3/tag_header.hpp"
 #include "id3/v22_identifiers.hpp"
 #include "mp3reader.h"
@@ -61,6 +66,45 @@ TEST(GetFrameNum, FindsRowsByExactIdentifier) {
     }
     // Only the first four bytes count.
     EXPECT_EQ(mp3GetFrameNum(nullptr, "TIT2X"), 40);
+}
+
+TEST(FrameIdentifierWords, EachRowIsItsFrameInfoIdentifierAndThePaddingIsZero) {
+    for (int row = 0; row < MP3_FRAME_INFO_COUNT; ++row) {
+        SCOPED_TRACE(FrameInfo[row].identifier);
+        uint32_t loaded;
+        std::memcpy(&loaded, FrameInfo[row].identifier, sizeof(loaded));
+        EXPECT_EQ(mp3::kFrameIdentifierWords[row], loaded);
+    }
+    for (size_t row = MP3_FRAME_INFO_COUNT; row < mp3::kFrameIdentifierWordCount; ++row) {
+        EXPECT_EQ(mp3::kFrameIdentifierWords[row], 0u) << "padding row " << row;
+    }
+}
+
+// Every scan the build may use gives FrameInfo's own row, and "no row" for
+// words that are not a row's, the padding's zero word among them.
+TEST(FrameLookup, ScansFindEveryRowAndNothingElse) {
+    using Scan = int32_t (*)(uint32_t);
+    std::vector<std::pair<const char *, Scan>> scans = {{"portable", mp3::frameRowPortable}};
+#if defined(__SSE2__)
+    scans.emplace_back("sse2", mp3::frameRowSse2);
+#endif
+    auto wordOf = [](const char *bytes) {
+        uint32_t word;
+        std::memcpy(&word, bytes, sizeof(word));
+        return word;
+    };
+    // Four bytes each, as the walker loads them from a frame.
+    const char *const strangers[] = {"APIC", "tit2", "TIT\0", "\0IT2", "\0\0\0\0",
+                                     "\xFF\xFF\xFF\xFF", "WXXY", "AENB", "2TIT"};
+    for (const auto &[name, scan] : scans) {
+        SCOPED_TRACE(name);
+        for (int32_t row = 0; row < MP3_FRAME_INFO_COUNT; ++row) {
+            EXPECT_EQ(scan(wordOf(FrameInfo[row].identifier)), row) << FrameInfo[row].identifier;
+        }
+        for (size_t index = 0; index < std::size(strangers); ++index) {
+            EXPECT_EQ(scan(wordOf(strangers[index])), MP3_FRAME_INFO_COUNT) << "stranger " << index;
+        }
+    }
 }
 
 TEST(CodePageTable, RowsInLookupOrder) {

@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "id3/text_decoding.hpp"
+#include "id3/utf16_ascii_run.hpp"
 #include "tag_builder.hpp"
 
 using namespace mp3;
 using mp3test::Bytes;
+using mp3test::operator+;
 
 namespace {
 
@@ -61,6 +65,106 @@ TEST(TextDecoding, WritesNoMoreThanCapacityButReportsTheWholeSize) {
     EXPECT_EQ(out[0], 'a');
     EXPECT_EQ(out[2], 'c');
     EXPECT_EQ(out[3], 0x7E);
+}
+
+// ASCII is taken in blocks of 8 units: texts around the block edges, with one
+// unit that is not ASCII at each place, in both byte orders.
+TEST(TextDecoding, AsciiRunsAroundBlockEdges) {
+    const std::pair<const char *, std::string> others[] = {
+        {"e-acute", "\xC3\xA9"}, {"u+0100", "\xC4\x80"}, {"euro", "\xE2\x82\xAC"},
+        {"u+0080", "\xC2\x80"}, {"surrogate pair", "\xF0\x9F\x8E\xB5"}};
+    for (const uint8_t encoding : {uint8_t{1}, uint8_t{2}}) {
+        for (size_t length = 0; length <= 34; ++length) {
+            std::string ascii;
+            for (size_t index = 0; index < length; ++index) ascii += static_cast<char>('!' + index % 94);
+            SCOPED_TRACE("encoding " + std::to_string(encoding) + ", " + std::to_string(length) +
+                         " units");
+            EXPECT_EQ(decode(encoding, mp3test::encodeText(encoding, ascii)), ascii);
+            for (size_t place = 0; place <= length; ++place) {
+                for (const auto &[name, other] : others) {
+                    const std::string text = ascii.substr(0, place) + other + ascii.substr(place);
+                    EXPECT_EQ(decode(encoding, mp3test::encodeText(encoding, text)), text)
+                        << name << " at " << place;
+                }
+            }
+        }
+    }
+    // A terminator inside a run ends the string; the next may carry its own mark.
+    Bytes twoStrings = mp3test::encodeText(1, "abcdefghij", true) + Bytes{0xFE, 0xFF} +
+                       mp3test::encodeText(2, "klmnopqrstu");
+    EXPECT_EQ(decode(1, twoStrings), std::string("abcdefghij\0klmnopqrstu", 22));
+}
+
+TEST(TextDecoding, AsciiRunsStopAtTheCapacity) {
+    const std::string ascii = "abcdefghijklmnopqrstuvwx";
+    const Bytes bytes = mp3test::encodeText(2, ascii);
+    for (size_t capacity = 0; capacity <= ascii.size(); ++capacity) {
+        SCOPED_TRACE(capacity);
+        std::vector<uint8_t> out(capacity + 1, 0x7E);
+        EXPECT_EQ(decodeText(2, ByteView(bytes.data(), bytes.size()), out.data(), capacity),
+                  ascii.size());
+        EXPECT_EQ(std::string(out.begin(), out.begin() + static_cast<long>(capacity)),
+                  ascii.substr(0, capacity));
+        EXPECT_EQ(out[capacity], 0x7E);
+    }
+}
+
+// Both forms of the block conversion give the same count and bytes, and
+// write nothing past the units they took.
+TEST(TextDecoding, AsciiRunFormsAgree) {
+    using Convert = size_t (*)(const uint8_t *, size_t, bool, uint8_t *);
+    std::vector<std::pair<const char *, Convert>> forms = {{"portable", convertAsciiRunPortable}};
+#if defined(__SSE2__)
+    forms.emplace_back("sse2", convertAsciiRunSse2);
+#endif
+    struct Case {
+        const char *name;
+        std::vector<uint16_t> units;
+        size_t converted;
+    };
+    const std::vector<uint16_t> eight = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'};
+    auto with = [&](size_t place, uint16_t unit) {
+        std::vector<uint16_t> units = eight;
+        units.insert(units.end(), eight.begin(), eight.end());
+        units[place] = unit;
+        return units;
+    };
+    const Case cases[] = {
+        {"sevenUnitsAreLeft", {'a', 'b', 'c', 'd', 'e', 'f', 'g'}, 0},
+        {"oneBlock", eight, 8},
+        {"blockAndTail", {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j'}, 8},
+        {"zeroFirst", with(0, 0), 0},
+        {"zeroInSecondBlock", with(11, 0), 11},
+        {"x80", with(3, 0x80), 3},
+        {"x100", with(7, 0x100), 7},
+        {"x7F", with(15, 0x7F), 16},
+        {"x8000", with(9, 0x8000), 9},
+        {"xFF7F", with(8, 0xFF7F), 8},
+        {"byteOrderMark", with(1, 0xFEFF), 1},
+    };
+    for (const auto &[formName, convert] : forms) {
+        for (const Case &item : cases) {
+            for (const bool bigEndian : {false, true}) {
+                SCOPED_TRACE(std::string(formName) + " " + item.name + (bigEndian ? " BE" : " LE"));
+                Bytes bytes;
+                for (const uint16_t unit : item.units) {
+                    const uint8_t high = static_cast<uint8_t>(unit >> 8);
+                    const uint8_t low = static_cast<uint8_t>(unit);
+                    bytes.push_back(bigEndian ? high : low);
+                    bytes.push_back(bigEndian ? low : high);
+                }
+                std::vector<uint8_t> out(item.units.size() + 1, 0x7E);
+                const size_t converted = convert(bytes.data(), item.units.size(), bigEndian, out.data());
+                EXPECT_EQ(converted, item.converted);
+                EXPECT_EQ(convert(bytes.data(), item.units.size(), bigEndian, nullptr), converted);
+                for (size_t index = 0; index < out.size(); ++index) {
+                    const uint8_t expected =
+                        index < converted ? static_cast<uint8_t>(item.units[index]) : 0x7E;
+                    EXPECT_EQ(out[index], expected) << "byte " << index;
+                }
+            }
+        }
+    }
 }
 
 TEST(TextDecoding, SplitAtTerminator) {
