@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The benchmarks build against the peers and run a few iterations; the command-line
-# timing runs on a handful of files when the tool is built. A smoke run, not a measurement.
+# timing runs on a handful of files when the tool is built. A smoke run, not a measurement,
+# except for the instruction count, which is checked against its committed figure.
 set -euo pipefail
 bash bench/setup.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release \
@@ -14,6 +15,9 @@ for name in mixed/floor mixed/mp3reader mixed/taglib mixed/libid3tag text-only/t
             text-only/libid3tag scaling/mp3reader/100000; do
   grep -qx "$name" <<< "$listed" || { echo "60-bench: $name is not built" >&2; exit 1; }
 done
+
+# The library's own instructions per file, against the committed figures.
+bash bench/instruction_budget.sh build-bench/bench/mp3reader_bench_profile bench/instruction_budget.txt
 
 build-bench/bench/mp3reader_bench --benchmark_min_time=0.01 --benchmark_repetitions=2 \
   --benchmark_color=false --table=build-bench/bench-table.md
