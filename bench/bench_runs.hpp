@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "arena_host.hpp"
 #include "bench_host.hpp"
 #include "corpus.hpp"
 #include "mp3reader.h"
@@ -15,9 +16,14 @@ namespace mp3bench {
 constexpr size_t kTrailerSize = 128;
 constexpr size_t kHeaderSize = 10;
 
+// What a host does once a document's context is freed.
+inline void documentDone(CountingHost &) {}
+inline void documentDone(ArenaHost &host) { host.documentDone(); }
+
 // One document through the reader's table, as a host drives it.
-inline uint64_t readWithReader(const ReaderInterface &table, CountingHost &host,
-                               const CorpusFile &file, int64_t *properties = nullptr) {
+template <typename Host>
+uint64_t readWithReader(const ReaderInterface &table, Host &host, const CorpusFile &file,
+                        int64_t *properties = nullptr) {
     MemoryDoc doc(file.bytes.data(), file.bytes.size());
     int32_t status = 0;
     ReaderContext *context = table.allocateContext(0, 0, &status, host.services(), 0);
@@ -48,6 +54,7 @@ inline uint64_t readWithReader(const ReaderInterface &table, CountingHost &host,
         table.getSummaryInfo(context, &summary, 1);
     }
     table.freeContext(context);
+    documentDone(host);
     return sum;
 }
 

@@ -10,11 +10,12 @@
 
 int main(int argc, char **argv) {
     using namespace mp3bench;
-    if (argc != 4 || (std::strcmp(argv[1], "reader") != 0 && std::strcmp(argv[1], "floor") != 0)) {
-        std::fprintf(stderr, "usage: %s reader|floor mixed|text-only|FRAMES PASSES\n", argv[0]);
+    const std::string contender = argc == 4 ? argv[1] : "";
+    if (contender != "reader" && contender != "reader-arena" && contender != "floor") {
+        std::fprintf(stderr, "usage: %s reader|reader-arena|floor mixed|text-only|FRAMES PASSES\n",
+                     argv[0]);
         return 2;
     }
-    const bool floor = std::strcmp(argv[1], "floor") == 0;
     const std::string corpus = argv[2];
     const long passes = std::strtol(argv[3], nullptr, 10);
     std::vector<CorpusFile> files;
@@ -27,10 +28,17 @@ int main(int argc, char **argv) {
     ReaderInterface table;
     mp3GetReaderInterface(&table);
     CountingHost host;
+    ArenaHost arena;
     uint64_t sum = 0;
     for (long pass = 0; pass < passes; ++pass) {
         for (const CorpusFile &file : files) {
-            sum += floor ? readFloor(host, file) : readWithReader(table, host, file);
+            if (contender == "floor") {
+                sum += readFloor(host, file);
+            } else if (contender == "reader-arena") {
+                sum += readWithReader(table, arena, file);
+            } else {
+                sum += readWithReader(table, host, file);
+            }
         }
     }
     std::printf("%zu files x %ld passes, checksum %llu\n", files.size(), passes,

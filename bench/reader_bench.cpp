@@ -54,10 +54,11 @@ void benchFloor(benchmark::State &state, const std::vector<CorpusFile> *files) {
     setFileCounters(state, files->size());
 }
 
+template <typename Host>
 void benchReader(benchmark::State &state, const std::vector<CorpusFile> *files) {
     ReaderInterface table;
     mp3GetReaderInterface(&table);
-    CountingHost host;
+    Host host;
     for (auto _ : state) {
         for (const CorpusFile &file : *files) {
             benchmark::DoNotOptimize(readWithReader(table, host, file));
@@ -199,34 +200,39 @@ private:
         char line[512];
         out << (singleRuns_ ? "One repetition only: these are single runs, not medians.\n\n"
                             : "Medians of one run.\n\n");
-        out << "| corpus | floor files/s | mp3reader files/s | TagLib files/s | libid3tag files/s "
-               "| reader / floor | reader / TagLib | reader / libid3tag |\n"
-               "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n";
+        out << "| corpus | host | floor files/s | mp3reader files/s | TagLib files/s | "
+               "libid3tag files/s | reader / floor | reader / TagLib | reader / libid3tag |\n"
+               "| --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n";
+        const std::pair<const char *, const char *> hosts[] = {{"malloc", "mp3reader"},
+                                                               {"arena", "mp3reader-arena"}};
         for (const char *corpus : {"mixed", "text-only"}) {
-            const std::string prefix = std::string(corpus) + "/";
-            const double files = static_cast<double>(kMixedFiles);
-            auto rate = [&](const std::string &who) {
-                return has(prefix + who) ? files / seconds_.at(prefix + who) : 0.0;
-            };
-            auto cell = [](double value, const char *format) {
-                char text[64];
-                if (value <= 0) return std::string("not built");
-                std::snprintf(text, sizeof(text), format, value);
-                return std::string(text);
-            };
-            const double reader = rate("mp3reader");
-            const double floor = rate("floor");
-            const double taglib = rate("taglib");
-            const double id3tag = rate("libid3tag");
-            auto ratio = [&](double other) {
-                return reader > 0 && other > 0 ? cell(reader / other, "%.2fx")
-                                               : std::string("not built");
-            };
-            std::snprintf(line, sizeof(line), "| %s | %s | %s | %s | %s | %s | %s | %s |\n",
-                          corpus, cell(floor, "%.0f").c_str(), cell(reader, "%.0f").c_str(),
-                          cell(taglib, "%.0f").c_str(), cell(id3tag, "%.0f").c_str(),
-                          ratio(floor).c_str(), ratio(taglib).c_str(), ratio(id3tag).c_str());
-            out << line;
+            for (const auto &[host, contender] : hosts) {
+                const std::string prefix = std::string(corpus) + "/";
+                const double files = static_cast<double>(kMixedFiles);
+                auto rate = [&](const std::string &who) {
+                    return has(prefix + who) ? files / seconds_.at(prefix + who) : 0.0;
+                };
+                auto cell = [](double value, const char *format) {
+                    char text[64];
+                    if (value <= 0) return std::string("not built");
+                    std::snprintf(text, sizeof(text), format, value);
+                    return std::string(text);
+                };
+                const double reader = rate(contender);
+                const double floor = rate("floor");
+                const double taglib = rate("taglib");
+                const double id3tag = rate("libid3tag");
+                auto ratio = [&](double other) {
+                    return reader > 0 && other > 0 ? cell(reader / other, "%.2fx")
+                                                   : std::string("not built");
+                };
+                std::snprintf(line, sizeof(line),
+                              "| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", corpus, host,
+                              cell(floor, "%.0f").c_str(), cell(reader, "%.0f").c_str(),
+                              cell(taglib, "%.0f").c_str(), cell(id3tag, "%.0f").c_str(),
+                              ratio(floor).c_str(), ratio(taglib).c_str(), ratio(id3tag).c_str());
+                out << line;
+            }
         }
 
         out << "\n| scaling: frames | mp3reader ns per file | ns per frame | per frame / at 100 "
@@ -314,7 +320,10 @@ int main(int argc, char **argv) {
     for (const auto &[name, files] : sets) {
         const std::string prefix = std::string(name) + "/";
         benchmark::RegisterBenchmark((prefix + "floor").c_str(), benchFloor, files);
-        benchmark::RegisterBenchmark((prefix + "mp3reader").c_str(), benchReader, files);
+        benchmark::RegisterBenchmark((prefix + "mp3reader").c_str(), benchReader<CountingHost>,
+                                     files);
+        benchmark::RegisterBenchmark((prefix + "mp3reader-arena").c_str(), benchReader<ArenaHost>,
+                                     files);
 #ifdef MP3READER_BENCH_TAGLIB
         benchmark::RegisterBenchmark((prefix + "taglib").c_str(), benchTagLib, files);
 #endif

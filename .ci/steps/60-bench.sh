@@ -11,7 +11,8 @@ cmake --build build-bench -j"$(nproc)"
 
 # With the peers installed, every comparison must be in the binary.
 listed=$(build-bench/bench/mp3reader_bench --benchmark_list_tests=true)
-for name in mixed/floor mixed/mp3reader mixed/taglib mixed/libid3tag text-only/taglib \
+for name in mixed/floor mixed/mp3reader mixed/mp3reader-arena text-only/mp3reader-arena \
+            mixed/taglib mixed/libid3tag text-only/taglib \
             text-only/libid3tag scaling/mp3reader/100000; do
   grep -qx "$name" <<< "$listed" || { echo "60-bench: $name is not built" >&2; exit 1; }
 done
