@@ -69,18 +69,18 @@ std::string number(size_t value) {
     return text;
 }
 
-// A front cover of kPictureBytes in all: JPEG's first bytes, then noise.
-Bytes pictureBody(Sequence &sequence) {
+// A front cover of `pictureBytes` in all: JPEG's first bytes, then noise.
+Bytes pictureBody(Sequence &sequence, size_t pictureBytes) {
     const std::string mime = "image/jpeg";
     const size_t fields = 1 + mime.size() + 1 + 1 + 1;  // encoding, MIME, type, description
     Bytes image = {0xFF, 0xD8, 0xFF, 0xE0};
-    while (image.size() + fields < kPictureBytes) image.push_back(static_cast<uint8_t>(sequence.next()));
+    image.reserve(pictureBytes);
+    while (image.size() + fields < pictureBytes) image.push_back(static_cast<uint8_t>(sequence.next()));
     return mp3test::pictureBody(mime, 3, "", image);
 }
 
-}  // namespace
-
-CorpusFile mixedFile(size_t index, bool withPictures) {
+// File `index` of the mixed corpus, with a picture of `pictureBytes` when that is not 0.
+CorpusFile taggedFile(size_t index, size_t pictureBytes) {
     Sequence sequence(index + 1);
     // Most files in a real library carry ID3v2.3; ID3v2.4 is the rest.
     const uint8_t version = sequence.below(10) < 6 ? 3 : 4;
@@ -163,7 +163,7 @@ CorpusFile mixedFile(size_t index, bool withPictures) {
                frameBytes(version, "USLT", mp3test::commentBody(encoding, "eng", "", lyrics)));
     }
 
-    const bool picture = withPictures && index % 3 == 0;
+    const bool picture = pictureBytes > 0;
     // Some taggers put the picture first, before every text frame.
     const bool pictureFirst = picture && (index / 3) % 2 == 0;
     Bytes frames;
@@ -171,7 +171,7 @@ CorpusFile mixedFile(size_t index, bool withPictures) {
                         (index % 5 == 2) + (index % 7 == 3) + 1;
     if (picture) {
         ++frameCount;
-        const Bytes apic = frameBytes(version, "APIC", pictureBody(sequence));
+        const Bytes apic = frameBytes(version, "APIC", pictureBody(sequence, pictureBytes));
         if (pictureFirst) append(frames, apic);
         append(frames, textFrames);
         if (!pictureFirst) append(frames, apic);
@@ -197,6 +197,19 @@ CorpusFile mixedFile(size_t index, bool withPictures) {
     file.hasTrailer = true;
     file.frames = frameCount;
     return file;
+}
+
+}  // namespace
+
+CorpusFile mixedFile(size_t index, bool withPictures) {
+    return taggedFile(index, withPictures && index % 3 == 0 ? kPictureBytes : 0);
+}
+
+CorpusFile collectionFile(size_t index) {
+    // A sequence of its own, so the mixed corpus's files stay as they were.
+    Sequence cover(index + 0x5EED);
+    const bool withCover = cover.below(100) < 35;
+    return taggedFile(index, withCover ? 100 * 1024 + cover.below(200 * 1024 + 1) : 0);
 }
 
 std::vector<CorpusFile> mixedCorpus(size_t count, bool withPictures) {

@@ -22,6 +22,10 @@ struct CorpusFile {
 // and an ID3v1.1 trailer. The same index always gives the same bytes.
 CorpusFile mixedFile(size_t index, bool withPictures);
 
+// File `index` of the on-disk collection: the mixed corpus's tags, 35% of them
+// with a front cover of 100 to 300 KB.
+CorpusFile collectionFile(size_t index);
+
 // `count` files of mixedFile, indices 0 .. count-1.
 std::vector<CorpusFile> mixedCorpus(size_t count, bool withPictures);
 

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Times `mp3summary --json -r` at -j 1, 4 and 8 over the 10,000-file collection (5 MB sparse
+# files, 35% with a 100-300 KB cover; warm cache) against the C read floor, which reads the
+# ID3v2 header, the whole tag and the last 128 bytes of each file with pread on one thread.
+# The collection is made in a temporary folder and removed afterwards.
+#
+# usage: bench/collection_bench.sh MP3SUMMARY BUILD_BENCH_DIR [FILES]
+#   MP3SUMMARY       the tool to time (build-bench/tools/mp3summary)
+#   BUILD_BENCH_DIR  the benchmarks' build folder, holding mp3reader_bench_collection and
+#                    mp3reader_read_floor (build-bench/bench)
+#   FILES            how many files (default 10000)
+# RUNS (default 10) sets hyperfine's runs per command; TMPDIR where the collection goes.
+set -euo pipefail
+
+tool=${1:-}
+bench_dir=${2:-}
+files=${3:-10000}
+runs=${RUNS:-10}
+
+if [ -z "$tool" ] || [ -z "$bench_dir" ]; then
+  sed -n '7,12p' "$0" >&2
+  exit 2
+fi
+if [ ! -x "$tool" ]; then
+  echo "collection_bench.sh: mp3summary not found or not executable at '$tool'" >&2
+  exit 3
+fi
+generator=$bench_dir/mp3reader_bench_collection
+floor=$bench_dir/mp3reader_read_floor
+for program in "$generator" "$floor"; do
+  if [ ! -x "$program" ]; then
+    echo "collection_bench.sh: $program not found (build with -DMP3READER_BUILD_BENCHMARKS=ON)" >&2
+    exit 2
+  fi
+done
+if ! command -v hyperfine > /dev/null; then
+  echo "collection_bench.sh: hyperfine is needed (bench/setup.sh installs it)" >&2
+  exit 2
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+folder=$work/collection
+"$generator" "$folder" "$files"
+
+csv=$work/hyperfine.csv
+# Warm-up runs bring the tags and trailers into the page cache before any timing.
+hyperfine --style basic --warmup 3 --runs "$runs" --export-csv "$csv" \
+  -n floor "$floor $folder" \
+  -n j1 "$tool --json -r -j 1 $folder" \
+  -n j4 "$tool --json -r -j 4 $folder" \
+  -n j8 "$tool --json -r -j 8 $folder" >&2
+
+stored=$(du -sk "$folder" | cut -f1)
+# Columns: command,mean,stddev,median,user,system,min,max
+awk -F, -v n="$files" -v cores="$(nproc)" -v load="$(cut -d' ' -f1 /proc/loadavg)" \
+    -v stored="$stored" -v runs="$runs" '
+  NR > 1 { median[$1] = $4 }
+  END {
+    printf "\nMedians of %d runs each, %d files (%.0f MB on disk), %d cores, load average %s at the end.\n\n", runs, n, stored / 1024, cores, load
+    print "| command | median s | files/s | vs floor | vs -j 1 |"
+    print "| --- | ---: | ---: | ---: | ---: |"
+    printf "| C read floor (pread of header, tag, last 128 bytes; one thread) | %.3f | %.0f | 1.00x | |\n", median["floor"], n / median["floor"]
+    split("j1 j4 j8", names, " ")
+    for (i = 1; i <= 3; ++i) {
+      name = names[i]
+      printf "| mp3summary --json -r -j %s | %.3f | %.0f | %.2fx | %.2fx |\n", substr(name, 2), median[name], n / median[name], median["floor"] / median[name], median["j1"] / median[name]
+    }
+    printf "\nTargets: -j 1 at least 0.7x the floor: %.2fx; -j 4 at least 3x -j 1: %.2fx; -j 8 at least 5x -j 1: %.2fx (idle cores assumed; see the load above)\n", median["floor"] / median["j1"], median["j1"] / median["j4"], median["j1"] / median["j8"]
+  }' "$csv"
