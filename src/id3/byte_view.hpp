@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "id3/zero_scan.hpp"
+
 namespace mp3 {
 
 // A (pointer, length) window over bytes. Every accessor checks the length:
@@ -36,6 +38,8 @@ public:
     size_t findZero() const;
     // Offset of the first 00 00 pair at an even offset, or size() when none.
     size_t findZeroPair() const;
+    // The size without the zero bytes at the end.
+    size_t nonZeroSize() const;
 
     uint32_t bigEndian(size_t offset, size_t width) const;
 
@@ -44,19 +48,11 @@ private:
     size_t size_ = 0;
 };
 
-inline size_t ByteView::findZero() const {
-    for (size_t offset = 0; offset < size_; ++offset) {
-        if (data_[offset] == 0) return offset;
-    }
-    return size_;
-}
+inline size_t ByteView::findZero() const { return firstZero(data_, size_); }
 
-inline size_t ByteView::findZeroPair() const {
-    for (size_t offset = 0; offset + 1 < size_; offset += 2) {
-        if (data_[offset] == 0 && data_[offset + 1] == 0) return offset;
-    }
-    return size_;
-}
+inline size_t ByteView::findZeroPair() const { return firstZeroPair(data_, size_); }
+
+inline size_t ByteView::nonZeroSize() const { return nonZeroPrefix(data_, size_); }
 
 inline uint32_t ByteView::bigEndian(size_t offset, size_t width) const {
     uint32_t value = 0;
