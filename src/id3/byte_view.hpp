@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "id3/zero_scan.hpp"
 
@@ -55,6 +56,16 @@ inline size_t ByteView::findZeroPair() const { return firstZeroPair(data_, size_
 inline size_t ByteView::nonZeroSize() const { return nonZeroPrefix(data_, size_); }
 
 inline uint32_t ByteView::bigEndian(size_t offset, size_t width) const {
+    if (width == 4 && offset <= size_ && size_ - offset >= 4) {
+        // The common whole case in one load: frame sizes, once per frame or more.
+        uint32_t word;
+        std::memcpy(&word, data_ + offset, sizeof(word));
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        return word;
+#else
+        return __builtin_bswap32(word);
+#endif
+    }
     uint32_t value = 0;
     for (size_t index = 0; index < width; ++index) value = (value << 8) | at(offset + index);
     return value;
