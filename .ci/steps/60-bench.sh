@@ -18,6 +18,11 @@ for name in mixed/floor mixed/mp3reader mixed/mp3reader-arena text-only/mp3reade
 done
 
 # The library's own instructions per file, against the committed figures.
+if ! command -v valgrind >/dev/null 2>&1; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  apt-get install -y --no-install-recommends valgrind
+fi
 bash bench/instruction_budget.sh build-bench/bench/mp3reader_bench_profile bench/instruction_budget.txt
 
 build-bench/bench/mp3reader_bench --benchmark_min_time=0.01 --benchmark_repetitions=2 \
