@@ -1,0 +1,2 @@
+// api_decoding_test.cpp -- placeholder
+#include <gtest/gtest.h>

@@ -1,0 +1,2 @@
+// api_json_test.cpp -- placeholder
+#include <gtest/gtest.h>

@@ -1,0 +1,2 @@
+// api_merge_test.cpp -- placeholder
+#include <gtest/gtest.h>

@@ -1,0 +1,2 @@
+// api_status_test.cpp -- placeholder
+#include <gtest/gtest.h>

@@ -1,0 +1,2 @@
+// arena_host_test.cpp -- placeholder
+#include <gtest/gtest.h>

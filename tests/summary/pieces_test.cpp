@@ -1,0 +1,2 @@
+// pieces_test.cpp -- placeholder
+#include <gtest/gtest.h>
