@@ -59,6 +59,10 @@ SniffResult findMpegAudio(const ByteSource &source) {
         if (length < kHeaderBytes) continue;
         const size_t next = start + length;
         if (next + kHeaderBytes <= size && mpegFrameLength(&head[next]) != 0) return SniffResult::Mp3;
+        // A frame that ends exactly where the file does has nothing after it to check.
+        if (static_cast<int64_t>(next) == source.size && static_cast<int64_t>(size) == source.size) {
+            return SniffResult::Mp3;
+        }
     }
     return SniffResult::NotMp3;
 }

@@ -19,7 +19,7 @@ size_t mpegFrameLength(const unsigned char *header);
 enum class SniffResult { Mp3, NotMp3, ReadError };
 
 // Looks for a frame sync in the first 64 KiB followed, where the frame's length says, by a
-// second valid frame header. For files with neither tag: a tag's marker decides on its own.
+// second valid frame header, or by the end of the file. For files with neither tag: a tag's marker decides on its own.
 SniffResult findMpegAudio(const ByteSource &source);
 
 }  // namespace mp3s

@@ -126,7 +126,7 @@ const ViewCase kViews[] = {
     // A view of the trailer alone starts at its first byte.
     {"trailer_alone", {kFileSize - 128, 128, 128}, 0, 128, kFileSize - 128, 128},
     // Room after the data reads as zeros.
-    {"zeros_after_the_data", {0, 100, 300}, 90, 200, 90, 10},
+    {"zeros_after_the_data", {0, 100, 300}, 90, 210, 90, 10},
     {"all_zeros_past_the_data", {0, 100, 300}, 150, 150, -1, 0},
 };
 
