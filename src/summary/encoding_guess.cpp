@@ -82,6 +82,9 @@ const std::unordered_set<uint32_t> &frequentKanji() {
     return points;
 }
 
+// How much of a text must be common characters for a CJK code page to beat a single-byte guess.
+constexpr double kConfidentShare = 0.9;
+
 constexpr uint32_t kFirstHangul = 0xAC00;
 constexpr uint32_t kHangulCount = 11172;
 
@@ -193,16 +196,17 @@ double commonCharacterShare(std::string_view utf8, const std::string &encoding) 
 }
 
 std::string guessEncoding(const std::vector<std::string_view> &texts) {
-    const std::string guess = uchardetGuess(texts);
+    std::string guess = uchardetGuess(texts);
     // ASCII or UTF-8 cannot be right for texts that failed the UTF-8 check.
     if (guess.empty() || guess == "ASCII" || guess == "UTF-8" || !canDecode(guess)) {
-        return kFallbackEncoding;
+        guess = kFallbackEncoding;
     }
     const Script guessScript = scriptOf(guess);
-    if (guessScript == Script::None) return guess;
-
+    // Short CJK texts are often taken for a single-byte code page; a CJK code page then has to
+    // decode them cleanly into the common characters of its script to win.
     std::string best = guess;
-    double bestShare = shareOfAll(texts, guess, guessScript);
+    double bestShare = guessScript == Script::None ? kConfidentShare - 1e-9
+                                                   : shareOfAll(texts, guess, guessScript);
     for (const CjkEncoding &competitor : kCompetitors) {
         const double share = shareOfAll(texts, competitor.name, competitor.script);
         if (share > bestShare) {

@@ -9,9 +9,10 @@ namespace mp3s {
 
 // One guess for all the texts together, since a single title is often too short to tell;
 // kFallbackEncoding when uchardet cannot tell or names an encoding iconv does not know.
-// When the guess is a CJK code page, every CJK code page that decodes all the texts cleanly
-// competes with it, and the one whose characters are the common ones of its script wins
-// (a tie keeps uchardet's guess): short Korean texts are otherwise often taken for Chinese.
+// Every CJK code page that decodes all the texts cleanly competes with the guess, and the one
+// whose characters are most the common ones of its script wins (a tie keeps a CJK guess; a
+// single-byte guess loses only to a share of 90% or more): short Korean texts are otherwise
+// often taken for Chinese, and short CJK texts for Windows-1252.
 std::string guessEncoding(const std::vector<std::string_view> &texts);
 
 // The share, from 0 to 1, of the non-ASCII characters of `utf8` that are common in the script

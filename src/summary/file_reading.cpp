@@ -24,9 +24,11 @@ constexpr size_t kYearSize = 4;
 constexpr size_t kTrackMarkOffset = 125;
 constexpr size_t kTrackOffset = 126;
 constexpr size_t kGenreOffset = 127;
-// The reader's blocks for a tag of many tiny frames outweigh the tag several times over;
-// the arena refuses past this multiple of the per-file bound.
+// The reader's blocks for a tag of many tiny frames outweigh the tag several times over (about
+// six times for one-byte frames); the arena refuses past this multiple of the per-file bound,
+// plus room for its first chunks.
 constexpr uint64_t kArenaPerBound = 8;
+constexpr uint64_t kArenaFloor = 1024 * 1024;
 
 const char *const kTruncatedWarning = "the ID3v2 tag is truncated";
 
@@ -119,7 +121,8 @@ void readFile(const ByteSource &source, const ReadSettings &settings, Mp3sResult
     }
 
     const uint64_t bound = settings.maxFileMemory;
-    const uint64_t arenaLimit = bound > UINT64_MAX / kArenaPerBound ? UINT64_MAX : bound * kArenaPerBound;
+    const uint64_t arenaLimit =
+        bound > (UINT64_MAX - kArenaFloor) / kArenaPerBound ? UINT64_MAX : bound * kArenaPerBound + kArenaFloor;
     ArenaHost arena(arenaLimit);
     NameCache names;
     const int64_t visibleEnd = hasTrailer ? size - kTrailerSize : size;
