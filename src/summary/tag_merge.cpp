@@ -30,17 +30,41 @@ const char *descriptionOf(const char *identifier) {
     return nullptr;
 }
 
+// The descriptions of the common keys' frames, looked up in FrameInfo once per process
+// rather than once per property.
+struct KeyDescriptions {
+    std::array<const char *, kCommonKeyCount> first{};
+    std::array<const char *, kCommonKeyCount> second{};
+    const char *userText = nullptr;
+    const char *userUrl = nullptr;
+};
+
+const KeyDescriptions &keyDescriptions() {
+    static const KeyDescriptions descriptions = [] {
+        KeyDescriptions found;
+        for (size_t index = 0; index < kCommonKeyCount; ++index) {
+            found.first[index] = descriptionOf(kCommonKeys[index].frame);
+            found.second[index] = descriptionOf(kCommonKeys[index].secondFrame);
+        }
+        found.userText = descriptionOf("TXXX");
+        found.userUrl = descriptionOf("WXXX");
+        return found;
+    }();
+    return descriptions;
+}
+
 int classify(const char *name) {
+    const KeyDescriptions &descriptions = keyDescriptions();
     for (size_t index = 0; index < kCommonKeyCount; ++index) {
-        const char *first = descriptionOf(kCommonKeys[index].frame);
+        const char *first = descriptions.first[index];
         if (first != nullptr && std::strcmp(first, name) == 0) return static_cast<int>(index);
-        const char *second = descriptionOf(kCommonKeys[index].secondFrame);
+        const char *second = descriptions.second[index];
         if (second != nullptr && std::strcmp(second, name) == 0) {
             return static_cast<int>(index) + kSecondFrame;
         }
     }
-    if (std::strcmp(name, descriptionOf("TXXX")) == 0) return kUserText;
-    if (std::strcmp(name, descriptionOf("WXXX")) == 0) return kUserUrl;
+    if (std::strcmp(name, descriptions.userText) == 0) return kUserText;
+    if (std::strcmp(name, descriptions.userUrl) == 0) return kUserUrl;
     return kOtherProperty;
 }
 
