@@ -10,8 +10,9 @@ namespace mp3 {
 
 namespace {
 
-// Most texts are short: they are decoded once, here, and copied into their block.
-constexpr size_t kLocalTextSize = 256;
+// Most texts, lyrics and long comments included, fit in 1 KB: they are decoded
+// once, here, and copied into their block; longer ones are measured, then decoded.
+constexpr size_t kLocalTextSize = 1024;
 
 }  // namespace
 

@@ -298,8 +298,9 @@ TEST_F(Handlers, TitleAndCommentFailuresLeaveNull) {
 }
 
 TEST_F(Handlers, LongTextsDecodeWholeAcrossParts) {
-    // Texts around and past a few hundred bytes, in one part and in several.
-    for (size_t length : {255u, 256u, 257u, 300u, 5000u}) {
+    // Texts around and past the local buffer (1 KB), in one part and in several,
+    // the buffer's end falling inside each part in turn.
+    for (size_t length : {255u, 256u, 257u, 300u, 511u, 512u, 513u, 700u, 1023u, 1024u, 1025u, 5000u}) {
         SCOPED_TRACE(length);
         const std::string text(length, 'x');
         const std::string wide = std::string(length / 2, 'y') + "\xC3\xA9";
