@@ -25,8 +25,13 @@ constexpr uint16_t kV24Encrypted = 0x0004;
 constexpr uint16_t kV24Unsynchronised = 0x0002;
 constexpr uint16_t kV24DataLength = 0x0001;
 
-// Reads the frame header at `position`. False when the header or its body
-// does not fit in the tag: such a frame is incomplete.
-bool readFrameHeader(ByteView tag, size_t position, TagVersion version, FrameHeader &header);
+// Where the tag's padding begins: the offset after its last non-zero byte.
+size_t paddingStart(ByteView tag);
+
+// Reads the frame header at `position`; `padding` is the tag's paddingStart,
+// which only ID3v2.4 size recovery looks at. False when the header or its
+// body does not fit in the tag: such a frame is incomplete.
+bool readFrameHeader(ByteView tag, size_t padding, size_t position, TagVersion version,
+                     FrameHeader &header);
 
 }  // namespace mp3

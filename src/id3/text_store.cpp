@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "id3/text_decoding.hpp"
+#include "id3/text_values.hpp"
 #include "reader/host_calls.hpp"
 
 namespace mp3 {
@@ -13,6 +14,11 @@ namespace {
 // Most texts are short: they are decoded once, here, and copied into their block.
 constexpr size_t kLocalTextSize = 256;
 
+size_t decodePart(const TextPart &part, uint8_t *out, size_t capacity) {
+    return part.values ? decodeValues(part.encoding, part.bytes, out, capacity)
+                       : decodeText(part.encoding, part.bytes, out, capacity);
+}
+
 }  // namespace
 
 char *storeText(ReaderContext *context, const TextPart *parts, size_t partCount) {
@@ -20,8 +26,7 @@ char *storeText(ReaderContext *context, const TextPart *parts, size_t partCount)
     size_t total = 0;
     for (size_t index = 0; index < partCount; ++index) {
         const size_t room = total < kLocalTextSize ? kLocalTextSize - total : 0;
-        total += decodeText(parts[index].encoding, parts[index].bytes,
-                            room > 0 ? local + total : nullptr, room);
+        total += decodePart(parts[index], room > 0 ? local + total : nullptr, room);
     }
     // Frames lie inside a tag of at most 2^29 bytes, so the sum stays well within int32_t.
     uint8_t *block = hostBytes(context, static_cast<int64_t>(total) + 1);
@@ -32,8 +37,7 @@ char *storeText(ReaderContext *context, const TextPart *parts, size_t partCount)
     }
     size_t offset = 0;
     for (size_t index = 0; index < partCount; ++index) {
-        offset += decodeText(parts[index].encoding, parts[index].bytes, block + offset,
-                             total - offset);
+        offset += decodePart(parts[index], block + offset, total - offset);
     }
     return reinterpret_cast<char *>(block);
 }
