@@ -20,8 +20,10 @@ using Seeds = std::vector<std::pair<std::string, Bytes>>;
 constexpr uint8_t kRowComm = 2;
 constexpr uint8_t kRowPriv = 13;
 constexpr uint8_t kRowTalb = 24;
+constexpr uint8_t kRowTcon = 27;
 constexpr uint8_t kRowTit2 = 40;
 constexpr uint8_t kRowTlan = 43;
+constexpr uint8_t kRowTpe1 = 53;
 constexpr uint8_t kRowTxxx = 69;
 constexpr uint8_t kRowUser = 72;
 constexpr uint8_t kRowUslt = 73;
@@ -71,6 +73,23 @@ Id3v2Builder commonFrames(uint8_t version, uint8_t encoding) {
         .frame("PRIV", bytesOf("owner") + Bytes{0, 0xFF, 0xFE, 0x00, 0x01})
         .frame("APIC", Bytes{0} + bytesOf("image/png") + Bytes{0, 3, 0, 0x89, 'P', 'N', 'G'});
     return tag;
+}
+
+// Values as ID3v2.4 writes them: a terminator after each, an empty one between;
+// in UTF-16 the second carries the other byte order mark, the third none.
+Bytes severalValues(uint8_t encoding) {
+    if (encoding != 1 && encoding != 2) {
+        return encodeText(encoding, "One", true) + encodeText(encoding, "", true) +
+               encodeText(encoding, "Two", true) + encodeText(encoding, "Three", true);
+    }
+    const Bytes empty = {0, 0};
+    if (encoding == 1) {
+        return encodeText(1, "One", true) + empty + Bytes{0xFE, 0xFF} + encodeText(2, "Two", true) +
+               encodeText(2, "Three", true);
+    }
+    const Bytes littleEndian = encodeText(1, "Three", true);
+    return encodeText(2, "One", true) + empty + encodeText(1, "Two", true) +
+           Bytes(littleEndian.begin() + 2, littleEndian.end());
 }
 
 Seeds hostProtocolFiles() {
@@ -142,6 +161,25 @@ Seeds hostProtocolFiles() {
                            .frameWithSize("TXXX", longValue, uint32_t(longValue.size()), true)
                            .frame("TIT2", latin1Body("recovered"))
                            .build());
+    // Sizes written plain whose synchsafe reading falls inside the text: on four
+    // capitals, and on a zero byte of UTF-16.
+    files.emplace_back("v24-plain-sizes-landing-inside-texts",
+                       Id3v2Builder(4)
+                           .frameWithSize("TIT2", latin1Body(std::string(299, 'L')), 300, true)
+                           .frameWithSize("TPE1", textBody(2, std::string(150, 'w')), 301, true)
+                           .frame("TALB", latin1Body("after"))
+                           .padding(16)
+                           .build());
+    files.emplace_back("v24-several-values",
+                       Id3v2Builder(4)
+                           .frame("TIT2", Bytes{0} + severalValues(0))
+                           .frame("TPE1", Bytes{1} + severalValues(1))
+                           .frame("TCON", Bytes{2} + severalValues(2))
+                           .frame("TPE2", Bytes{3} + severalValues(3))
+                           .frame("TXXX", Bytes{1} + encodeText(1, "KEY", true) + severalValues(1))
+                           .frame("COMM", commentBody(1, "eng", "iTunNORM", " 0000021A"))
+                           .build() +
+                           audio);
     files.emplace_back("version9", commonFrames(9, 0).build());
     files.emplace_back("size-zero-header", Id3v2Builder(4).build() + audio);
     files.emplace_back("padding-only", Id3v2Builder(3).padding(64).build() + audio);
@@ -236,6 +274,17 @@ Seeds frameHandlerSeeds() {
     add("texts-from-v1", 3 | kContextFromV1, texts);
     add("texts-allocation-7", 2, texts, 7);
     add("texts-allocations-from-20", 1, texts, 20, kFailAllFrom);
+
+    std::vector<HandlerCall> values;
+    for (uint8_t encoding : {0, 1, 2, 3}) {
+        values.push_back(call(kTitle, kRowTit2, Bytes{encoding} + severalValues(encoding)));
+        values.push_back(call(kRowHandler, kRowTpe1, Bytes{encoding} + severalValues(encoding)));
+        values.push_back(call(kRowHandler, kRowTcon, Bytes{encoding} + encodeText(encoding, "", true)));
+        values.push_back(call(kRowHandler, kRowTxxx, Bytes{encoding} + encodeText(encoding, "K", true) +
+                                                        severalValues(encoding)));
+        values.push_back(call(kComment, kRowComm, commentBody(encoding, "eng", "iTunSMPB", "x")));
+    }
+    add("several-values", 2, values);
 
     std::vector<HandlerCall> languages;
     for (const char *code : {"eng", "chi", "ara", "jpn", "xx", ""}) {

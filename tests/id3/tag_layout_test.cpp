@@ -282,8 +282,11 @@ std::vector<SizeRecoveryCase> sizeRecoveryCases() {
          {"after"}},
         // Padding that runs to the end of the tag is a landing place.
         {"plainSizeThenPadding",
-         Id3v2Builder(4).frameWithSize("TIT2", capitalsBody, 300, true).padding(64).build(),
-         capitals,
+         Id3v2Builder(4)
+             .frameWithSize("TIT2", latin1Body(std::string(299, 't')), 300, true)
+             .padding(64)
+             .build(),
+         std::string(299, 't'),
          {}},
         {"plainSizeThenFrameAndPadding",
          Id3v2Builder(4)
