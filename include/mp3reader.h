@@ -5,9 +5,9 @@
  * (release 0), read it, request the release (release nonzero), free the
  * context. All memory comes from the host's HostServices.
  *
- * A copy's pointers refer to blocks the context owns. Every request, a second
- * summary request included, first releases the blocks of the copy before it,
- * so a host must be done with one copy before it asks again.
+ * A copy's pointers refer to blocks the context owns. A second summary request
+ * on the same context first releases the blocks of the earlier copy, so a host
+ * must be done with one copy before it asks again.
  *
  * The records below cross the boundary byte for byte; their layouts are
  * pinned for the 64-bit little-endian ABI at the end of this file.
