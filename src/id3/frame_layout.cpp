@@ -13,6 +13,18 @@ namespace {
 constexpr size_t kV22HeaderSize = 6;
 constexpr size_t kHeaderSize = 10;
 
+size_t paddingStart(ByteView tag) {
+    const uint8_t *data = tag.data();
+    size_t end = tag.size();
+    // Padding runs to kilobytes: a word at a time, then byte by byte.
+    for (uint64_t word = 0; end >= sizeof(word); end -= sizeof(word)) {
+        std::memcpy(&word, data + end - sizeof(word), sizeof(word));
+        if (word != 0) break;
+    }
+    while (end > 0 && data[end - 1] == 0) --end;
+    return end;
+}
+
 // The sizes a frame header states, read as ID3v2.4 prescribes and as plain
 // 32-bit numbers (what many ID3v2.4 taggers write).
 struct SizeReadings {
@@ -33,10 +45,13 @@ SizeReadings sizeReadings(ByteView sizeBytes) {
 // the tag, at padding that runs to the end, or at a frame header whose own
 // size fits in what is left. Bytes inside a text (four capitals, a zero byte
 // of UTF-16) pass for none of these.
-bool landsOnBoundary(ByteView tag, size_t padding, size_t bodyStart, uint64_t bodySize) {
+bool landsOnBoundary(ByteView tag, size_t &padding, size_t bodyStart, uint64_t bodySize) {
     const ByteView rest = tag.after(bodyStart);
     if (bodySize > rest.size()) return false;
     const size_t landing = bodyStart + static_cast<size_t>(bodySize);
+    // Found once per tag: rescanning from each landing place could cost a
+    // pass over a long run of zeros for every frame before it.
+    if (padding == kPaddingUnknown) padding = paddingStart(tag);
     if (landing >= padding) return true;
     const ByteView next = tag.after(landing);
     if (!next.has(kHeaderSize) || !isFrameIdentifier(next)) return false;
@@ -47,8 +62,11 @@ bool landsOnBoundary(ByteView tag, size_t padding, size_t bodyStart, uint64_t bo
 
 // ID3v2.4 sizes are synchsafe, but taggers often write plain ones: take the
 // plain reading when the synchsafe one is impossible or lands nowhere.
-uint64_t v24BodySize(ByteView tag, size_t padding, size_t position) {
-    const SizeReadings size = sizeReadings(tag.after(position + 4).first(4));
+uint64_t v24BodySize(ByteView tag, size_t position, size_t &padding) {
+    const ByteView sizeBytes = tag.after(position + 4).first(4);
+    const uint32_t plain = sizeBytes.bigEndian(0, 4);
+    if (plain < 0x80) return plain;  // one byte below 128: both readings agree
+    const SizeReadings size = sizeReadings(sizeBytes);
     if (!size.synchsafeValid) return size.plain;
     const size_t bodyStart = position + kHeaderSize;
     if (size.synchsafe != size.plain &&
@@ -61,12 +79,6 @@ uint64_t v24BodySize(ByteView tag, size_t padding, size_t position) {
 
 }  // namespace
 
-size_t paddingStart(ByteView tag) {
-    size_t end = tag.size();
-    while (end > 0 && tag.at(end - 1) == 0) --end;
-    return end;
-}
-
 const char *v22Successor(const unsigned char *legacy) {
     for (const V22Identifier &row : kV22Identifiers) {
         if (std::memcmp(row.legacy, legacy, 3) == 0) return row.successor;
@@ -74,8 +86,8 @@ const char *v22Successor(const unsigned char *legacy) {
     return nullptr;
 }
 
-bool readFrameHeader(ByteView tag, size_t padding, size_t position, TagVersion version,
-                     FrameHeader &header) {
+bool readFrameHeader(ByteView tag, size_t position, TagVersion version, FrameHeader &header,
+                     size_t &padding) {
     const ByteView frame = tag.after(position);
     header = FrameHeader{};
     uint64_t bodySize = 0;
@@ -92,7 +104,7 @@ bool readFrameHeader(ByteView tag, size_t padding, size_t position, TagVersion v
         std::memcpy(header.identifier, frame.data(), 4);
         header.flags = static_cast<uint16_t>(frame.bigEndian(8, 2));
         bodySize = version == TagVersion::kV23 ? frame.bigEndian(4, 4)
-                                               : v24BodySize(tag, padding, position);
+                                               : v24BodySize(tag, position, padding);
     }
     if (bodySize > frame.size() - header.headerSize) return false;
     header.bodySize = static_cast<size_t>(bodySize);

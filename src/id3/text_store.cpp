@@ -14,30 +14,37 @@ namespace {
 // Most texts are short: they are decoded once, here, and copied into their block.
 constexpr size_t kLocalTextSize = 256;
 
-size_t decodePart(const TextPart &part, uint8_t *out, size_t capacity) {
-    return part.values ? decodeValues(part.encoding, part.bytes, out, capacity)
-                       : decodeText(part.encoding, part.bytes, out, capacity);
-}
-
 }  // namespace
 
 char *storeText(ReaderContext *context, const TextPart *parts, size_t partCount) {
     uint8_t local[kLocalTextSize];
-    size_t total = 0;
+    size_t total = 0;  // the stored length
+    size_t room = 0;   // what the parts need before their values are joined
     for (size_t index = 0; index < partCount; ++index) {
-        const size_t room = total < kLocalTextSize ? kLocalTextSize - total : 0;
-        total += decodePart(parts[index], room > 0 ? local + total : nullptr, room);
+        const TextPart &part = parts[index];
+        const size_t space = total < kLocalTextSize ? kLocalTextSize - total : 0;
+        size_t decoded =
+            decodeText(part.encoding, part.bytes, space > 0 ? local + total : nullptr, space);
+        room += decoded;
+        if (part.values && decoded <= space) decoded = joinValues(local + total, decoded);
+        total += decoded;
     }
-    // Frames lie inside a tag of at most 2^29 bytes, so the sum stays well within int32_t.
-    uint8_t *block = hostBytes(context, static_cast<int64_t>(total) + 1);
-    if (block == nullptr) return nullptr;
+    // Frames lie inside a tag of at most 2^29 bytes, so the sums stay well within int32_t.
     if (total <= kLocalTextSize) {
-        if (total > 0) std::memcpy(block, local, total);
+        uint8_t *block = hostBytes(context, static_cast<int64_t>(total) + 1);
+        if (block != nullptr && total > 0) std::memcpy(block, local, total);
         return reinterpret_cast<char *>(block);
     }
+    // Joined in place, a long text of several values leaves zero bytes at the
+    // end of its block.
+    uint8_t *block = hostBytes(context, static_cast<int64_t>(room) + 1);
+    if (block == nullptr) return nullptr;
     size_t offset = 0;
     for (size_t index = 0; index < partCount; ++index) {
-        offset += decodePart(parts[index], block + offset, total - offset);
+        const TextPart &part = parts[index];
+        size_t decoded = decodeText(part.encoding, part.bytes, block + offset, room - offset);
+        if (part.values) decoded = joinValues(block + offset, decoded);
+        offset += decoded;
     }
     return reinterpret_cast<char *>(block);
 }

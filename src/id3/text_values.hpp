@@ -3,8 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
-
-#include "id3/byte_view.hpp"
+#include <cstring>
 
 namespace mp3 {
 
@@ -12,9 +11,16 @@ namespace mp3 {
 // several values reads as the v2.3 frame with the same ones.
 constexpr uint8_t kValueSeparator = '/';
 
-// Like decodeText, but a terminator inside `text` separates values: the
-// non-empty ones are decoded and joined with kValueSeparator. In UTF-16 a
-// value without its own byte order mark keeps the order of the one before.
-size_t decodeValues(uint8_t encoding, ByteView text, uint8_t *out, size_t capacity);
+// joinValues from the first zero byte on, which lies at `firstZero`.
+size_t joinValuesFrom(uint8_t *text, size_t size, size_t firstZero);
+
+// In a decoded text frame, zero bytes end its values (a UTF-16 value's own
+// byte order mark is gone by then). Joins the non-empty values with
+// kValueSeparator in place, zero-fills what that frees and returns the new size.
+inline size_t joinValues(uint8_t *text, size_t size) {
+    const void *zero = size > 0 ? std::memchr(text, 0, size) : nullptr;
+    if (zero == nullptr) return size;  // one value: nearly every frame
+    return joinValuesFrom(text, size, static_cast<size_t>(static_cast<const uint8_t *>(zero) - text));
+}
 
 }  // namespace mp3

@@ -44,13 +44,12 @@ void walkFrames(ReaderContext *context, uint8_t *buffer, size_t tagSize) {
         tag = skipExtendedHeader(tag, version);
     }
 
-    // Found once: ID3v2.4 size recovery asks it of many frames.
-    const size_t padding = version == TagVersion::kV24 ? paddingStart(tag) : tag.size();
+    size_t padding = kPaddingUnknown;
     size_t position = 0;
     while (position < tag.size() && tag.at(position) != 0) {
         FrameHeader header;
         // An incomplete frame is dropped and ends the walk.
-        if (!readFrameHeader(tag, padding, position, version, header)) break;
+        if (!readFrameHeader(tag, position, version, header, padding)) break;
         const ByteView body = tag.after(position + header.headerSize).first(header.bodySize);
         position += header.headerSize + header.bodySize;
 

@@ -4,23 +4,41 @@
 #include <initializer_list>
 #include <string>
 
-#include "id3/text_values.hpp"
+#include "fake_host.hpp"
+#include "id3/text_decoding.hpp"
+#include "id3/text_store.hpp"
 #include "tag_builder.hpp"
 
 using namespace mp3;
+using mp3test::BoundContext;
 using mp3test::Bytes;
+using mp3test::FakeHost;
+using mp3test::MemoryStream;
 using mp3test::encodeText;
 using mp3test::operator+;
 
 namespace {
 
-std::string join(uint8_t encoding, const Bytes &bytes) {
-    const ByteView view(bytes.data(), bytes.size());
-    std::string out(decodeValues(encoding, view, nullptr, 0), '\0');
-    const size_t written =
-        decodeValues(encoding, view, reinterpret_cast<uint8_t *>(out.data()), out.size());
-    EXPECT_EQ(written, out.size());
-    return out;
+// A text frame's content as the handlers store it, and the block it went to.
+struct Stored {
+    std::string text;
+    std::string block;  // every byte of the block
+};
+
+Stored store(uint8_t encoding, const Bytes &bytes, const Bytes &after = {}) {
+    FakeHost host;
+    MemoryStream stream(Bytes(16, 0));
+    BoundContext context(host, stream);
+    const TextPart parts[] = {
+        {encoding, ByteView(bytes.data(), bytes.size()), true},
+        {kLatin1, ByteView(after.data(), after.size())},
+    };
+    char *text = storeText(context.get(), parts, after.empty() ? 1 : 2);
+    EXPECT_NE(text, nullptr);
+    if (text == nullptr) return {};
+    const Stored stored{text, std::string(text, static_cast<size_t>(host.requestedSizes().back()))};
+    host.services()->free(&host.services()->memoryContext, text);
+    return stored;
 }
 
 struct ValuesCase {
@@ -82,7 +100,7 @@ const ValuesCase kValuesCases[] = {
 class TextValues : public testing::TestWithParam<ValuesCase> {};
 
 TEST_P(TextValues, NonEmptyValuesJoinedWithSlash) {
-    EXPECT_EQ(join(GetParam().encoding, GetParam().bytes), GetParam().expected);
+    EXPECT_EQ(store(GetParam().encoding, GetParam().bytes).text, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, TextValues, testing::ValuesIn(kValuesCases),
@@ -90,16 +108,35 @@ INSTANTIATE_TEST_SUITE_P(Encodings, TextValues, testing::ValuesIn(kValuesCases),
                              return std::string(info.param.name);
                          });
 
-TEST(TextValuesCapacity, WritesNoMoreThanCapacityButReportsTheWholeSize) {
-    const Bytes bytes = values(1, {"ab", "cd"});
-    const ByteView view(bytes.data(), bytes.size());
-    for (size_t capacity = 0; capacity <= 5; ++capacity) {
-        SCOPED_TRACE(capacity);
-        uint8_t out[6] = {0x7E, 0x7E, 0x7E, 0x7E, 0x7E, 0x7E};
-        EXPECT_EQ(decodeValues(1, view, out, capacity), 5u);
-        EXPECT_EQ(std::string(reinterpret_cast<char *>(out), capacity),
-                  std::string("ab/cd").substr(0, capacity));
-        EXPECT_EQ(out[capacity], 0x7E);
+// Texts past the local buffer are decoded straight into a block sized before
+// the join: the values still join, and the rest of the block is zero.
+TEST(LongTextValues, JoinInTheirBlock) {
+    const std::string first(300, 'a');
+    const std::string second(200, 'b');
+    struct Case {
+        const char *name;
+        uint8_t encoding;
+        Bytes bytes;
+        Bytes after;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"latin1", 0, values(0, {first.c_str(), "", second.c_str()}), {}, first + "/" + second},
+        {"utf16MarkPerValue", 1, values(1, {first.c_str(), second.c_str()}), {},
+         first + "/" + second},
+        {"utf16beCarriedOrder", 2, values(2, {first.c_str()}) + kWideTerminator + values(2, {"c"}),
+         {}, first + "/c"},
+        {"partAfterTheValues", 0, values(0, {first.c_str(), "x"}), mp3test::bytesOf("=tail"),
+         first + "/x=tail"},
+        {"shortValuesLongPartAfter", 0, mp3test::bytesOf(std::string("p\0\0q\0", 5)),
+         mp3test::bytesOf(first), "p/q" + first},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        const Stored stored = store(item.encoding, item.bytes, item.after);
+        EXPECT_EQ(stored.text, item.expected);
+        ASSERT_GT(stored.block.size(), stored.text.size());
+        EXPECT_EQ(stored.block.find_first_not_of('\0', stored.text.size()), std::string::npos);
     }
 }
 
