@@ -285,6 +285,12 @@ Seeds frameHandlerSeeds() {
         values.push_back(call(kComment, kRowComm, commentBody(encoding, "eng", "iTunSMPB", "x")));
     }
     add("several-values", 2, values);
+    // Found by both targets: values after a description that fills the local
+    // text buffer reached past it.
+    const std::string longDescription(300, 'D');
+    add("values-after-long-description", 2,
+        {call(kProperty, kRowTxxx, userTextBody(0, longDescription, "")),
+         call(kProperty, kRowTxxx, userTextBody(1, longDescription, std::string("a\0b", 3)))});
 
     std::vector<HandlerCall> languages;
     for (const char *code : {"eng", "chi", "ara", "jpn", "xx", ""}) {

@@ -26,7 +26,10 @@ char *storeText(ReaderContext *context, const TextPart *parts, size_t partCount)
         size_t decoded =
             decodeText(part.encoding, part.bytes, space > 0 ? local + total : nullptr, space);
         room += decoded;
-        if (part.values && decoded <= space) decoded = joinValues(local + total, decoded);
+        // Only a part that is whole in the local buffer can be joined there.
+        if (part.values && decoded > 0 && decoded <= space) {
+            decoded = joinValues(local + total, decoded);
+        }
         total += decoded;
     }
     // Frames lie inside a tag of at most 2^29 bytes, so the sums stay well within int32_t.

@@ -339,6 +339,7 @@ TEST_F(Handlers, TextFramesJoinTheirValues) {
                      encodeText(1, "Two", true),
          "ARTISTS=One/Two"},
         {"TXXX", userTextBody(0, "", std::string("One\0Two", 7)), "One/Two"},
+        {"TXXX", userTextBody(0, std::string(300, 'D'), ""), std::string(300, 'D') + "="},
         // Frames of one text, URLs and binary frames keep what follows a zero byte out.
         {"COMM", commentBody(0, "eng", "", std::string("one\0two", 7)), "one"},
         {"USLT", commentBody(0, "eng", "", std::string("one\0two", 7)), "one"},

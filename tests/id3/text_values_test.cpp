@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "fake_host.hpp"
 #include "id3/text_decoding.hpp"
@@ -25,15 +26,17 @@ struct Stored {
     std::string block;  // every byte of the block
 };
 
-Stored store(uint8_t encoding, const Bytes &bytes, const Bytes &after = {}) {
+// The values between two optional Latin-1 parts, as TXXX stores "description=values".
+Stored store(uint8_t encoding, const Bytes &bytes, const Bytes &after = {},
+             const Bytes &before = {}) {
     FakeHost host;
     MemoryStream stream(Bytes(16, 0));
     BoundContext context(host, stream);
-    const TextPart parts[] = {
-        {encoding, ByteView(bytes.data(), bytes.size()), true},
-        {kLatin1, ByteView(after.data(), after.size())},
-    };
-    char *text = storeText(context.get(), parts, after.empty() ? 1 : 2);
+    std::vector<TextPart> parts;
+    if (!before.empty()) parts.push_back({kLatin1, ByteView(before.data(), before.size())});
+    parts.push_back({encoding, ByteView(bytes.data(), bytes.size()), true});
+    if (!after.empty()) parts.push_back({kLatin1, ByteView(after.data(), after.size())});
+    char *text = storeText(context.get(), parts.data(), parts.size());
     EXPECT_NE(text, nullptr);
     if (text == nullptr) return {};
     const Stored stored{text, std::string(text, static_cast<size_t>(host.requestedSizes().back()))};
@@ -119,6 +122,7 @@ TEST(LongTextValues, JoinInTheirBlock) {
         Bytes bytes;
         Bytes after;
         std::string expected;
+        Bytes before = {};
     };
     const Case cases[] = {
         {"latin1", 0, values(0, {first.c_str(), "", second.c_str()}), {}, first + "/" + second},
@@ -128,12 +132,16 @@ TEST(LongTextValues, JoinInTheirBlock) {
          {}, first + "/c"},
         {"partAfterTheValues", 0, values(0, {first.c_str(), "x"}), mp3test::bytesOf("=tail"),
          first + "/x=tail"},
+        // Found by the fuzzers: values, empty or not, after the local buffer has filled.
+        {"longPartThenEmptyValues", 0, Bytes{}, {}, first, mp3test::bytesOf(first)},
+        {"longPartThenValues", 1, values(1, {"x", "y"}), {}, first + "x/y",
+         mp3test::bytesOf(first)},
         {"shortValuesLongPartAfter", 0, mp3test::bytesOf(std::string("p\0\0q\0", 5)),
          mp3test::bytesOf(first), "p/q" + first},
     };
     for (const Case &item : cases) {
         SCOPED_TRACE(item.name);
-        const Stored stored = store(item.encoding, item.bytes, item.after);
+        const Stored stored = store(item.encoding, item.bytes, item.after, item.before);
         EXPECT_EQ(stored.text, item.expected);
         ASSERT_GT(stored.block.size(), stored.text.size());
         EXPECT_EQ(stored.block.find_first_not_of('\0', stored.text.size()), std::string::npos);
