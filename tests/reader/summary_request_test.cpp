@@ -11,15 +11,7 @@ using namespace mp3test;
 
 namespace {
 
-Id3v1Fields trailerFields() {
-    Id3v1Fields fields;
-    fields.title = "V1 Title";
-    fields.artist = "V1 Artist";
-    fields.album = "V1 Album";
-    fields.comment = "V1 Comment";
-    fields.genre = 8;
-    return fields;
-}
+const Id3v1Fields kTrailer = sampleId3v1();
 
 Bytes richTag(uint8_t version) {
     const bool old = version == 2;
@@ -95,19 +87,19 @@ TEST(SummaryRequest, NeitherTagCopiesNothing) {
 }
 
 TEST(SummaryRequest, Id3v1Only) {
-    TableHost reader(mpegAudio(3) + id3v1(trailerFields()));
+    TableHost reader(mpegAudio(3) + id3v1(kTrailer));
     SummaryInfo summary;
     ASSERT_TRUE(reader.request(summary));
-    EXPECT_EQ(textOf(summary.title), "V1 Title");
-    EXPECT_EQ(textOf(summary.author), "V1 Artist");
-    EXPECT_EQ(textOf(summary.comments), "V1 Comment");
+    EXPECT_EQ(textOf(summary.title), kTrailer.title);
+    EXPECT_EQ(textOf(summary.author), kTrailer.artist);
+    EXPECT_EQ(textOf(summary.comments), kTrailer.comment);
     EXPECT_EQ(summary.reserved4, 0u);
     EXPECT_EQ(summary.reserved48[0], 0);
     EXPECT_EQ(summary.reserved48[191], 0);
     const auto properties = propertiesOf(summary);
     ASSERT_EQ(properties.size(), 2u);
-    EXPECT_EQ(properties[0].text, "V1 Album");
-    EXPECT_EQ(properties[1].number, 8u);
+    EXPECT_EQ(properties[0].text, kTrailer.album);
+    EXPECT_EQ(properties[1].number, kTrailer.genre);
     reader.finish();
 }
 
@@ -130,11 +122,11 @@ TEST(SummaryRequest, Id3v2OnlyEachVersion) {
 }
 
 TEST(SummaryRequest, BothTagsId3v1TakesPrecedence) {
-    TableHost reader(richTag(3) + mpegAudio(3) + id3v1(trailerFields()));
+    TableHost reader(richTag(3) + mpegAudio(3) + id3v1(kTrailer));
     SummaryInfo summary;
     ASSERT_TRUE(reader.request(summary));
-    EXPECT_EQ(textOf(summary.title), "V1 Title");
-    EXPECT_EQ(textOf(summary.comments), "V1 Comment");
+    EXPECT_EQ(textOf(summary.title), kTrailer.title);
+    EXPECT_EQ(textOf(summary.comments), kTrailer.comment);
     EXPECT_EQ(summary.codePage, 1253u);  // TLAN still counts
     const auto properties = propertiesOf(summary);
     ASSERT_EQ(properties.size(), 4u);
@@ -146,7 +138,7 @@ TEST(SummaryRequest, BothTagsId3v1TakesPrecedence) {
 }
 
 TEST(SummaryRequest, FailedStepsSuppressTheCopy) {
-    const Bytes both = richTag(4) + mpegAudio(3) + id3v1(trailerFields());
+    const Bytes both = richTag(4) + mpegAudio(3) + id3v1(kTrailer);
     {
         // The seek to the trailer is the first seek: nothing runs after it.
         TableHost reader(both);
@@ -177,11 +169,11 @@ TEST(SummaryRequest, FailedStepsSuppressTheCopy) {
 }
 
 TEST(SummaryRequest, SizeZeroHeaderSkipsTheWalk) {
-    TableHost reader(Id3v2Builder(4).statedSize(0).build() + mpegAudio(2) + id3v1(trailerFields()));
+    TableHost reader(Id3v2Builder(4).statedSize(0).build() + mpegAudio(2) + id3v1(kTrailer));
     SummaryInfo summary;
     ASSERT_TRUE(reader.request(summary));
     EXPECT_EQ(reader.stream.seeks(), 1);
-    EXPECT_EQ(textOf(summary.title), "V1 Title");
+    EXPECT_EQ(textOf(summary.title), kTrailer.title);
     reader.finish();
 }
 
@@ -201,7 +193,7 @@ TEST(SummaryRequest, ReleaseWithNullContextAndUntouchedDestination) {
 }
 
 TEST(SummaryRequest, RepeatedRequestsGiveTheSameSummaryAndLeakNothing) {
-    TableHost reader(richTag(4) + mpegAudio(3) + id3v1(trailerFields()));
+    TableHost reader(richTag(4) + mpegAudio(3) + id3v1(kTrailer));
     SummaryInfo first;
     ASSERT_TRUE(reader.request(first));
     const size_t liveAfterFirst = reader.host.liveBlocks();
@@ -238,7 +230,7 @@ TEST(SummaryRequest, AllocationFailureSweepOverAWholeDocument) {
                            .frame("TRCK", latin1Body("4/12"))
                            .padding(32)
                            .build() +
-                       mpegAudio(2) + id3v1(trailerFields());
+                       mpegAudio(2) + id3v1(kTrailer);
     for (int failing = 1;; ++failing) {
         SCOPED_TRACE("failing allocation " + std::to_string(failing));
         ASSERT_LT(failing, 200);
@@ -259,7 +251,7 @@ TEST(SummaryRequest, AllocationFailureSweepOverAWholeDocument) {
         EXPECT_TRUE(pointersBelongTo(context->summary, host));
         const bool failed = host.allocations() >= failing;
         if (!failed) {
-            EXPECT_EQ(textOf(summary.title), "V1 Title");
+            EXPECT_EQ(textOf(summary.title), kTrailer.title);
         }
         mp3GetSummaryInfo(context, nullptr, 1);
         mp3FreeContext(context);
