@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs into a temporary prefix, then builds and runs the consumer projects of tests/consumers:
-# through find_package and pkg-config against the prefix, and through add_subdirectory over the
-# source tree as a nested project; last, runs the installed tool.
+# through find_package and pkg-config against the prefix (libmp3reader and libmp3summary), and
+# through add_subdirectory over the source tree as a nested project; last, runs the installed tool.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source_dir="$(pwd)"
@@ -16,21 +16,24 @@ cmake --install "$work/build" --prefix "$prefix"
 
 grep -qx 'CMAKE_BUILD_TYPE:STRING=RelWithDebInfo' "$work/build/CMakeCache.txt" \
   || { echo "a top-level build without a build type is not RelWithDebInfo"; exit 1; }
-for installed in include/mp3reader.h share/man/man1/mp3summary.1 bin/mp3summary; do
+for installed in include/mp3reader.h include/mp3summary.h include/mp3summary.hpp share/man/man1/mp3summary.1 bin/mp3summary; do
   [ -e "$prefix/$installed" ] || { echo "missing from the prefix: $installed"; exit 1; }
 done
 libdir="$(dirname "$(find "$prefix" -name 'libmp3reader.so' | head -n 1)")"
 [ -L "$libdir/libmp3reader.so" ] && [ -L "$libdir/libmp3reader.so.1" ] || { echo "soname links missing"; exit 1; }
 
-echo "== consumer through find_package"
+# consumer writes the file that summary_consumer and the tool then read.
+echo "== consumers through find_package"
 cmake -S "$consumers/find_package" -B "$work/find-package" -DCMAKE_PREFIX_PATH="$prefix"
 cmake --build "$work/find-package"
 LD_LIBRARY_PATH="$libdir" "$work/find-package/consumer" "$work/cmake.mp3"
+LD_LIBRARY_PATH="$libdir" "$work/find-package/summary_consumer" "$work/cmake.mp3"
 
-echo "== consumer through pkg-config"
+echo "== consumers through pkg-config"
 mkdir -p "$work/pkg-config"
 PKG_CONFIG_PATH="$libdir/pkgconfig" make -C "$consumers/pkg_config" BUILD="$work/pkg-config"
 LD_LIBRARY_PATH="$libdir" "$work/pkg-config/consumer" "$work/pkgconfig.mp3"
+LD_LIBRARY_PATH="$libdir" "$work/pkg-config/summary_consumer" "$work/pkgconfig.mp3"
 
 echo "== consumer through add_subdirectory, the reader nested with its defaults"
 cmake -S "$consumers/add_subdirectory" -B "$work/add-subdirectory" \
