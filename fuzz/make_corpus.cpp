@@ -29,18 +29,6 @@ constexpr uint8_t kRowUser = 72;
 constexpr uint8_t kRowUslt = 73;
 constexpr uint8_t kRowWxxx = 82;
 
-Id3v1Fields sampleTrailer() {
-    Id3v1Fields fields;
-    fields.title = "Trailer Title";
-    fields.artist = "Trailer Artist";
-    fields.album = "Trailer Album";
-    fields.year = "1999";
-    fields.comment = "trailer comment";
-    fields.track = 7;
-    fields.genre = 17;
-    return fields;
-}
-
 // A tag of the common frames in one version's layout.
 Id3v2Builder commonFrames(uint8_t version, uint8_t encoding) {
     Id3v2Builder tag(version);
@@ -94,7 +82,7 @@ Bytes severalValues(uint8_t encoding) {
 
 Seeds hostProtocolFiles() {
     const Bytes audio = mpegAudio(2);
-    const Bytes trailer = id3v1(sampleTrailer());
+    const Bytes trailer = id3v1(sampleId3v1());
     Seeds files;
     files.emplace_back("audio-only", audio);
     files.emplace_back("id3v1-only", audio + trailer);
@@ -210,7 +198,7 @@ Seeds hostProtocolSeeds() {
         seeds.emplace_back(file.first, faultPrefix(plan) + file.second);
     }
     // The same file under each kind of host fault.
-    const Bytes file = commonFrames(3, 1).build() + mpegAudio(1) + id3v1(sampleTrailer());
+    const Bytes file = commonFrames(3, 1).build() + mpegAudio(1) + id3v1(sampleId3v1());
     auto withFault = [&](const std::string &name, FaultPlan plan) {
         seeds.emplace_back("fault-" + name, faultPrefix(plan) + file);
     };

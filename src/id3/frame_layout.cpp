@@ -79,13 +79,6 @@ uint64_t v24BodySize(ByteView tag, size_t position, size_t &padding) {
 
 }  // namespace
 
-const char *v22Successor(const unsigned char *legacy) {
-    for (const V22Identifier &row : kV22Identifiers) {
-        if (std::memcmp(row.legacy, legacy, 3) == 0) return row.successor;
-    }
-    return nullptr;
-}
-
 bool readFrameHeader(ByteView tag, size_t position, TagVersion version, FrameHeader &header,
                      size_t &padding) {
     const ByteView frame = tag.after(position);

@@ -4,6 +4,7 @@
 #include "id3/described_text.hpp"
 #include "id3/text_decoding.hpp"
 #include "id3/text_store.hpp"
+#include "reader/context_state.hpp"
 #include "reader/host_calls.hpp"
 
 using namespace mp3;
@@ -41,15 +42,14 @@ extern "C" MP3READER_API int32_t mp3COMM(ReaderContext *context, int32_t size,
     const int32_t source = comment.wellFormed && comment.descriptorEmpty()
                                ? kCommentWithoutDescriptor
                                : kCommentWithDescriptor;
-    if (context->commentSource == kCommentWithoutDescriptor && source == kCommentWithDescriptor) {
-        return 1;
-    }
+    int32_t &commentSource = stateOf(context).commentSource;
+    if (commentSource == kCommentWithoutDescriptor && source == kCommentWithDescriptor) return 1;
 
     hostRelease(context->services, context->summary.comments);
-    context->commentSource = 0;
+    commentSource = 0;
     const ByteView text = comment.wellFormed ? comment.text : ByteView();
     context->summary.comments = storeText(context, comment.encoding, text);
     if (context->summary.comments == nullptr) return 0;
-    context->commentSource = source;
+    commentSource = source;
     return 1;
 }

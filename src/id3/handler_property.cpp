@@ -63,7 +63,7 @@ extern "C" MP3READER_API int32_t mp3ExtractUserDefStr(ReaderContext *context, in
     if (entry == nullptr) return 0;
 
     const ByteView frame(body, size > 0 ? static_cast<size_t>(size) : 0);
-    entry->value.string = storeValue(context, frame, frameKindOf(description, context->frameRow));
+    entry->value.string = storeValue(context, frame, frameKindOf(description));
     if (entry->value.string == nullptr) return 0;
 
     const size_t nameLength = std::strlen(description);

@@ -1,9 +1,11 @@
 // handlers_test.cpp -- the frame handlers, called directly with built frame bodies.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "fake_host.hpp"
+#include "reader/context_state.hpp"
 #include "summary_view.hpp"
 #include "tag_builder.hpp"
 
@@ -93,7 +95,7 @@ TEST_F(Handlers, CommentStoresTheTextAlone) {
     };
     for (const Case &item : cases) {
         SCOPED_TRACE(item.name);
-        context->commentSource = 0;
+        mp3::stateOf(context.get()).commentSource = 0;
         EXPECT_EQ(handle("COMM", item.body), 1);
         EXPECT_EQ(textOf(summary().comments), item.expected);
     }
@@ -236,16 +238,33 @@ TEST_F(Handlers, FirstPropertyCreatesTheListOrAppendsToId3v1s) {
     EXPECT_EQ(propertiesOf(summary()).size(), 1u);
 }
 
-TEST_F(Handlers, EntryArrayGrowsGeometrically) {
-    for (int index = 0; index < 1000; ++index) ASSERT_EQ(handle("TRCK", latin1Body("1")), 1);
-    EXPECT_EQ(summary().userDefs->count, 1000);
-    // Growth steps 8, 16, ... 1024: eight resizes for a thousand entries.
-    EXPECT_EQ(host.resizeCalls(), 8);
-    EXPECT_EQ(context->entryCapacity, 1024);
+TEST_F(Handlers, EntryArrayResizesLogarithmicallyOften) {
+    // However the array grows, appending n entries may take only O(log n)
+    // resizes: one per entry would copy the whole array for every property.
+    int resizesAtCount[4097] = {};
+    for (int count = 1; count <= 4096; ++count) {
+        ASSERT_EQ(handle("TRCK", latin1Body("1")), 1);
+        resizesAtCount[count] = host.resizeCalls();
+    }
+    EXPECT_EQ(summary().userDefs->count, 4096);
+    for (int count : {2, 16, 100, 1000, 4096}) {
+        SCOPED_TRACE(count);
+        EXPECT_LE(resizesAtCount[count], 2 * std::ceil(std::log2(count)) + 1);
+    }
+    // Each doubling of the list adds a bounded number of resizes.
+    for (int count = 64; count <= 2048; count *= 2) {
+        SCOPED_TRACE(count);
+        EXPECT_LE(resizesAtCount[2 * count] - resizesAtCount[count], 2);
+    }
     EXPECT_TRUE(pointersBelongTo(summary(), host));
     mp3FreeSumMem(context.get());
     EXPECT_EQ(host.liveBlocks(), 1u);
-    EXPECT_EQ(context->entryCapacity, 0);
+
+    // A list made after the release starts afresh: its first entry costs a resize again.
+    const int resizesBefore = host.resizeCalls();
+    ASSERT_EQ(handle("TRCK", latin1Body("1")), 1);
+    EXPECT_EQ(host.resizeCalls(), resizesBefore + 1);
+    EXPECT_TRUE(pointersBelongTo(summary(), host));
 }
 
 TEST_F(Handlers, PropertyFailureStates) {
@@ -257,7 +276,10 @@ TEST_F(Handlers, PropertyFailureStates) {
     EXPECT_EQ(context->listPending, 1);
 
     ASSERT_EQ(handle("TPE1", body), 1);
-    while (summary().userDefs->count < context->entryCapacity) ASSERT_EQ(handle("TPE1", body), 1);
+    // Fill the array to its capacity, so the next property needs a resize.
+    while (summary().userDefs->count < mp3::stateOf(context.get()).entryCapacity) {
+        ASSERT_EQ(handle("TPE1", body), 1);
+    }
     // Resize refused: the list keeps its count and array.
     const int32_t full = summary().userDefs->count;
     UserDefEntry *entries = summary().userDefs->entries;

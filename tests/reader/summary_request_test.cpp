@@ -11,15 +11,7 @@ using namespace mp3test;
 
 namespace {
 
-Id3v1Fields trailerFields() {
-    Id3v1Fields fields;
-    fields.title = "V1 Title";
-    fields.artist = "V1 Artist";
-    fields.album = "V1 Album";
-    fields.comment = "V1 Comment";
-    fields.genre = 8;
-    return fields;
-}
+const Id3v1Fields kTrailer = sampleId3v1();
 
 Bytes richTag(uint8_t version) {
     const bool old = version == 2;
@@ -95,19 +87,19 @@ TEST(SummaryRequest, NeitherTagCopiesNothing) {
 }
 
 TEST(SummaryRequest, Id3v1Only) {
-    TableHost reader(mpegAudio(3) + id3v1(trailerFields()));
+    TableHost reader(mpegAudio(3) + id3v1(kTrailer));
     SummaryInfo summary;
     ASSERT_TRUE(reader.request(summary));
-    EXPECT_EQ(textOf(summary.title), "V1 Title");
-    EXPECT_EQ(textOf(summary.author), "V1 Artist");
-    EXPECT_EQ(textOf(summary.comments), "V1 Comment");
+    EXPECT_EQ(textOf(summary.title), kTrailer.title);
+    EXPECT_EQ(textOf(summary.author), kTrailer.artist);
+    EXPECT_EQ(textOf(summary.comments), kTrailer.comment);
     EXPECT_EQ(summary.reserved4, 0u);
     EXPECT_EQ(summary.reserved48[0], 0);
     EXPECT_EQ(summary.reserved48[191], 0);
     const auto properties = propertiesOf(summary);
     ASSERT_EQ(properties.size(), 2u);
-    EXPECT_EQ(properties[0].text, "V1 Album");
-    EXPECT_EQ(properties[1].number, 8u);
+    EXPECT_EQ(properties[0].text, kTrailer.album);
+    EXPECT_EQ(properties[1].number, kTrailer.genre);
     reader.finish();
 }
 
@@ -130,11 +122,11 @@ TEST(SummaryRequest, Id3v2OnlyEachVersion) {
 }
 
 TEST(SummaryRequest, BothTagsId3v1TakesPrecedence) {
-    TableHost reader(richTag(3) + mpegAudio(3) + id3v1(trailerFields()));
+    TableHost reader(richTag(3) + mpegAudio(3) + id3v1(kTrailer));
     SummaryInfo summary;
     ASSERT_TRUE(reader.request(summary));
-    EXPECT_EQ(textOf(summary.title), "V1 Title");
-    EXPECT_EQ(textOf(summary.comments), "V1 Comment");
+    EXPECT_EQ(textOf(summary.title), kTrailer.title);
+    EXPECT_EQ(textOf(summary.comments), kTrailer.comment);
     EXPECT_EQ(summary.codePage, 1253u);  // TLAN still counts
     const auto properties = propertiesOf(summary);
     ASSERT_EQ(properties.size(), 4u);
@@ -146,7 +138,7 @@ TEST(SummaryRequest, BothTagsId3v1TakesPrecedence) {
 }
 
 TEST(SummaryRequest, FailedStepsSuppressTheCopy) {
-    const Bytes both = richTag(4) + mpegAudio(3) + id3v1(trailerFields());
+    const Bytes both = richTag(4) + mpegAudio(3) + id3v1(kTrailer);
     {
         // The seek to the trailer is the first seek: nothing runs after it.
         TableHost reader(both);
@@ -177,11 +169,11 @@ TEST(SummaryRequest, FailedStepsSuppressTheCopy) {
 }
 
 TEST(SummaryRequest, SizeZeroHeaderSkipsTheWalk) {
-    TableHost reader(Id3v2Builder(4).statedSize(0).build() + mpegAudio(2) + id3v1(trailerFields()));
+    TableHost reader(Id3v2Builder(4).statedSize(0).build() + mpegAudio(2) + id3v1(kTrailer));
     SummaryInfo summary;
     ASSERT_TRUE(reader.request(summary));
     EXPECT_EQ(reader.stream.seeks(), 1);
-    EXPECT_EQ(textOf(summary.title), "V1 Title");
+    EXPECT_EQ(textOf(summary.title), kTrailer.title);
     reader.finish();
 }
 
@@ -201,7 +193,7 @@ TEST(SummaryRequest, ReleaseWithNullContextAndUntouchedDestination) {
 }
 
 TEST(SummaryRequest, RepeatedRequestsGiveTheSameSummaryAndLeakNothing) {
-    TableHost reader(richTag(4) + mpegAudio(3) + id3v1(trailerFields()));
+    TableHost reader(richTag(4) + mpegAudio(3) + id3v1(kTrailer));
     SummaryInfo first;
     ASSERT_TRUE(reader.request(first));
     const size_t liveAfterFirst = reader.host.liveBlocks();
@@ -245,14 +237,14 @@ TEST(SummaryRequest, SecondRequestAfterAShortTrailerRead) {
         size_t secondProperties;
     };
     const Case cases[] = {
-        {"secondTrailerMissing", 4, 0, "V1 Title", "V2 Title", "<null>", 2},
-        {"firstTrailerMissing", 2, 0, "V2 Title", "V1 Title", "V1 Artist", 4},
-        {"secondTrailerCut", 4, 40, "V1 Title", "V1 Title", "V1 Arti", 4},
-        {"secondTrailerMarkerCut", 4, 2, "V1 Title", "V2 Title", "<null>", 2},
+        {"secondTrailerMissing", 4, 0, "Trailer Title", "V2 Title", "<null>", 2},
+        {"firstTrailerMissing", 2, 0, "V2 Title", "Trailer Title", "Trailer Artist", 4},
+        {"secondTrailerCut", 4, 40, "Trailer Title", "Trailer Title", "Trailer", 4},
+        {"secondTrailerMarkerCut", 4, 2, "Trailer Title", "V2 Title", "<null>", 2},
     };
     for (const Case &item : cases) {
         SCOPED_TRACE(item.name);
-        TableHost reader(richTag(4) + mpegAudio(3) + id3v1(trailerFields()));
+        TableHost reader(richTag(4) + mpegAudio(3) + id3v1(kTrailer));
         reader.stream.shortenRead(item.shortRead, item.delivered);
         SummaryInfo first;
         ASSERT_TRUE(reader.request(first));
@@ -308,7 +300,7 @@ Bytes sweepDocument(bool withTrailer) {
                    .frame("TRCK", latin1Body("4/12"))
                    .padding(32)
                    .build() +
-               mpegAudio(2) + id3v1(trailerFields());
+               mpegAudio(2) + id3v1(kTrailer);
     }
     return Id3v2Builder(4)
                .frame("TIT2", Bytes{1} + encodeText(1, "Song", true) + encodeText(1, "Remix"))
@@ -393,8 +385,8 @@ TEST_P(FaultSweep, EveryRunEndsClean) {
     BoundContext cleanContext(cleanHost, cleanStream);
     const Reading clean = requestOnce(cleanContext.get());
     ASSERT_TRUE(clean.copied);
-    EXPECT_EQ(textOf(clean.summary.title), item.withTrailer ? "V1 Title" : "Song/Remix");
-    EXPECT_EQ(textOf(clean.summary.comments), item.withTrailer ? "V1 Comment" : "plain");
+    EXPECT_EQ(textOf(clean.summary.title), item.withTrailer ? "Trailer Title" : "Song/Remix");
+    EXPECT_EQ(textOf(clean.summary.comments), item.withTrailer ? "trailer comment" : "plain");
 
     const bool cut = item.fault == Fault::kReadCutShort;
     for (int failing = 1;; ++failing) {
