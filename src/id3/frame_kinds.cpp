@@ -11,8 +11,12 @@ constexpr int32_t kFirstTextRow = 24;
 
 }  // namespace
 
-FrameKind frameKindOf(const char *description) {
+FrameKind frameKindOf(const char *description, int32_t rowHint) {
     // Handlers receive the row's own pointer, so the address names the row.
+    if (rowHint >= 0 && rowHint < MP3_FRAME_INFO_COUNT &&
+        FrameInfo[rowHint].description == description) {
+        return kFrameKinds[rowHint];
+    }
     for (int32_t row = kFirstTextRow; row < MP3_FRAME_INFO_COUNT; ++row) {
         if (FrameInfo[row].description == description) return kFrameKinds[row];
     }

@@ -67,6 +67,7 @@ void walkFrames(ReaderContext *context, uint8_t *buffer, size_t tagSize) {
         const ByteView content = frameContent(context, buffer, body, version, header.flags);
         if (content.empty()) continue;
         const FrameInfoEntry &entry = FrameInfo[row];
+        stateOf(context).frameRow = row;
         // A failed handler ends neither the walk nor the step.
         entry.handler(context, static_cast<int32_t>(content.size()), content.data(),
                       entry.description);
