@@ -14,6 +14,10 @@ struct Options {
     unsigned jobs = 1;
     ProgressMode progress = ProgressMode::Automatic;
     std::string encoding;  // empty: decide per file
+    std::string filesFrom;  // a file of paths, "-" for stdin; empty: none
+    bool nulSeparated = false;
+    std::vector<std::string> endings = {".mp3"};  // what -r reads, with the dot
+    std::vector<std::string> excluded;            // globs for names that -r skips
     bool help = false;
     bool version = false;
     std::vector<std::string> paths;

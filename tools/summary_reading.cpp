@@ -1,8 +1,6 @@
 // summary_reading.cpp -- drives one context per file through the reader's table of entry points.
 #include "summary_reading.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,54 +53,20 @@ void fillAsHost(const ReaderInterface &reader, ReaderContext *context) {
     }
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 }  // namespace
 
-FileResult readSummary(const ReaderInterface &reader, const std::string &path) {
+FileResult readSummary(const ReaderInterface &reader, int fd, int64_t size, const std::string &path) {
     FileResult result;
     result.path = path;
-    // O_NONBLOCK so that a FIFO named on the command line cannot hang the run.
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file.get() < 0) {
-        result.error = std::strerror(errno);
-        return result;
-    }
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0) {
-        result.error = std::strerror(errno);
-        return result;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        result.error = "is a folder (use -r to read folders)";
-        return result;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        result.error = "not a regular file";
-        return result;
-    }
-    const int64_t size = static_cast<int64_t>(info.st_size);
-    if (!looksLikeMp3(file.get(), size)) {
+    if (!looksLikeMp3(fd, size)) {
         unsigned char probe = 0;
-        const bool readable = size == 0 || ::pread(file.get(), &probe, 1, 0) == 1;
+        const bool readable = size == 0 || ::pread(fd, &probe, 1, 0) == 1;
         result.error = readable ? "not an MP3 file" : std::strerror(errno);
         return result;
     }
 
     HostServices services = cAllocatorServices();
-    FileStream stream(file.get(), size);
+    FileStream stream(fd, size);
     int32_t status = 0;
     ReaderContext *context = reader.allocateContext(0, 0, &status, &services, 0);
     if (context == nullptr) {

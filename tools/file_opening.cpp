@@ -1,0 +1,46 @@
+// file_opening.cpp -- open relative to the walked folder, then check what was opened.
+#include "file_opening.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace mp3summary {
+
+OpenedFile::OpenedFile(const PathItem &item) {
+    if (!item.error.empty()) {
+        error_ = item.error;
+        return;
+    }
+    // O_NONBLOCK so that a FIFO cannot hang the run; O_NOCTTY for a terminal named .mp3.
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    const int fd = item.folder ? ::openat(item.folder->fd(), item.path.c_str() + item.nameOffset, kFlags)
+                               : ::open(item.path.c_str(), kFlags);
+    if (fd < 0) {
+        error_ = std::strerror(errno);
+        return;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        error_ = std::strerror(errno);
+    } else if (S_ISDIR(info.st_mode)) {
+        error_ = "is a folder (use -r to read folders)";
+    } else if (!S_ISREG(info.st_mode)) {
+        error_ = "not a regular file";
+    }
+    if (!error_.empty()) {
+        ::close(fd);
+        return;
+    }
+    fd_ = fd;
+    size_ = static_cast<int64_t>(info.st_size);
+}
+
+OpenedFile::~OpenedFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+}  // namespace mp3summary
