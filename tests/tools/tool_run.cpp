@@ -77,6 +77,7 @@ pid_t spawn(const std::vector<std::string> &arguments, int in, int out, int err,
         const rlimit limit{settings.addressSpace, settings.addressSpace};
         setrlimit(RLIMIT_AS, &limit);
     }
+    if (!settings.workingFolder.empty() && chdir(settings.workingFolder.c_str()) != 0) _exit(126);
     if (dropUser && (setgroups(0, nullptr) != 0 || setgid(nogroup) != 0 || setuid(nobody) != 0)) _exit(126);
     execvp(argv[0], argv.data());
     _exit(127);

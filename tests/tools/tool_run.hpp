@@ -20,6 +20,7 @@ struct RunSettings {
     std::string stdoutPath;       // empty: a file in the scratch folder, read back into `out`
     bool unprivileged = false;    // when run as root, run the tool as nobody (so permissions bind)
     uint64_t addressSpace = 0;    // RLIMIT_AS in bytes; 0 leaves it
+    std::string workingFolder;    // empty: the test's own
 };
 
 // The wrapper (for example "valgrind --error-exitcode=99 --leak-check=full")
