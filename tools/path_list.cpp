@@ -16,6 +16,8 @@ constexpr size_t kBlockSize = 64 * 1024;
 
 }  // namespace
 
+size_t PathList::initialBufferSize() { return kBlockSize; }
+
 PathList::PathList(int fd, char separator) : fd_(fd), separator_(separator), buffer_(kBlockSize) {}
 
 bool PathList::wouldBlock() const {

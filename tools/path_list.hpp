@@ -20,6 +20,9 @@ public:
     // True when the next call may wait for the list's writer.
     bool wouldBlock() const;
     int readError() const { return readError_; }
+    // The buffer grows only for an entry longer than it.
+    size_t bufferSize() const { return buffer_.size(); }
+    static size_t initialBufferSize();
 
 private:
     bool refill();
