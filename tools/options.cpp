@@ -90,7 +90,7 @@ std::string helpText() {
            "      --encoding NAME    decode texts that are not UTF-8 from NAME (an iconv name)\n"
            "      --progress         draw a progress line on stderr\n"
            "      --no-progress      never draw it (default: drawn when stderr is a terminal\n"
-           "                         and more than 100 files are read)\n"
+           "                         and more than 100 files were found)\n"
            "  -h, --help             show this help\n"
            "  -V, --version          show the version\n"
            "\n"
