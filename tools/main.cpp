@@ -14,6 +14,7 @@
 #include "human_output.hpp"
 #include "json_output.hpp"
 #include "legacy_decoding.hpp"
+#include "memory_budget.hpp"
 #include "mp3reader.h"
 #include "options.hpp"
 #include "ordered_jobs.hpp"
@@ -35,6 +36,7 @@ constexpr int kUsageError = 2;
 constexpr int kOutputFailed = 3;
 // Below this many files a progress line would only flicker.
 constexpr size_t kProgressThreshold = 100;
+constexpr uint64_t kTagBytesAtOnce = 256u << 20;
 // Fits the short-string buffer, so saying it needs no memory.
 const char *const kOutOfMemory = "out of memory";
 
@@ -47,7 +49,9 @@ const char *signalName(int signalNumber) { return signalNumber == SIGINT ? "SIGI
 
 class FileReading {
 public:
-    FileReading(const Options &options) : options_(options) { mp3GetReaderInterface(&reader_); }
+    FileReading(const Options &options, MemoryBudget *budget) : options_(options), budget_(budget) {
+        mp3GetReaderInterface(&reader_);
+    }
 
     // Running out of memory on one file is that file's error, not the run's.
     FileResult operator()(PathItem &&item) const {
@@ -58,6 +62,8 @@ public:
                 result.path = std::move(item.path);
                 result.error = file.error();
             } else {
+                // The reader holds the whole tag at once; small tags never wait here.
+                const BudgetShare share(budget_, file.claimedTagBytes());
                 result = readSummary(reader_, file.fd(), file.size(), item.path);
                 if (result.ok) result.summary = toUtf8(result.summary, options_.encoding);
             }
@@ -80,6 +86,7 @@ public:
 
 private:
     const Options &options_;
+    MemoryBudget *budget_;
     ReaderInterface reader_{};
 };
 
@@ -171,7 +178,9 @@ int main(int argc, char **argv) {
     size_t done = 0;
     bool allFound = false;
 
-    const FileReading reading(options);
+    // Beside -j 1, more threads add at most this much tag memory at once.
+    MemoryBudget budget(kTagBytesAtOnce);
+    const FileReading reading(options, options.jobs > 1 ? &budget : nullptr);
     Printing printing(options, writer, progress);
     OrderedJobs<PathItem, FileResult>::Hooks hooks;
     hooks.next = [&](PathItem &item) {

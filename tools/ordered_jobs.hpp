@@ -18,7 +18,9 @@
 namespace mp3summary {
 
 // Items come from `next` on the calling thread, one at a time, so the input
-// can be a stream of any length. They are handed to the workers in chunks;
+// can be a stream of any length. They are handed to the workers in chunks
+// (one item at a time while a worker is idle, so a few slow files still
+// spread over all threads);
 // `emit` runs on the calling thread in input order. Only a bounded window of
 // items is out at once (resultsPerThread × threads), so however slow `emit`
 // or an early item is, no more results than that wait for output.
@@ -216,7 +218,10 @@ private:
                 Item item;
                 if (hooks_.next(item)) {
                     pending.push_back(Job{handedOut++, std::move(item)});
-                    if (pending.size() == kChunkSize) handOut(pending);
+                    // A chunk goes out when full, or at once while a worker has nothing to do.
+                    if (pending.size() == kChunkSize || idleWorkers_.load(std::memory_order_relaxed) > 0) {
+                        handOut(pending);
+                    }
                 } else {
                     inputEnded = true;
                     handOut(pending);
@@ -244,7 +249,7 @@ private:
     std::mutex queueMutex_;
     std::condition_variable workReady_;
     std::deque<Chunk> queue_;
-    unsigned idleWorkers_ = 0;
+    std::atomic<unsigned> idleWorkers_{0};  // changed under queueMutex_, peeked without it
     bool noMoreWork_ = false;
     std::atomic<bool> stopping_{false};
 
