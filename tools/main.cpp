@@ -115,9 +115,16 @@ public:
                 firstBlock_ = false;
             }
         } catch (const std::bad_alloc &) {
-            allRead_ = false;
-            std::fprintf(stderr, "mp3summary: %s: %s\n", result.path.c_str(), kOutOfMemory);
+            // Not even the escaped name could be made.
+            noteFailure();
         }
+    }
+
+    // A failure without a file to name.
+    void noteFailure() {
+        allRead_ = false;
+        progress_.finish();
+        std::fprintf(stderr, "mp3summary: %s\n", kOutOfMemory);
     }
 
     bool allRead() const { return allRead_; }
@@ -192,8 +199,7 @@ int main(int argc, char **argv) {
                 return true;
             }
         } catch (const std::bad_alloc &) {
-            std::fprintf(stderr, "mp3summary: %s while finding the files\n", kOutOfMemory);
-            printing(FileResult{"", false, kOutOfMemory, {}, {}});
+            printing.noteFailure();
         }
         allFound = true;
         return false;
