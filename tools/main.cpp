@@ -1,5 +1,6 @@
 // main.cpp -- mp3summary: prints the summary of MP3 files through the reader's C interface.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,6 +44,16 @@ const char *const kOutOfMemory = "out of memory";
 int usageError(const std::string &message) {
     std::fprintf(stderr, "mp3summary: %s\nTry 'mp3summary --help' for more.\n", message.c_str());
     return kUsageError;
+}
+
+// Each file waiting to be read keeps its folder open; with many threads and
+// folders of one file each, that can be more descriptors than the soft limit.
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
 }
 
 const char *signalName(int signalNumber) { return signalNumber == SIGINT ? "SIGINT" : "SIGTERM"; }
@@ -141,6 +152,7 @@ private:
 
 int main(int argc, char **argv) {
     installStopSignals();
+    raiseDescriptorLimit();
     const ParsedArguments parsed = parseArguments(argc, argv);
     if (!parsed.error.empty()) return usageError(parsed.error);
     const Options &options = parsed.options;
