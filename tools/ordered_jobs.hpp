@@ -6,7 +6,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -18,12 +17,16 @@
 namespace mp3summary {
 
 // Items come from `next` on the calling thread, one at a time, so the input
-// can be a stream of any length. They are handed to the workers in chunks
-// (one item at a time while a worker is idle, so a few slow files still
-// spread over all threads);
-// `emit` runs on the calling thread in input order. Only a bounded window of
-// items is out at once (resultsPerThread × threads), so however slow `emit`
-// or an early item is, no more results than that wait for output.
+// can be a stream of any length; `emit` runs on the calling thread in input
+// order. Only a window of items (resultsPerThread × threads) is out at once,
+// so however slow `emit` or an early item is, no more results than that wait
+// for output.
+//
+// The workers take items from the window with one atomic step each, and
+// sleep only when it is empty; sleeping workers are woken once per chunk of
+// items put in (and for all that is left when the input ends or stalls), not
+// per item. The calling thread is woken only when it sleeps waiting for the
+// very result it must emit next.
 template <typename Item, typename Result>
 class OrderedJobs {
 public:
@@ -36,7 +39,6 @@ public:
         std::function<Result(Item &&)> work;           // on any thread; must not throw
         std::function<void(Result &&)> emit;           // in input order
         std::function<bool()> stopRequested;           // stop taking items; drop those not started
-        std::function<void()> beforeWait;              // the calling thread is about to sleep
         std::function<void(size_t done)> progress;     // results made so far
         std::function<std::thread(std::function<void()>)> startThread;  // may throw
         std::function<void(unsigned started)> started;  // how many threads could be started
@@ -50,10 +52,11 @@ public:
     OrderedJobs(unsigned threads, Hooks hooks) : threads_(std::max(1u, threads)), hooks_(std::move(hooks)) {
         if (!hooks_.nextMayWait) hooks_.nextMayWait = [] { return false; };
         if (!hooks_.stopRequested) hooks_.stopRequested = [] { return false; };
-        if (!hooks_.beforeWait) hooks_.beforeWait = [] {};
         if (!hooks_.progress) hooks_.progress = [](size_t) {};
         if (!hooks_.started) hooks_.started = [](unsigned) {};
-        if (!hooks_.startThread) hooks_.startThread = [](std::function<void()> body) { return std::thread(std::move(body)); };
+        if (!hooks_.startThread) {
+            hooks_.startThread = [](std::function<void()> body) { return std::thread(std::move(body)); };
+        }
     }
 
     size_t window() const { return kResultsPerThread * threads_; }
@@ -61,6 +64,7 @@ public:
     Report run() {
         Report report;
         if (threads_ > 1) {
+            jobs_.resize(window());
             slots_.resize(window());
             for (unsigned k = 0; k < threads_; ++k) {
                 try {
@@ -71,9 +75,9 @@ public:
                     break;
                 }
             }
+            hooks_.started(static_cast<unsigned>(pool_.size()));
         }
         report.threadsStarted = static_cast<unsigned>(pool_.size());
-        if (threads_ > 1) hooks_.started(report.threadsStarted);
         report.stopped = pool_.empty() ? runHere() : runPool();
         return report;
     }
@@ -84,13 +88,6 @@ private:
         std::optional<Result> result;
         State state = State::Empty;
     };
-    struct Job {
-        size_t index;
-        Item item;
-    };
-    using Chunk = std::vector<Job>;
-
-    Slot &slot(size_t index) { return slots_[index % slots_.size()]; }
 
     bool runHere() {
         size_t done = 0;
@@ -103,25 +100,52 @@ private:
         }
     }
 
+    size_t unclaimed() const { return published_.load() - claimed_.load(); }
+
+    // Takes the oldest item not yet taken, if any.
+    bool claim(size_t &index) {
+        size_t current = claimed_.load();
+        while (current < published_.load()) {
+            if (claimed_.compare_exchange_weak(current, current + 1)) {
+                index = current;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void wakeWorkers(size_t count) {
+        const unsigned idle = idleWorkers_.load();
+        if (idle == 0 || count == 0) return;
+        // Taking the lock orders this wake-up after a worker's last look at the window.
+        { std::lock_guard<std::mutex> lock(sleepMutex_); }
+        if (count >= idle) {
+            workReady_.notify_all();
+        } else {
+            for (size_t k = 0; k < count; ++k) workReady_.notify_one();
+        }
+    }
+
     void workLoop() {
         for (;;) {
-            Chunk chunk;
-            {
-                std::unique_lock<std::mutex> lock(queueMutex_);
-                ++idleWorkers_;
-                workReady_.wait(lock, [this] { return !queue_.empty() || noMoreWork_; });
-                --idleWorkers_;
-                if (queue_.empty()) return;
-                chunk = std::move(queue_.front());
-                queue_.pop_front();
-            }
-            for (Job &job : chunk) {
-                if (stopping_.load(std::memory_order_relaxed)) {
-                    settle(job.index, std::nullopt);
+            size_t index = 0;
+            if (claim(index)) {
+                Item item = std::move(*jobs_[index % jobs_.size()]);
+                jobs_[index % jobs_.size()].reset();
+                // More than this thread's share is waiting: a sleeping thread takes some.
+                if (unclaimed() >= kChunkSize) wakeWorkers(1);
+                if (stopping_.load()) {
+                    settle(index, std::nullopt);
                 } else {
-                    settle(job.index, hooks_.work(std::move(job.item)));
+                    settle(index, hooks_.work(std::move(item)));
                 }
+                continue;
             }
+            std::unique_lock<std::mutex> lock(sleepMutex_);
+            ++idleWorkers_;
+            workReady_.wait(lock, [this] { return noMoreWork_ || unclaimed() > 0; });
+            --idleWorkers_;
+            if (noMoreWork_ && unclaimed() == 0) return;
         }
     }
 
@@ -131,7 +155,7 @@ private:
         bool wake = false;
         {
             std::lock_guard<std::mutex> lock(resultsMutex_);
-            Slot &target = slot(index);
+            Slot &target = slots_[index % slots_.size()];
             target.state = result ? State::Filled : State::Dropped;
             target.result = std::move(result);
             if (target.state == State::Filled) ++done_;
@@ -140,31 +164,12 @@ private:
         if (wake) resultReady_.notify_one();
     }
 
-    void handOut(Chunk &pending) {
-        if (pending.empty()) return;
-        bool wake = false;
-        {
-            std::lock_guard<std::mutex> lock(queueMutex_);
-            queue_.push_back(std::move(pending));
-            wake = idleWorkers_ > 0;
-        }
-        pending = Chunk();
-        pending.reserve(kChunkSize);
-        if (wake) workReady_.notify_one();
-    }
-
-    // Items handed out but not started are dropped; the workers drop the rest of their chunks.
-    void dropWaiting(Chunk &pending) {
-        stopping_.store(true, std::memory_order_relaxed);
-        std::deque<Chunk> waiting;
-        {
-            std::lock_guard<std::mutex> lock(queueMutex_);
-            waiting.swap(queue_);
-        }
-        waiting.push_back(std::move(pending));
-        pending.clear();
-        for (const Chunk &chunk : waiting) {
-            for (const Job &job : chunk) settle(job.index, std::nullopt);
+    // Items put in but not started are dropped; the workers drop what they take from now on.
+    void dropWaiting() {
+        stopping_.store(true);
+        for (size_t index = 0; claim(index);) {
+            jobs_[index % jobs_.size()].reset();
+            settle(index, std::nullopt);
         }
     }
 
@@ -174,7 +179,7 @@ private:
             size_t done = 0;
             {
                 std::lock_guard<std::mutex> lock(resultsMutex_);
-                Slot &head = slot(emitted_);
+                Slot &head = slots_[emitted_ % slots_.size()];
                 if (head.state == State::Empty) return;
                 result = std::move(head.result);
                 head.result.reset();
@@ -192,7 +197,7 @@ private:
         mainWaiting_ = true;
         // Wakes now and then even so, to redraw the progress line and see a stop signal.
         resultReady_.wait_for(lock, std::chrono::milliseconds(100),
-                              [this] { return slot(emitted_).state != State::Empty; });
+                              [this] { return slots_[emitted_ % slots_.size()].state != State::Empty; });
         mainWaiting_ = false;
         const size_t done = done_;
         lock.unlock();
@@ -200,41 +205,40 @@ private:
     }
 
     bool runPool() {
-        size_t handedOut = 0;
+        size_t putIn = 0;
+        size_t lastWake = 0;
         bool inputEnded = false;
         bool stopped = false;
-        Chunk pending;
-        pending.reserve(kChunkSize);
         for (;;) {
             emitReady();
             if (!stopped && hooks_.stopRequested()) {
                 stopped = true;
-                dropWaiting(pending);
+                dropWaiting();
                 continue;
             }
-            // emitted_ changes on this thread only.
-            if (!stopped && !inputEnded && handedOut < emitted_ + slots_.size()) {
-                if (!pending.empty() && hooks_.nextMayWait()) handOut(pending);
+            // emitted_ changes on this thread only; a slot is free once its last item was emitted.
+            if (!stopped && !inputEnded && putIn < emitted_ + jobs_.size()) {
+                if (hooks_.nextMayWait()) wakeWorkers(unclaimed());
                 Item item;
                 if (hooks_.next(item)) {
-                    pending.push_back(Job{handedOut++, std::move(item)});
-                    // A chunk goes out when full, or at once while a worker has nothing to do.
-                    if (pending.size() == kChunkSize || idleWorkers_.load(std::memory_order_relaxed) > 0) {
-                        handOut(pending);
+                    jobs_[putIn % jobs_.size()] = std::move(item);
+                    published_.store(++putIn);
+                    if (putIn - lastWake >= kChunkSize) {
+                        wakeWorkers(1);
+                        lastWake = putIn;
                     }
                 } else {
                     inputEnded = true;
-                    handOut(pending);
+                    wakeWorkers(unclaimed());
                 }
                 continue;
             }
-            if (emitted_ == handedOut && (inputEnded || stopped)) break;
-            handOut(pending);
-            hooks_.beforeWait();
+            if (emitted_ == putIn && (inputEnded || stopped)) break;
+            wakeWorkers(unclaimed());
             waitForNext();
         }
         {
-            std::lock_guard<std::mutex> lock(queueMutex_);
+            std::lock_guard<std::mutex> lock(sleepMutex_);
             noMoreWork_ = true;
         }
         workReady_.notify_all();
@@ -246,12 +250,15 @@ private:
     Hooks hooks_;
     std::vector<std::thread> pool_;
 
-    std::mutex queueMutex_;
-    std::condition_variable workReady_;
-    std::deque<Chunk> queue_;
-    std::atomic<unsigned> idleWorkers_{0};  // changed under queueMutex_, peeked without it
-    bool noMoreWork_ = false;
+    // Item i waits in jobs_[i % window] from when it is published until a worker claims it.
+    std::vector<std::optional<Item>> jobs_;
+    std::atomic<size_t> published_{0};
+    std::atomic<size_t> claimed_{0};
     std::atomic<bool> stopping_{false};
+    std::mutex sleepMutex_;
+    std::condition_variable workReady_;
+    std::atomic<unsigned> idleWorkers_{0};
+    bool noMoreWork_ = false;  // under sleepMutex_
 
     std::mutex resultsMutex_;
     std::condition_variable resultReady_;

@@ -81,9 +81,8 @@ TEST(OrderedJobs, ResultsComeInInputOrderForEveryThreadCount) {
     }
 }
 
-// The first item is held back until the window is full (but for the rest of
-// its own chunk); an unbounded runner would meanwhile finish, and keep, every
-// other result.
+// The first item is held back until every item of the window has started; an
+// unbounded runner would meanwhile finish, and keep, every other result.
 TEST(OrderedJobs, NoMoreResultsWaitThanTheWindowWhileAnEarlyItemIsSlow) {
     constexpr unsigned kThreads = 4;
     constexpr size_t kCount = 20000;
@@ -94,13 +93,12 @@ TEST(OrderedJobs, NoMoreResultsWaitThanTheWindowWhileAnEarlyItemIsSlow) {
     std::condition_variable moved;
     size_t started = 0;
     const size_t window = Jobs(kThreads, Jobs::Hooks()).window();
-    const size_t canStart = window - (Jobs::kChunkSize - 1);
     hooks.work = [&](size_t &&item) {
         std::unique_lock<std::mutex> lock(mutex);
         ++started;
         moved.notify_all();
         if (item == 0) {
-            EXPECT_TRUE(moved.wait_for(lock, std::chrono::seconds(60), [&] { return started >= canStart; }))
+            EXPECT_TRUE(moved.wait_for(lock, std::chrono::seconds(60), [&] { return started >= window; }))
                 << "the window never filled";
         }
         return Counted(item, "result " + std::to_string(item));
