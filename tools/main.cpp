@@ -1,4 +1,4 @@
-// main.cpp -- mp3summary: prints the summary of MP3 files through the reader's C interface.
+// main.cpp -- mp3summary: prints the tags of MP3 files through libmp3summary.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -12,18 +12,15 @@
 
 #include "control_escape.hpp"
 #include "file_opening.hpp"
-#include "human_output.hpp"
-#include "json_output.hpp"
-#include "legacy_decoding.hpp"
 #include "memory_budget.hpp"
 #include "mp3reader.h"
+#include "mp3summary.hpp"
 #include "options.hpp"
 #include "ordered_jobs.hpp"
 #include "output_writer.hpp"
 #include "path_list.hpp"
 #include "path_source.hpp"
 #include "progress_line.hpp"
-#include "shown_text.hpp"
 #include "stop_signals.hpp"
 #include "summary_reading.hpp"
 
@@ -60,8 +57,11 @@ const char *signalName(int signalNumber) { return signalNumber == SIGINT ? "SIGI
 
 class FileReading {
 public:
-    FileReading(const Options &options, MemoryBudget *budget) : options_(options), budget_(budget) {
-        mp3GetReaderInterface(&reader_);
+    FileReading(const Options &options, MemoryBudget *budget)
+        : json_(options.json), raw_(options.raw), budget_(budget),
+          bound_(options.maxTagSize != 0 ? options.maxTagSize : MP3S_DEFAULT_MAX_FILE_MEMORY) {
+        readOptions_.encoding = options.encoding;
+        readOptions_.maxFileMemory = options.maxTagSize;
     }
 
     // Running out of memory on one file is that file's error, not the run's.
@@ -70,25 +70,20 @@ public:
         try {
             const OpenedFile file(item);
             if (!file.error().empty()) {
-                result.path = std::move(item.path);
-                result.error = file.error();
+                result = failedItem(item.path, file.error(), json_);
             } else {
-                // The reader holds the whole tag at once; small tags never wait here.
-                const BudgetShare share(budget_, file.claimedTagBytes());
-                result = readSummary(reader_, file.fd(), file.size(), item.path);
-                if (result.ok) result.summary = toUtf8(result.summary, options_.encoding);
+                // The whole tag is held at once; one over the bound is refused unread, and
+                // small ones never wait here.
+                const uint64_t claim = file.claimedTagBytes();
+                const BudgetShare share(budget_, claim <= bound_ ? claim : 0);
+                result = readFile(file.fd(), item.path, readOptions_, json_, raw_);
             }
-            if (options_.json) {
-                result.output = jsonLine(result);
-            } else if (result.ok) {
-                result.output = humanBlock(result);
-            }
-            result.summary = Summary{};
         } catch (const std::bad_alloc &) {
             if (result.path.empty()) result.path = std::move(item.path);
             result.ok = false;
             result.error = kOutOfMemory;
-            result.summary = Summary{};
+            result.warnings.clear();
+            result.warnings.shrink_to_fit();
             result.output.clear();
             result.output.shrink_to_fit();
         }
@@ -96,9 +91,11 @@ public:
     }
 
 private:
-    const Options &options_;
+    bool json_;
+    bool raw_;
     MemoryBudget *budget_;
-    ReaderInterface reader_{};
+    uint64_t bound_;
+    mp3s::Options readOptions_;
 };
 
 class Printing {
@@ -113,10 +110,17 @@ public:
                 allRead_ = false;
                 progress_.finish();
                 std::fprintf(stderr, "mp3summary: %s: %s\n", escapeControls(result.path).c_str(),
-                             result.error.c_str());
+                             escapeControls(result.error).c_str());
+            }
+            for (const std::string &warning : result.warnings) {
+                progress_.finish();
+                std::fprintf(stderr, "mp3summary: %s: warning: %s\n", escapeControls(result.path).c_str(),
+                             escapeControls(warning).c_str());
             }
             // A JSON line that could not be made for want of memory is made again here.
-            if (options_.json && result.output.empty()) result.output = jsonLine(result);
+            if (options_.json && result.output.empty()) {
+                result.output = failedItem(result.path, result.error, true).output;
+            }
             if (options_.json) {
                 writer_.add(result.output);
             } else if (result.ok) {
@@ -169,7 +173,7 @@ int main(int argc, char **argv) {
         writer.flush();
         return writer.failed() ? kOutputFailed : kAllRead;
     }
-    if (!options.encoding.empty() && !canDecode(options.encoding)) {
+    if (!options.encoding.empty() && mp3sEncodingKnown(options.encoding.c_str()) == 0) {
         return usageError("unknown encoding '" + escapeControls(options.encoding) + "'");
     }
 

@@ -23,6 +23,8 @@ enum : int {
     kFilesFrom,
     kExt,
     kExclude,
+    kRaw,
+    kMaxTagSize,
 };
 
 const option kLongOptions[] = {
@@ -38,6 +40,8 @@ const option kLongOptions[] = {
     {"files-from", required_argument, nullptr, kFilesFrom},
     {"ext", required_argument, nullptr, kExt},
     {"exclude", required_argument, nullptr, kExclude},
+    {"raw", no_argument, nullptr, kRaw},
+    {"max-tag-size", required_argument, nullptr, kMaxTagSize},
     {nullptr, 0, nullptr, 0},
 };
 constexpr const char *kShortOptions = ":rj:0hV";
@@ -48,6 +52,16 @@ bool parseJobs(const std::string &text, unsigned &jobs) {
     const unsigned long value = std::strtoul(text.c_str(), nullptr, 10);
     if (value < 1 || value > kMostJobs) return false;
     jobs = static_cast<unsigned>(value);
+    return true;
+}
+
+bool parseByteCount(const std::string &text, uint64_t &bytes) {
+    if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
+    if (value == 0) return false;
+    bytes = value;
     return true;
 }
 
@@ -76,7 +90,7 @@ std::string shownOption(int code, char **argv, int index) {
 
 std::string helpText() {
     return "Usage: mp3summary [options] PATH...\n"
-           "Show the summary (title, author, comments, code page and properties) of MP3 files.\n"
+           "Show the tags of MP3 files (title, artist, album, ...), ID3v2 first and ID3v1 filling the gaps.\n"
            "\n"
            "  -r, --recursive        read folders, walking them for files ending in .mp3\n"
            "      --ext LIST         with -r, read the files ending in these, e.g. mp3,mp2\n"
@@ -86,16 +100,21 @@ std::string helpText() {
            "      --files-from FILE  also read the paths in FILE, one a line ('-': stdin)\n"
            "  -0, --null             the paths in FILE end with a NUL byte, not a newline\n"
            "      --json             write one JSON object per file per line\n"
+           "      --raw              show the reader's own summary instead of the common tags\n"
            "  -j, --jobs N           read N files at a time (default 1); output keeps the input order\n"
            "      --encoding NAME    decode texts that are not UTF-8 from NAME (an iconv name)\n"
+           "      --max-tag-size BYTES\n"
+           "                         the most memory one file may take (default 64 MiB); a tag\n"
+           "                         claiming more is reported as too large\n"
            "      --progress         draw a progress line on stderr\n"
            "      --no-progress      never draw it (default: drawn when stderr is a terminal\n"
            "                         and more than 100 files were found)\n"
            "  -h, --help             show this help\n"
            "  -V, --version          show the version\n"
            "\n"
-           "Exit status: 0 when every file was read, 1 when some could not be, 2 on a usage error,\n"
-           "3 when the output could not be written, 130 or 143 when stopped by SIGINT or SIGTERM.\n";
+           "Exit status: 0 when every file was read (a file without a tag included), 1 when some\n"
+           "could not be (not an MP3, a read error, a tag too large), 2 on a usage error, 3 when\n"
+           "the output could not be written, 130 or 143 when stopped by SIGINT or SIGTERM.\n";
 }
 
 ParsedArguments parseArguments(int argc, char **argv) {
@@ -114,12 +133,19 @@ ParsedArguments parseArguments(int argc, char **argv) {
             case 'h': options.help = true; break;
             case 'V': options.version = true; break;
             case kJson: options.json = true; break;
+            case kRaw: options.raw = true; break;
             case kProgress: options.progress = ProgressMode::On; break;
             case kNoProgress: options.progress = ProgressMode::Off; break;
             case 'j':
                 if (!parseJobs(value, options.jobs)) {
                     parsed.error = "the number of jobs must be a whole number from 1 to " +
                                    std::to_string(kMostJobs) + ", not '" + escapeControls(value) + "'";
+                }
+                break;
+            case kMaxTagSize:
+                if (!parseByteCount(value, options.maxTagSize)) {
+                    parsed.error = "--max-tag-size needs a number of bytes from 1 up, not '" +
+                                   escapeControls(value) + "'";
                 }
                 break;
             case kEncoding:

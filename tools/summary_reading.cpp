@@ -1,94 +1,60 @@
-// summary_reading.cpp -- drives one context per file through the reader's table of entry points.
+// summary_reading.cpp -- a result of libmp3summary as the tool shows it, and the reason when not.
 #include "summary_reading.hpp"
 
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstring>
 
-#include "file_stream.hpp"
-#include "host_memory.hpp"
-#include "mp3_sniff.hpp"
+#include "human_output.hpp"
 
 namespace mp3summary {
 
 namespace {
 
-std::optional<std::string> copyText(const char *text) {
-    if (text == nullptr) return std::nullopt;
-    return std::string(text);
-}
-
-Summary copySummary(const SummaryInfo &info) {
-    Summary summary;
-    summary.codePage = info.codePage;
-    summary.title = copyText(info.title);
-    summary.author = copyText(info.author);
-    summary.comments = copyText(info.comments);
-    if (info.userDefs != nullptr && info.userDefs->entries != nullptr) {
-        for (int32_t index = 0; index < info.userDefs->count; ++index) {
-            const UserDefEntry &entry = info.userDefs->entries[index];
-            Property property;
-            property.name = copyText(entry.name);
-            property.type = entry.valueType;
-            if (entry.valueType == MP3_VALUE_INTEGER) {
-                property.number = entry.value.number;
-            } else {
-                property.text = copyText(entry.value.string);
-            }
-            summary.properties.push_back(std::move(property));
-        }
+// The library's reasons, with the tool's own advice where it has some.
+std::string reasonFor(const mp3s::Result &result) {
+    if (result.status() == MP3S_IO_ERROR && result.errorNumber() == EISDIR) {
+        return "is a folder (use -r to read folders)";
     }
-    return summary;
-}
-
-// Calls fillBuffer until the reader says the document has no more text; a
-// reader that never says so is not asked forever.
-void fillAsHost(const ReaderInterface &reader, ReaderContext *context) {
-    constexpr int32_t kNoMoreText = 100;
-    for (int call = 0; call < 16; ++call) {
-        int32_t status = 0;
-        if (reader.fillBuffer(context, nullptr, nullptr, &status) != 0) return;
-        if (status == kNoMoreText) return;
-    }
+    const auto error = result.error();
+    return error ? std::string(*error) : std::string(result.statusName());
 }
 
 }  // namespace
 
-FileResult readSummary(const ReaderInterface &reader, int fd, int64_t size, const std::string &path) {
-    FileResult result;
-    result.path = path;
-    if (!looksLikeMp3(fd, size)) {
-        unsigned char probe = 0;
-        const bool readable = size == 0 || ::pread(fd, &probe, 1, 0) == 1;
-        result.error = readable ? "not an MP3 file" : std::strerror(errno);
-        return result;
+FileResult readFile(int fd, const std::string &path, const mp3s::Options &options, bool json, bool raw) {
+    FileResult file;
+    file.path = path;
+    mp3s::Result result = mp3s::Result::readFd(fd, options);
+    if (!result) {
+        file.error = "out of memory";
+        return file;
     }
+    file.ok = result.ok();
+    if (!file.ok) file.error = reasonFor(result);
+    for (size_t index = 0; index < result.warningCount(); ++index) {
+        file.warnings.emplace_back(result.warning(index));
+    }
+    if (json) {
+        // One copy, sized once: a tag of a million frames makes a JSON line of many megabytes.
+        const std::string_view line = result.json(path);
+        file.output.reserve(line.size() + 1);
+        file.output.append(line);
+        file.output += '\n';
+    } else if (file.ok) {
+        file.output = raw ? rawBlock(path, result) : humanBlock(path, result);
+    }
+    return file;
+}
 
-    HostServices services = cAllocatorServices();
-    FileStream stream(fd, size);
-    int32_t status = 0;
-    ReaderContext *context = reader.allocateContext(0, 0, &status, &services, 0);
-    if (context == nullptr) {
-        result.error = "out of memory";
-        return result;
+FileResult failedItem(const std::string &path, const std::string &error, bool json) {
+    FileResult file;
+    file.path = path;
+    file.error = error;
+    if (json) {
+        // The library makes every JSON object, so this one has the shape of the rest.
+        mp3s::Result result = mp3s::Result::failure(MP3S_IO_ERROR, 0, error);
+        if (result) file.output = std::string(result.json(path)) + "\n";
     }
-    SummaryInfo summaryInfo{};
-    if (reader.initDoc(context, nullptr, nullptr, stream.stream()) == 0) {
-        fillAsHost(reader, context);
-        reader.getSummaryInfo(context, &summaryInfo, 0);
-        result.summary = copySummary(summaryInfo);
-    }
-    reader.getSummaryInfo(context, nullptr, 1);
-    reader.freeContext(context);
-
-    if (stream.readError() != 0) {
-        result.error = std::strerror(stream.readError());
-        result.summary = Summary{};
-        return result;
-    }
-    result.ok = true;
-    return result;
+    return file;
 }
 
 }  // namespace mp3summary

@@ -108,20 +108,24 @@ Bytes hugeTitle(size_t textBytes) {
     return Id3v2Builder(3).frame("TIT2", latin1Body(std::string(textBytes, 'A'))).build() + mpegAudio(2);
 }
 
+// Within the per-file bound, but not within the address space the run is given.
 TEST(ShortOfMemory, AFileThatDoesNotFitIsThatFilesErrorAndTheOthersAreRead) {
     if (limitsUnavailable()) GTEST_SKIP() << "no address-space limit under a wrapper or sanitizer";
     ScratchFolder scratch;
     const std::string before = scratch.write("before.mp3", titled("before"));
-    const std::string huge = scratch.write("huge.mp3", hugeTitle(40u << 20));
+    const std::string huge = scratch.write("huge.mp3", hugeTitle(60u << 20));
     const std::string after = scratch.write("after.mp3", titled("after"));
     RunSettings limited;
-    limited.addressSpace = 150u << 20;
+    limited.addressSpace = 100u << 20;
     for (const char *jobs : {"1", "2"}) {
         for (const char *form : {"--json", "--no-progress"}) {
             SCOPED_TRACE(std::string(jobs) + form);
             const ToolRun run = runTool({form, "-j", jobs, before, huge, after}, scratch.path(), limited);
             EXPECT_EQ(run.exitCode, 1);
-            EXPECT_EQ(run.err, "mp3summary: " + huge + ": out of memory\n");
+            // The library's words when its own blocks ran out, the tool's when a copy did.
+            EXPECT_TRUE(run.err == "mp3summary: " + huge + ": Cannot allocate memory\n" ||
+                        run.err == "mp3summary: " + huge + ": out of memory\n")
+                << run.err;
             EXPECT_NE(run.out.find("before"), std::string::npos);
             EXPECT_NE(run.out.find("after"), std::string::npos);
         }
