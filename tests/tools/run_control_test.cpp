@@ -132,6 +132,27 @@ TEST(ShortOfMemory, AFileThatDoesNotFitIsThatFilesErrorAndTheOthersAreRead) {
     }
 }
 
+// Tags that claim 250 MiB each in sparse 1 GiB files: over the default bound, refused before
+// anything is allocated, so eight at once fit in an address space smaller than one claim.
+TEST(TagBound, HugeClaimsAreTooLargeUnreadAtManyJobs) {
+    ScratchFolder scratch;
+    const Bytes tag = Id3v2Builder(4).frame("TIT2", latin1Body("claims a lot")).statedSize(250u << 20).build();
+    std::vector<std::string> arguments = {"--json", "-j", "8"};
+    for (int index = 0; index < 8; ++index) {
+        const std::string path = scratch.write("sparse" + std::to_string(index) + ".mp3", tag);
+        ASSERT_EQ(truncate(path.c_str(), off_t(1) << 30), 0);
+        arguments.push_back(path);
+    }
+    RunSettings limited;
+    if (!limitsUnavailable()) limited.addressSpace = 200u << 20;
+    const ToolRun run = runTool(arguments, scratch.path(), limited);
+    EXPECT_EQ(run.exitCode, 1);
+    const auto lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 8u) << run.err;
+    for (const std::string &line : lines) EXPECT_EQ(Json::parse(line)["status"], "too_large") << line;
+    EXPECT_EQ(linesOf(run.err).size(), 8u) << run.err;
+}
+
 TEST(ShortOfThreads, TheRunGoesOnWithTheThreadsItGotAndSaysSoOnce) {
     if (limitsUnavailable()) GTEST_SKIP() << "no address-space limit under a wrapper or sanitizer";
     ScratchFolder scratch;
