@@ -176,6 +176,10 @@ ParsedArguments parseArguments(int argc, char **argv) {
         if (!parsed.error.empty()) return parsed;
     }
     for (int index = optind; index < argc; ++index) options.paths.push_back(argv[index]);
+    if (options.nulSeparated && options.filesFrom.empty()) {
+        parsed.error = "-0 is for the list of --files-from";
+        return parsed;
+    }
     if (options.paths.empty() && options.filesFrom.empty() && !options.help && !options.version) {
         parsed.error = "no PATH given";
     }

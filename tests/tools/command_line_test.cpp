@@ -123,6 +123,7 @@ const UsageCase kUsageErrors[] = {
     {"ending_with_a_slash", {"--ext", "a/b", "x.mp3"}, "mp3summary: --ext needs a list of endings such as mp3,mp2, not 'a/b'\n"},
     {"empty_exclude", {"--exclude=", "x.mp3"}, "mp3summary: --exclude needs a pattern\n"},
     {"empty_list_name", {"--files-from="}, "mp3summary: --files-from needs a file ('-' for stdin)\n"},
+    {"nul_without_a_list", {"-0", "x.mp3"}, "mp3summary: -0 is for the list of --files-from\n"},
     {"escape_in_an_option", {"--jobs=\x1b[2J", "x.mp3"},
      "mp3summary: the number of jobs must be a whole number from 1 to 1024, not '\\x1B[2J'\n"},
 };
