@@ -35,6 +35,8 @@ constexpr int kOutputFailed = 3;
 // Below this many files a progress line would only flicker.
 constexpr size_t kProgressThreshold = 100;
 constexpr uint64_t kTagBytesAtOnce = 256u << 20;
+// Smaller tags go by without touching the budget's lock: N of them add at most N MiB.
+constexpr uint64_t kSmallestBudgetedTag = 1u << 20;
 // Fits the short-string buffer, so saying it needs no memory.
 const char *const kOutOfMemory = "out of memory";
 
@@ -75,7 +77,8 @@ public:
                 // The whole tag is held at once; one over the bound is refused unread, and
                 // small ones never wait here.
                 const uint64_t claim = file.claimedTagBytes();
-                const BudgetShare share(budget_, claim <= bound_ ? claim : 0);
+                const bool shared = claim >= kSmallestBudgetedTag && claim <= bound_;
+                const BudgetShare share(budget_, shared ? claim : 0);
                 result = readFile(file.fd(), item.path, readOptions_, json_, raw_);
             }
         } catch (const std::bad_alloc &) {

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -65,7 +66,7 @@ public:
         Report report;
         if (threads_ > 1) {
             jobs_.resize(window());
-            slots_.resize(window());
+            slots_.reset(new Slot[window()]);
             for (unsigned k = 0; k < threads_; ++k) {
                 try {
                     pool_.push_back(hooks_.startThread([this] { workLoop(); }));
@@ -84,9 +85,11 @@ public:
 
 private:
     enum class State : unsigned char { Empty, Filled, Dropped };
+    // Written by the worker that made the result, then handed over by `state`; read and
+    // emptied by the calling thread, which alone puts in the item that uses it next.
     struct Slot {
         std::optional<Result> result;
-        State state = State::Empty;
+        std::atomic<State> state{State::Empty};
     };
 
     bool runHere() {
@@ -100,7 +103,11 @@ private:
         }
     }
 
-    size_t unclaimed() const { return published_.load() - claimed_.load(); }
+    // Claims never pass what was published, so loading the claims first keeps this from wrapping.
+    size_t unclaimed() const {
+        const size_t claimed = claimed_.load();
+        return published_.load() - claimed;
+    }
 
     // Takes the oldest item not yet taken, if any.
     bool claim(size_t &index) {
@@ -149,19 +156,22 @@ private:
         }
     }
 
+    Slot &slot(size_t index) { return slots_[index % jobs_.size()]; }
+
     // Files the result (or its absence, for a dropped item) and wakes the
     // calling thread only when it sleeps waiting for exactly this one.
     void settle(size_t index, std::optional<Result> result) {
-        bool wake = false;
-        {
-            std::lock_guard<std::mutex> lock(resultsMutex_);
-            Slot &target = slots_[index % slots_.size()];
-            target.state = result ? State::Filled : State::Dropped;
-            target.result = std::move(result);
-            if (target.state == State::Filled) ++done_;
-            wake = mainWaiting_ && index == emitted_;
+        Slot &target = slot(index);
+        const State state = result ? State::Filled : State::Dropped;
+        target.result = std::move(result);
+        if (state == State::Filled) done_.fetch_add(1, std::memory_order_relaxed);
+        target.state.store(state);
+        // Pairs with waitForNext: it raises the flag before it looks at the slot, this looks
+        // at the flag after filling the slot, so one of the two sees the other.
+        if (mainWaiting_.load() && waitingFor_.load() == index) {
+            { std::lock_guard<std::mutex> lock(resultsMutex_); }
+            resultReady_.notify_one();
         }
-        if (wake) resultReady_.notify_one();
     }
 
     // Items put in but not started are dropped; the workers drop what they take from now on.
@@ -175,33 +185,27 @@ private:
 
     void emitReady() {
         for (;;) {
-            std::optional<Result> result;
-            size_t done = 0;
-            {
-                std::lock_guard<std::mutex> lock(resultsMutex_);
-                Slot &head = slots_[emitted_ % slots_.size()];
-                if (head.state == State::Empty) return;
-                result = std::move(head.result);
-                head.result.reset();
-                head.state = State::Empty;
-                ++emitted_;
-                done = done_;
-            }
+            Slot &head = slot(emitted_);
+            if (head.state.load(std::memory_order_acquire) == State::Empty) return;
+            std::optional<Result> result = std::move(head.result);
+            head.result.reset();
+            head.state.store(State::Empty, std::memory_order_release);
+            ++emitted_;
             if (result) hooks_.emit(std::move(*result));
-            hooks_.progress(done);
+            hooks_.progress(done_.load(std::memory_order_relaxed));
         }
     }
 
     void waitForNext() {
         std::unique_lock<std::mutex> lock(resultsMutex_);
-        mainWaiting_ = true;
+        waitingFor_.store(emitted_);
+        mainWaiting_.store(true);
         // Wakes now and then even so, to redraw the progress line and see a stop signal.
         resultReady_.wait_for(lock, std::chrono::milliseconds(100),
-                              [this] { return slots_[emitted_ % slots_.size()].state != State::Empty; });
-        mainWaiting_ = false;
-        const size_t done = done_;
+                              [this] { return slot(emitted_).state.load() != State::Empty; });
+        mainWaiting_.store(false);
         lock.unlock();
-        hooks_.progress(done);
+        hooks_.progress(done_.load(std::memory_order_relaxed));
     }
 
     bool runPool() {
@@ -260,12 +264,13 @@ private:
     std::atomic<unsigned> idleWorkers_{0};
     bool noMoreWork_ = false;  // under sleepMutex_
 
-    std::mutex resultsMutex_;
+    std::unique_ptr<Slot[]> slots_;  // one per item of the window
+    size_t emitted_ = 0;             // the calling thread's alone
+    std::atomic<size_t> done_{0};
+    std::mutex resultsMutex_;        // only for the calling thread's sleep
     std::condition_variable resultReady_;
-    std::vector<Slot> slots_;
-    size_t emitted_ = 0;
-    size_t done_ = 0;
-    bool mainWaiting_ = false;
+    std::atomic<bool> mainWaiting_{false};
+    std::atomic<size_t> waitingFor_{0};
 };
 
 }  // namespace mp3summary
