@@ -39,8 +39,6 @@ public:
     size_t findZero() const;
     // Offset of the first 00 00 pair at an even offset, or size() when none.
     size_t findZeroPair() const;
-    // The size without the zero bytes at the end.
-    size_t nonZeroSize() const;
 
     uint32_t bigEndian(size_t offset, size_t width) const;
 
@@ -52,8 +50,6 @@ private:
 inline size_t ByteView::findZero() const { return firstZero(data_, size_); }
 
 inline size_t ByteView::findZeroPair() const { return firstZeroPair(data_, size_); }
-
-inline size_t ByteView::nonZeroSize() const { return nonZeroPrefix(data_, size_); }
 
 inline uint32_t ByteView::bigEndian(size_t offset, size_t width) const {
     if (width == 4 && offset <= size_ && size_ - offset >= 4) {

@@ -1,4 +1,4 @@
-// zero_scan.hpp -- finding zero bytes in tag data: terminators, and the padding at a tag's end.
+// zero_scan.hpp -- finding the zero bytes that end texts in tag data.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +14,6 @@ namespace mp3 {
 // 16 bytes per step; both give the same answers.
 //   firstZero:       offset of the first zero byte, or size
 //   firstZeroPair:   first even offset holding 00 00, or size
-//   nonZeroPrefix:   size without the zero bytes at the end
 
 inline size_t firstZeroPortable(const uint8_t *data, size_t size) {
     for (size_t offset = 0; offset < size; ++offset) {
@@ -27,11 +26,6 @@ inline size_t firstZeroPairPortable(const uint8_t *data, size_t size) {
     for (size_t offset = 0; offset + 1 < size; offset += 2) {
         if (data[offset] == 0 && data[offset + 1] == 0) return offset;
     }
-    return size;
-}
-
-inline size_t nonZeroPrefixPortable(const uint8_t *data, size_t size) {
-    while (size > 0 && data[size - 1] == 0) --size;
     return size;
 }
 
@@ -64,13 +58,6 @@ inline size_t firstZeroPairSse2(const uint8_t *data, size_t size) {
     return rest == size - offset ? size : offset + rest;
 }
 
-inline size_t nonZeroPrefixSse2(const uint8_t *data, size_t size) {
-    for (; size >= 16; size -= 16) {
-        const unsigned nonZero = ~zeroMask(data + size - 16) & 0xFFFFu;
-        if (nonZero != 0) return size - 16 + static_cast<size_t>(32 - __builtin_clz(nonZero));
-    }
-    return nonZeroPrefixPortable(data, size);
-}
 #endif
 
 inline size_t firstZero(const uint8_t *data, size_t size) {
@@ -86,14 +73,6 @@ inline size_t firstZeroPair(const uint8_t *data, size_t size) {
     return firstZeroPairSse2(data, size);
 #else
     return firstZeroPairPortable(data, size);
-#endif
-}
-
-inline size_t nonZeroPrefix(const uint8_t *data, size_t size) {
-#if defined(__SSE2__)
-    return nonZeroPrefixSse2(data, size);
-#else
-    return nonZeroPrefixPortable(data, size);
 #endif
 }
 

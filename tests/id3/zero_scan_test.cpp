@@ -18,14 +18,13 @@ struct Forms {
     const char *name;
     Scan firstZero;
     Scan firstZeroPair;
-    Scan nonZeroPrefix;
 };
 
 std::vector<Forms> forms() {
     std::vector<Forms> all = {
-        {"portable", firstZeroPortable, firstZeroPairPortable, nonZeroPrefixPortable}};
+        {"portable", firstZeroPortable, firstZeroPairPortable}};
 #if defined(__SSE2__)
-    all.push_back({"sse2", firstZeroSse2, firstZeroPairSse2, nonZeroPrefixSse2});
+    all.push_back({"sse2", firstZeroSse2, firstZeroPairSse2});
 #endif
     return all;
 }
@@ -42,12 +41,6 @@ size_t expectedPair(const std::vector<uint8_t> &bytes) {
         if (bytes[offset] == 0 && bytes[offset + 1] == 0) return offset;
     }
     return bytes.size();
-}
-
-size_t expectedPrefix(const std::vector<uint8_t> &bytes) {
-    size_t size = bytes.size();
-    while (size > 0 && bytes[size - 1] == 0) --size;
-    return size;
 }
 
 // Sizes across two and a half blocks, zeros placed at every offset: alone, as
@@ -91,7 +84,6 @@ TEST(ZeroScan, EveryFormMatchesTheDefinitions) {
                 const uint8_t *data = copy.data() + 1;
                 EXPECT_EQ(form.firstZero(data, view.size()), expectedFirstZero(view));
                 EXPECT_EQ(form.firstZeroPair(data, view.size()), expectedPair(view));
-                EXPECT_EQ(form.nonZeroPrefix(data, view.size()), expectedPrefix(view));
             }
         }
     }
