@@ -1,0 +1,72 @@
+"""Tags of MP3 files as people expect them, read by libmp3summary through ctypes.
+
+    >>> import mp3summary
+    >>> mp3summary.read("song.mp3")["tags"].get("title")
+
+Each result is the dict that one line of `mp3summary --json` holds: "file", "ok",
+"status" ("ok", "no_tag", "not_mp3", "io_error", "too_large"), "error" when not ok,
+"tags", "codePage", "encoding", "raw" and "warnings". A file that cannot be read gives
+a result with its status; only bad arguments raise.
+
+The library is looked for as an explicit path given to `Reader`, then
+$MP3SUMMARY_LIBRARY, then beside this module, then by the system's search.
+"""
+from . import _library, _many, _names, _reading
+from ._library import LibraryNotFoundError
+
+__all__ = ["read", "read_bytes", "read_many", "Reader", "LibraryNotFoundError"]
+
+
+class Reader:
+    """Reads through one loaded libmp3summary; `library_path` names it explicitly,
+    and a path that cannot be loaded raises LibraryNotFoundError."""
+
+    def __init__(self, library_path=None):
+        self._library = _library.load(library_path)
+
+    @property
+    def library_path(self):
+        return self._library.path
+
+    def read(self, path, *, encoding=None):
+        """The summary of the file at `path` (str, bytes or os.PathLike). "file" in the
+        result is `path` as given (os.fspath), so a name that is not UTF-8 opens again."""
+        name_bytes, given = _names.as_bytes(path)
+        return _reading.read_path(self._library, name_bytes, given, self._library.options(encoding))
+
+    def read_bytes(self, data, *, encoding=None):
+        """The summary of a whole file held in memory (any bytes-like object); "file" is None."""
+        return _reading.read_memory(self._library, data, self._library.options(encoding))
+
+    def read_many(self, paths, *, jobs=None, encoding=None):
+        """The summaries of `paths`, in their order, read on `jobs` threads (default: one
+        per CPU this process may use)."""
+        jobs = _many.check_jobs(jobs)
+        return _many.read_many(self._library, paths, jobs, self._library.options(encoding))
+
+
+_default_reader = None
+
+
+def _reader():
+    global _default_reader
+    if _default_reader is None:
+        reader = Reader.__new__(Reader)
+        reader._library = _library.default()
+        _default_reader = reader
+    return _default_reader
+
+
+def read(path, *, encoding=None):
+    """The summary of the file at `path`; see Reader.read."""
+    return _reader().read(path, encoding=encoding)
+
+
+def read_bytes(data, *, encoding=None):
+    """The summary of a file held in memory; see Reader.read_bytes."""
+    return _reader().read_bytes(data, encoding=encoding)
+
+
+def read_many(paths, *, jobs=None, encoding=None):
+    """The summaries of many files read on threads; see Reader.read_many."""
+    return _reader().read_many(paths, jobs=jobs, encoding=encoding)
