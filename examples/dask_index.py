@@ -122,7 +122,8 @@ def main(argv=None):
     names = file_list(arguments.paths, arguments.files_from)
     started = time.monotonic()
     if arguments.scheduler:
-        with Client(arguments.scheduler) as client:
+        with Client(arguments.scheduler):
+            ready = time.monotonic()
             parts = index(names, arguments.out, arguments.format, arguments.jobs,
                           arguments.partition_size)
         where = arguments.scheduler
@@ -130,13 +131,15 @@ def main(argv=None):
         with tempfile.TemporaryDirectory(prefix="dask-index-") as scratch, \
                 LocalCluster(n_workers=arguments.workers, threads_per_worker=1, processes=True,
                              dashboard_address=None, local_directory=scratch) as cluster, \
-                Client(cluster) as client:
+                Client(cluster):
+            ready = time.monotonic()
             parts = index(names, arguments.out, arguments.format, arguments.jobs,
                           arguments.partition_size)
         where = f"a local cluster of {arguments.workers} workers"
-    elapsed = time.monotonic() - started
-    print(f"dask_index: {len(names)} files in {elapsed:.2f} s on {where}; "
-          f"{len(parts)} parts in {arguments.out}", file=sys.stderr)
+    done = time.monotonic()
+    print(f"dask_index: {len(names)} files in {done - ready:.2f} s on {where} "
+          f"({ready - started:.2f} s to connect or start it); {len(parts)} parts in {arguments.out}",
+          file=sys.stderr)
     return 0
 
 
