@@ -24,6 +24,12 @@ class Reader:
     def __init__(self, library_path=None):
         self._library = _library.load(library_path)
 
+    @classmethod
+    def _over(cls, library):
+        reader = cls.__new__(cls)
+        reader._library = library
+        return reader
+
     @property
     def library_path(self):
         return self._library.path
@@ -51,9 +57,8 @@ _default_reader = None
 def _reader():
     global _default_reader
     if _default_reader is None:
-        reader = Reader.__new__(Reader)
-        reader._library = _library.default()
-        _default_reader = reader
+        # Two threads may both get here; they wrap the same loaded library.
+        _default_reader = Reader._over(_library.default())
     return _default_reader
 
 
