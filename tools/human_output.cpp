@@ -6,59 +6,74 @@
 #include <vector>
 
 #include "control_escape.hpp"
-#include "genre_names.hpp"
-#include "mp3reader.h"
-#include "utf8_validity.hpp"
+#include "tag_labels.hpp"
 
 namespace mp3summary {
 
 namespace {
 
-std::string shownText(const std::optional<std::string> &text) {
-    return text ? escapeControls(*text) : std::string();
+using Rows = std::vector<std::pair<std::string, std::string>>;
+
+size_t codePoints(const std::string &utf8) {
+    size_t count = 0;
+    for (char byte : utf8) count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    return count;
 }
 
-std::string shownValue(const Property &property) {
-    if (property.type == MP3_VALUE_INTEGER) {
-        std::string value = std::to_string(property.number);
-        const char *genre = property.name && *property.name == "Genre"
-                                ? genreName(property.number)
-                                : nullptr;
-        if (genre != nullptr) value += std::string(" (") + genre + ")";
-        return value;
+std::string shown(std::optional<std::string_view> text) {
+    return text ? escapeControls(std::string(*text)) : std::string();
+}
+
+std::string block(const std::string &path, const Rows &rows) {
+    size_t width = 0;
+    for (const auto &row : rows) width = std::max(width, codePoints(row.first));
+    std::string out = escapeControls(path) + "\n";
+    for (const auto &row : rows) {
+        out += "  " + row.first + ":";
+        if (!row.second.empty()) out += std::string(width - codePoints(row.first) + 1, ' ') + row.second;
+        out += "\n";
     }
-    if (property.type != MP3_VALUE_STRING) {
-        return "(value of unknown type " + std::to_string(property.type) + ")";
-    }
-    return shownText(property.text);
+    return out;
 }
 
 }  // namespace
 
-std::string humanBlock(const FileResult &result) {
-    const Summary &summary = result.summary;
-    std::vector<std::pair<std::string, std::string>> rows = {
-        {"Title", shownText(summary.title)},
-        {"Author", shownText(summary.author)},
-        {"Comments", shownText(summary.comments)},
-        {"Code page", std::to_string(summary.codePage)},
-    };
-    for (const Property &property : summary.properties) {
-        rows.emplace_back(property.name ? escapeControls(*property.name) : "(no name)",
-                          shownValue(property));
+std::string humanBlock(const std::string &path, const mp3s::Result &result) {
+    Rows rows;
+    for (size_t index = 0; index < result.tagCount(); ++index) {
+        const std::string key(result.tagKey(index));
+        const char *label = labelForKey(key);
+        rows.emplace_back(label != nullptr ? label : escapeControls(key),
+                          escapeControls(std::string(result.tagValue(index))));
     }
-    size_t width = 0;
-    for (const auto &row : rows) width = std::max(width, codePointCount(row.first));
+    if (rows.empty()) return escapeControls(path) + "\n  (no tag)\n";
+    return block(path, rows);
+}
 
-    std::string out = escapeControls(result.path) + "\n";
-    for (const auto &row : rows) {
-        out += "  " + row.first + ":";
-        if (!row.second.empty()) {
-            out += std::string(width - codePointCount(row.first) + 1, ' ') + row.second;
+std::string rawBlock(const std::string &path, const mp3s::Result &result) {
+    Rows rows = {
+        {"Title", shown(result.rawTitle())},
+        {"Author", shown(result.rawAuthor())},
+        {"Comments", shown(result.rawComments())},
+        {"Code page", std::to_string(result.codePage())},
+    };
+    for (size_t index = 0; index < result.rawPropertyCount(); ++index) {
+        const auto name = result.rawPropertyName(index);
+        std::string value;
+        const int32_t type = result.rawPropertyType(index);
+        if (type == 2) {
+            const uint64_t number = result.rawPropertyNumber(index);
+            value = std::to_string(number);
+            const auto genre = name && *name == "Genre" ? mp3s::genreName(number) : std::nullopt;
+            if (genre) value += " (" + std::string(*genre) + ")";
+        } else if (type == 1) {
+            value = shown(result.rawPropertyText(index));
+        } else {
+            value = "(value of unknown type " + std::to_string(type) + ")";
         }
-        out += "\n";
+        rows.emplace_back(name ? escapeControls(std::string(*name)) : "(no name)", value);
     }
-    return out;
+    return block(path, rows);
 }
 
 }  // namespace mp3summary

@@ -1,15 +1,19 @@
-// human_output.hpp -- the person-readable form of one file's summary.
+// human_output.hpp -- the person-readable forms of one file's result.
 #pragma once
 
 #include <string>
 
-#include "file_summary.hpp"
+#include "mp3summary.hpp"
 
 namespace mp3summary {
 
-// A header line with the path, then one aligned "Label: value" line each for
-// Title, Author, Comments, Code page and every property in list order.
-// Texts must already be UTF-8; control characters are shown escaped.
-std::string humanBlock(const FileResult &result);
+// A header line with the path, then one aligned "Label: value" line per tag: the common
+// keys under short labels (Title, Artist, ...), then the other keys as they are. A file
+// without tags shows "(no tag)". Control characters are shown escaped.
+std::string humanBlock(const std::string &path, const mp3s::Result &result);
+
+// The reader's own summary, as --raw shows it: Title, Author, Comments, Code page, then
+// every property in list order, the ID3v1 genre name beside its number.
+std::string rawBlock(const std::string &path, const mp3s::Result &result);
 
 }  // namespace mp3summary

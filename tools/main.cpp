@@ -1,18 +1,16 @@
-// main.cpp -- mp3summary: prints the summary of MP3 files through the reader's C interface.
+// main.cpp -- mp3summary: prints the tags of MP3 files through libmp3summary.
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
 #include "human_output.hpp"
-#include "json_output.hpp"
-#include "legacy_decoding.hpp"
 #include "mp3reader.h"
+#include "mp3summary.hpp"
 #include "options.hpp"
 #include "ordered_jobs.hpp"
 #include "path_walk.hpp"
 #include "progress_line.hpp"
-#include "shown_text.hpp"
 #include "summary_reading.hpp"
 
 using namespace mp3summary;
@@ -47,13 +45,14 @@ int main(int argc, char **argv) {
                     MP3READER_VERSION_MAJOR, MP3READER_VERSION_MINOR, MP3READER_VERSION_PATCH);
         return kAllRead;
     }
-    if (!options.encoding.empty() && !canDecode(options.encoding)) {
+    if (!options.encoding.empty() && mp3sEncodingKnown(options.encoding.c_str()) == 0) {
         return usageError("unknown encoding '" + options.encoding + "'");
     }
 
     const std::vector<PathItem> items = expandPaths(options.paths, options.recursive);
-    ReaderInterface reader{};
-    mp3GetReaderInterface(&reader);
+    mp3s::Options readOptions;
+    readOptions.encoding = options.encoding;
+    readOptions.maxFileMemory = options.maxTagSize;
 
     const bool showProgress =
         options.progress == ProgressMode::On ||
@@ -66,25 +65,18 @@ int main(int argc, char **argv) {
     // Each file's text is made on the thread that read it; the main thread only writes.
     auto work = [&](size_t index) {
         const PathItem &item = items[index];
-        FileResult result;
-        if (!item.error.empty()) {
-            result = FileResult{item.path, false, item.error, {}, {}};
-        } else {
-            result = readSummary(reader, item.path);
-            if (result.ok) result.summary = toUtf8(result.summary, options.encoding);
-        }
-        if (options.json) {
-            result.output = jsonLine(result);
-        } else if (result.ok) {
-            result.output = humanBlock(result);
-        }
-        return result;
+        if (!item.error.empty()) return failedItem(item, options.json);
+        return readFile(item.path, readOptions, options.json, options.raw);
     };
     auto emit = [&](const FileResult &result) {
         if (!result.ok) {
             allRead = false;
             progress.finish();
             std::fprintf(stderr, "mp3summary: %s: %s\n", result.path.c_str(), result.error.c_str());
+        }
+        for (const std::string &warning : result.warnings) {
+            progress.finish();
+            std::fprintf(stderr, "mp3summary: %s: warning: %s\n", result.path.c_str(), warning.c_str());
         }
         if (options.json) {
             write(result.output);

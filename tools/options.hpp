@@ -1,6 +1,7 @@
 // options.hpp -- the command line of mp3summary.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@ enum class ProgressMode { Automatic, On, Off };
 struct Options {
     bool recursive = false;
     bool json = false;
+    bool raw = false;           // the reader's own summary instead of the common keys
+    uint64_t maxTagSize = 0;    // per-file memory bound in bytes; 0: the library's default
     unsigned jobs = 1;
     ProgressMode progress = ProgressMode::Automatic;
     std::string encoding;  // empty: decide per file

@@ -1,130 +1,56 @@
-// summary_reading.cpp -- drives one context per file through the reader's table of entry points.
+// summary_reading.cpp -- a result of libmp3summary as the tool shows it, and the reason when not.
 #include "summary_reading.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstring>
 
-#include "file_stream.hpp"
-#include "host_memory.hpp"
-#include "mp3_sniff.hpp"
+#include "human_output.hpp"
 
 namespace mp3summary {
 
 namespace {
 
-std::optional<std::string> copyText(const char *text) {
-    if (text == nullptr) return std::nullopt;
-    return std::string(text);
-}
-
-Summary copySummary(const SummaryInfo &info) {
-    Summary summary;
-    summary.codePage = info.codePage;
-    summary.title = copyText(info.title);
-    summary.author = copyText(info.author);
-    summary.comments = copyText(info.comments);
-    if (info.userDefs != nullptr && info.userDefs->entries != nullptr) {
-        for (int32_t index = 0; index < info.userDefs->count; ++index) {
-            const UserDefEntry &entry = info.userDefs->entries[index];
-            Property property;
-            property.name = copyText(entry.name);
-            property.type = entry.valueType;
-            if (entry.valueType == MP3_VALUE_INTEGER) {
-                property.number = entry.value.number;
-            } else {
-                property.text = copyText(entry.value.string);
-            }
-            summary.properties.push_back(std::move(property));
-        }
+// The library's reasons, with the tool's own advice where it has some.
+std::string reasonFor(const mp3s::Result &result) {
+    if (result.status() == MP3S_IO_ERROR && result.errorNumber() == EISDIR) {
+        return "is a folder (use -r to read folders)";
     }
-    return summary;
+    const auto error = result.error();
+    return error ? std::string(*error) : std::string(result.statusName());
 }
-
-// Calls fillBuffer until the reader says the document has no more text; a
-// reader that never says so is not asked forever.
-void fillAsHost(const ReaderInterface &reader, ReaderContext *context) {
-    constexpr int32_t kNoMoreText = 100;
-    for (int call = 0; call < 16; ++call) {
-        int32_t status = 0;
-        if (reader.fillBuffer(context, nullptr, nullptr, &status) != 0) return;
-        if (status == kNoMoreText) return;
-    }
-}
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 }  // namespace
 
-FileResult readSummary(const ReaderInterface &reader, const std::string &path) {
-    FileResult result;
-    result.path = path;
-    // O_NONBLOCK so that a FIFO named on the command line cannot hang the run.
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file.get() < 0) {
-        result.error = std::strerror(errno);
-        return result;
+FileResult readFile(const std::string &path, const mp3s::Options &options, bool json, bool raw) {
+    FileResult file;
+    file.path = path;
+    mp3s::Result result = mp3s::Result::readPath(path, options);
+    if (!result) {
+        file.error = "out of memory";
+        return file;
     }
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0) {
-        result.error = std::strerror(errno);
-        return result;
+    file.ok = result.ok();
+    if (!file.ok) file.error = reasonFor(result);
+    for (size_t index = 0; index < result.warningCount(); ++index) {
+        file.warnings.emplace_back(result.warning(index));
     }
-    if (S_ISDIR(info.st_mode)) {
-        result.error = "is a folder (use -r to read folders)";
-        return result;
+    if (json) {
+        file.output = std::string(result.json(path)) + "\n";
+    } else if (file.ok) {
+        file.output = raw ? rawBlock(path, result) : humanBlock(path, result);
     }
-    if (!S_ISREG(info.st_mode)) {
-        result.error = "not a regular file";
-        return result;
-    }
-    const int64_t size = static_cast<int64_t>(info.st_size);
-    if (!looksLikeMp3(file.get(), size)) {
-        unsigned char probe = 0;
-        const bool readable = size == 0 || ::pread(file.get(), &probe, 1, 0) == 1;
-        result.error = readable ? "not an MP3 file" : std::strerror(errno);
-        return result;
-    }
+    return file;
+}
 
-    HostServices services = cAllocatorServices();
-    FileStream stream(file.get(), size);
-    int32_t status = 0;
-    ReaderContext *context = reader.allocateContext(0, 0, &status, &services, 0);
-    if (context == nullptr) {
-        result.error = "out of memory";
-        return result;
+FileResult failedItem(const PathItem &item, bool json) {
+    FileResult file;
+    file.path = item.path;
+    file.error = item.error;
+    if (json) {
+        // The library makes every JSON object, so this one has the shape of the rest.
+        mp3s::Result result = mp3s::Result::failure(MP3S_IO_ERROR, 0, item.error);
+        if (result) file.output = std::string(result.json(item.path)) + "\n";
     }
-    SummaryInfo summaryInfo{};
-    if (reader.initDoc(context, nullptr, nullptr, stream.stream()) == 0) {
-        fillAsHost(reader, context);
-        reader.getSummaryInfo(context, &summaryInfo, 0);
-        result.summary = copySummary(summaryInfo);
-    }
-    reader.getSummaryInfo(context, nullptr, 1);
-    reader.freeContext(context);
-
-    if (stream.readError() != 0) {
-        result.error = std::strerror(stream.readError());
-        result.summary = Summary{};
-        return result;
-    }
-    result.ok = true;
-    return result;
+    return file;
 }
 
 }  // namespace mp3summary

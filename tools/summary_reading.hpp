@@ -1,14 +1,19 @@
-// summary_reading.hpp -- one file through the reader: open, bind, request, copy, release, free.
+// summary_reading.hpp -- one file through libmp3summary, made into the tool's output.
 #pragma once
 
 #include <string>
 
 #include "file_summary.hpp"
-#include "mp3reader.h"
+#include "mp3summary.hpp"
+#include "path_walk.hpp"
 
 namespace mp3summary {
 
-// Texts are copied as the reader hands them over, before any decoding.
-FileResult readSummary(const ReaderInterface &reader, const std::string &path);
+// Reads `path` and makes its text: the JSON object with a newline, or the person-readable
+// block (the common keys, or with `raw` the reader's own summary) when the file was read.
+FileResult readFile(const std::string &path, const mp3s::Options &options, bool json, bool raw);
+
+// A path that could not even be opened for reading, in the chosen form.
+FileResult failedItem(const PathItem &item, bool json);
 
 }  // namespace mp3summary

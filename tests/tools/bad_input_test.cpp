@@ -21,6 +21,7 @@ struct BadInputCase {
     // Makes the bad path inside the folder and returns it.
     std::function<std::string(const ScratchFolder &)> make;
     const char *reason;
+    const char *status;
 };
 
 // Test names and failure messages show the case by its name, not its bytes.
@@ -28,24 +29,24 @@ void PrintTo(const BadInputCase &c, std::ostream *out) { *out << c.name; }
 
 const BadInputCase kBadInputs[] = {
     {"missing_path", [](const ScratchFolder &s) { return s.path() + "/no-such-file.mp3"; },
-     "No such file or directory"},
+     "No such file or directory", "io_error"},
     {"path_through_a_file",
      [](const ScratchFolder &s) { return s.write("plain.mp3", mpegAudio(2)) + "/inside.mp3"; },
-     "Not a directory"},
+     "Not a directory", "io_error"},
     {"folder_without_r", [](const ScratchFolder &s) { return s.makeFolder("music"); },
-     "is a folder (use -r to read folders)"},
+     "is a folder (use -r to read folders)", "io_error"},
     {"text_file", [](const ScratchFolder &s) { return s.write("notes.mp3", bytesOf("just some notes\n")); },
-     "not an MP3 file"},
-    {"empty_file", [](const ScratchFolder &s) { return s.write("empty.mp3", {}); }, "not an MP3 file"},
+     "not an MP3 file", "not_mp3"},
+    {"empty_file", [](const ScratchFolder &s) { return s.write("empty.mp3", {}); }, "not an MP3 file", "not_mp3"},
     {"fifo_is_not_waited_on",
      [](const ScratchFolder &s) {
          const std::string path = s.path() + "/pipe.mp3";
          return mkfifo(path.c_str(), 0600) == 0 ? path : "mkfifo failed";
      },
-     "not a regular file"},
+     "not a regular file", "io_error"},
     {"picture_named_mp3",
      [](const ScratchFolder &s) { return s.write("cover.mp3", bytesOf("\x89PNG\r\n\x1a\n") + Bytes(300, 7)); },
-     "not an MP3 file"},
+     "not an MP3 file", "not_mp3"},
 };
 
 class BadInput : public ::testing::TestWithParam<BadInputCase> {
@@ -74,9 +75,14 @@ TEST_P(BadInput, OneErrorLineExitOneAndTheOtherFilesStillRead) {
     const auto objects = linesOf(json.out);
     ASSERT_EQ(objects.size(), 3u) << json.out;
     EXPECT_EQ(Json::parse(objects[0])["ok"], true);
-    EXPECT_EQ(Json::parse(objects[1]),
-              (Json{{"file", bad}, {"ok", false}, {"error", GetParam().reason}}));
-    EXPECT_EQ(Json::parse(objects[2])["title"], "Good One");
+    const Json failed = Json::parse(objects[1]);
+    EXPECT_EQ(failed["file"], bad);
+    EXPECT_EQ(failed["ok"], false);
+    EXPECT_EQ(failed["status"], GetParam().status);
+    EXPECT_EQ(failed["error"], GetParam().reason);
+    EXPECT_EQ(failed["tags"], Json::object());
+    EXPECT_EQ(failed["raw"], nullptr);
+    EXPECT_EQ(Json::parse(objects[2])["tags"]["title"], "Good One");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BadInput, ::testing::ValuesIn(kBadInputs),
@@ -100,8 +106,9 @@ TEST(BadInput, FileWithoutTagsIsNotAnError) {
     EXPECT_EQ(run.err, "");
     const Json object = Json::parse(run.out);
     EXPECT_EQ(object["ok"], true);
-    EXPECT_EQ(object["title"], nullptr);
-    EXPECT_EQ(object["properties"], Json::array());
+    EXPECT_EQ(object["status"], "no_tag");
+    EXPECT_EQ(object["tags"], Json::object());
+    EXPECT_EQ(object["raw"]["properties"], Json::array());
 }
 
 struct UsageCase {
@@ -123,6 +130,9 @@ const UsageCase kUsageErrors[] = {
     {"jobs_without_value", {"x.mp3", "-j"}},
     {"unknown_encoding", {"--encoding", "NO-SUCH-ENCODING-42", "x.mp3"}},
     {"empty_encoding", {"--encoding=", "x.mp3"}},
+    {"max_tag_size_zero", {"--max-tag-size", "0", "x.mp3"}},
+    {"max_tag_size_not_a_number", {"--max-tag-size=lots", "x.mp3"}},
+    {"max_tag_size_without_value", {"x.mp3", "--max-tag-size"}},
 };
 
 class UsageError : public ::testing::TestWithParam<UsageCase> {};
@@ -143,7 +153,7 @@ TEST(Usage, HelpAndVersionExitZero) {
     const ToolRun help = runTool({"--help"}, scratch.path());
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("Usage: mp3summary [options] PATH..."), std::string::npos);
-    for (const char *option : {"--json", "-r", "-j", "--encoding", "--progress"}) {
+    for (const char *option : {"--json", "--raw", "-r", "-j", "--encoding", "--max-tag-size", "--progress"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     const ToolRun version = runTool({"--version"}, scratch.path());

@@ -51,9 +51,6 @@ ExpectedSummary expectedFor(const mp3test::Bytes &bytes, const std::string &path
 
     ExpectedSummary expected;
     Json &json = expected.json;
-    json["file"] = path;
-    json["ok"] = true;
-    json["codePage"] = info.codePage;
     const auto title = shown(info.title, legacyEncoding);
     const auto author = shown(info.author, legacyEncoding);
     const auto comments = shown(info.comments, legacyEncoding);
@@ -67,6 +64,7 @@ ExpectedSummary expectedFor(const mp3test::Bytes &bytes, const std::string &path
         {"Code page", std::to_string(info.codePage)},
     };
     json["properties"] = Json::array();
+    (void)path;
     const int32_t count = info.userDefs != nullptr ? info.userDefs->count : 0;
     for (int32_t index = 0; index < count; ++index) {
         const UserDefEntry &entry = info.userDefs->entries[index];

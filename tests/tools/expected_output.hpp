@@ -1,4 +1,5 @@
-// expected_output.hpp -- what the tool should print for a file, worked out from the library itself.
+// expected_output.hpp -- what the tool should print of the reader's own summary, worked out from
+// the reader itself.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -12,8 +13,8 @@ namespace mp3e2e {
 // The summary the library gives for `bytes`, asked directly through the test host,
 // with every text that is not UTF-8 decoded from `legacyEncoding`.
 struct ExpectedSummary {
-    nlohmann::ordered_json json;  // the tool's --json object, for a file named `path`
-    std::vector<std::string> humanLines;  // the tool's person-readable block
+    nlohmann::ordered_json json;  // the "raw" member of the tool's --json object
+    std::vector<std::string> humanLines;  // the tool's --raw block, for a file named `path`
 };
 ExpectedSummary expectedFor(const mp3test::Bytes &bytes, const std::string &path,
                             const std::string &legacyEncoding = "WINDOWS-1252");

@@ -81,10 +81,12 @@ TEST_P(LegacyTexts, JsonShowsTheTextsAsTheTaggerMeantThem) {
     const ToolRun run = runTool({"--json", path}, scratch_.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const Json object = Json::parse(run.out);
-    EXPECT_EQ(object["title"], c.title);
+    EXPECT_EQ(object["tags"]["title"], c.title);
+    EXPECT_EQ(object["tags"]["artist"], c.artist);
+    EXPECT_EQ(object["tags"]["album"], c.album);
     EXPECT_EQ(object["codePage"], c.codePage);
     // Everything else the library reported, decoded the same way.
-    EXPECT_EQ(object, expectedFor(bytes, path, c.encoding).json) << run.out;
+    EXPECT_EQ(object["raw"], expectedFor(bytes, path, c.encoding).json) << run.out;
     EXPECT_NE(run.out.find(c.artist), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(c.album), std::string::npos) << run.out;
 }
@@ -93,9 +95,14 @@ TEST_P(LegacyTexts, PersonReadableFormShowsTheSameTexts) {
     const LegacyCase &c = GetParam();
     const Bytes bytes = fileFor(c);
     const std::string path = scratch_.write("legacy.mp3", bytes);
-    const ToolRun run = runTool({path}, scratch_.path());
+    const ToolRun run = runTool({"--raw", path}, scratch_.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(linesOf(run.out), expectedFor(bytes, path, c.encoding).humanLines) << run.out;
+    const ToolRun tags = runTool({path}, scratch_.path());
+    const auto lines = linesOf(tags.out);
+    ASSERT_GE(lines.size(), 2u) << tags.out;
+    EXPECT_EQ(lines[1].rfind("  Title:", 0), 0u) << tags.out;
+    EXPECT_EQ(lines[1].substr(lines[1].find_first_not_of(' ', 8)), c.title);
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, LegacyTexts, ::testing::ValuesIn(kLegacyCases),
@@ -133,7 +140,7 @@ TEST_P(ForcedEncoding, EncodingOptionDecidesHowLegacyTextsAreRead) {
     const std::string path = scratch.write("forced.mp3", tag.build() + mpegAudio(4));
     const ToolRun run = runTool({"--json", "--encoding", GetParam().forced, path}, scratch.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(Json::parse(run.out)["title"], GetParam().expectedTitle);
+    EXPECT_EQ(Json::parse(run.out)["tags"]["title"], GetParam().expectedTitle);
     const ToolRun human = runTool({"--encoding=" + std::string(GetParam().forced), path}, scratch.path());
     EXPECT_NE(human.out.find(GetParam().expectedTitle), std::string::npos) << human.out;
 }
@@ -151,7 +158,7 @@ TEST(ControlCharacters, PersonReadableFormEscapesThemAndJsonKeepsThem) {
                         mpegAudio(4);
     const std::string path = scratch.write("controls.mp3", bytes);
 
-    const ToolRun human = runTool({path}, scratch.path());
+    const ToolRun human = runTool({"--raw", path}, scratch.path());
     ASSERT_EQ(human.exitCode, 0) << human.err;
     EXPECT_NE(human.out.find("Tab\\there\\x01bell\\x7FC1\\u0085end\\r"), std::string::npos) << human.out;
     EXPECT_NE(human.out.find("Album\\nWith Newline"), std::string::npos) << human.out;
@@ -168,8 +175,11 @@ TEST(ControlCharacters, PersonReadableFormEscapesThemAndJsonKeepsThem) {
 
     const ToolRun json = runTool({"--json", path}, scratch.path());
     const Json object = Json::parse(json.out);
-    EXPECT_EQ(object["title"], title);
-    EXPECT_EQ(object, expectedFor(bytes, path).json);
+    EXPECT_EQ(object["tags"]["title"], title);
+    EXPECT_EQ(object["tags"]["album"], "Album\nWith Newline");
+    EXPECT_EQ(object["raw"], expectedFor(bytes, path).json);
+    const ToolRun tags = runTool({path}, scratch.path());
+    EXPECT_NE(tags.out.find("  Album: Album\\nWith Newline\n"), std::string::npos) << tags.out;
 }
 
 }  // namespace

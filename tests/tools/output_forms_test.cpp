@@ -124,20 +124,41 @@ TEST_P(OutputForms, JsonLineMatchesTheLibrarysSummary) {
     const auto lines = linesOf(run.out);
     ASSERT_EQ(lines.size(), 1u) << run.out;
     const Json actual = Json::parse(lines[0]);
-    EXPECT_EQ(actual, expectedFor(bytes, path).json) << lines[0];
-    EXPECT_EQ(actual["title"], GetParam().title ? Json(*GetParam().title) : Json(nullptr));
+    EXPECT_EQ(actual["raw"], expectedFor(bytes, path).json) << lines[0];
+    EXPECT_EQ(actual["file"], path);
+    const Json &tags = actual["tags"];
+    EXPECT_EQ(tags.contains("title") ? tags["title"] : Json(nullptr),
+              GetParam().title ? Json(*GetParam().title) : Json(nullptr));
     EXPECT_EQ(actual["codePage"], GetParam().codePage);
+    EXPECT_EQ(actual["status"], GetParam().title ? "ok" : "no_tag");
     // The documented members, in the documented order.
     std::vector<std::string> keys;
     for (auto it = actual.begin(); it != actual.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"file", "ok", "codePage", "title", "author", "comments",
-                                              "properties"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"file", "ok", "status", "tags", "codePage", "encoding",
+                                              "raw", "warnings"}));
 }
 
-TEST_P(OutputForms, PersonReadableBlockIsAlignedAndComplete) {
+TEST_P(OutputForms, PersonReadableTagsStartWithTheTitle) {
     const Bytes bytes = GetParam().file();
     const std::string path = scratch_.write("song.mp3", bytes);
     const ToolRun run = runTool({path}, scratch_.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const auto lines = linesOf(run.out);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], path);
+    if (!GetParam().title) {
+        EXPECT_EQ(lines[1], "  (no tag)");
+        return;
+    }
+    ASSERT_EQ(lines[1].rfind("  Title:", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[1].substr(lines[1].find_first_not_of(' ', 8)), *GetParam().title);
+}
+
+TEST_P(OutputForms, RawBlockIsAlignedAndComplete) {
+    const Bytes bytes = GetParam().file();
+    const std::string path = scratch_.write("song.mp3", bytes);
+    const ToolRun run = runTool({"--raw", path}, scratch_.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(linesOf(run.out), expectedFor(bytes, path).humanLines) << run.out;
@@ -158,7 +179,7 @@ TEST(OutputForms, FilesAreSeparatedByOneBlankLineAndKeepTheirOrder) {
     const Bytes second = mpegAudio(4) + id3v1(trailerFields());
     const std::string firstPath = scratch.write("z-first.mp3", first);
     const std::string secondPath = scratch.write("a-second.mp3", second);
-    const ToolRun run = runTool({firstPath, secondPath}, scratch.path());
+    const ToolRun run = runTool({"--raw", firstPath, secondPath}, scratch.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::vector<std::string> expected = expectedFor(first, firstPath).humanLines;
     expected.push_back("");
@@ -182,7 +203,7 @@ TEST_P(GenreNames, GenreShowsItsNumberAndNameInTheListRange) {
     fields.genre = GetParam().number;
     const std::string path = scratch.write("genre.mp3", mpegAudio(2) + id3v1(fields));
 
-    const ToolRun human = runTool({path}, scratch.path());
+    const ToolRun human = runTool({"--raw", path}, scratch.path());
     ASSERT_EQ(human.exitCode, 0) << human.err;
     bool found = false;
     for (const std::string &line : linesOf(human.out)) {
@@ -196,7 +217,7 @@ TEST_P(GenreNames, GenreShowsItsNumberAndNameInTheListRange) {
     const ToolRun json = runTool({"--json", path}, scratch.path());
     const Json object = Json::parse(json.out);
     bool inJson = false;
-    for (const Json &property : object["properties"]) {
+    for (const Json &property : object["raw"]["properties"]) {
         if (property["name"] != "Genre") continue;
         inJson = true;
         EXPECT_EQ(property["type"], 2);

@@ -1,0 +1,113 @@
+/* mp3summary.h -- C interface of libmp3summary: a file's tags as people expect them.
+ *
+ * One call reads one file (a path, an open descriptor or bytes in memory)
+ * through libmp3reader and returns an opaque result: a status, the common
+ * keys (title, artist, album, ...) merged from ID3v2 and ID3v1 with every
+ * text in UTF-8, the reader's own summary decoded the same way, warnings,
+ * and the result as one JSON object. Results are independent: different
+ * results may be made on different threads at once. Nothing here throws;
+ * running out of memory is a status.
+ */
+#ifndef MP3SUMMARY_H
+#define MP3SUMMARY_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(MP3SUMMARY_BUILDING)
+#define MP3SUMMARY_API __attribute__((visibility("default")))
+#else
+#define MP3SUMMARY_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define MP3SUMMARY_VERSION_MAJOR 1
+#define MP3SUMMARY_VERSION_MINOR 0
+#define MP3SUMMARY_VERSION_PATCH 0
+
+/* The per-file memory bound when Mp3sOptions.maxFileMemory is 0. */
+#define MP3S_DEFAULT_MAX_FILE_MEMORY ((uint64_t)64 * 1024 * 1024)
+
+typedef enum Mp3sStatus {
+    MP3S_OK = 0,        /* "ok" */
+    MP3S_NO_TAG = 1,    /* "no_tag": an MP3 without either tag */
+    MP3S_NOT_MP3 = 2,   /* "not_mp3" */
+    MP3S_IO_ERROR = 3,  /* "io_error": errno in mp3sErrno (ENOMEM when memory ran out) */
+    MP3S_TOO_LARGE = 4  /* "too_large": the tag claims more than the per-file bound */
+} Mp3sStatus;
+
+typedef struct Mp3sOptions {
+    uint32_t structSize;    /* sizeof(Mp3sOptions); set by mp3sOptionsInit */
+    const char *encoding;   /* forced legacy encoding (an iconv name), or NULL to decode as usual */
+    uint64_t maxFileMemory; /* per-file memory bound in bytes; 0 means the default, 64 MiB */
+} Mp3sOptions;
+
+typedef struct Mp3sResult Mp3sResult; /* opaque; one per file, freed with mp3sFree */
+
+MP3SUMMARY_API void mp3sOptionsInit(Mp3sOptions *options);
+/* 1 when iconv can decode from `encoding`, 0 otherwise (NULL and "" included). */
+MP3SUMMARY_API int mp3sEncodingKnown(const char *encoding);
+
+/* options may be NULL (defaults). Each returns NULL only when not even the result record
+   could be allocated; otherwise a result carrying its status. */
+MP3SUMMARY_API Mp3sResult *mp3sReadPath(const char *path, const Mp3sOptions *options);
+/* Reads with pread; fd stays open and its offset does not move. */
+MP3SUMMARY_API Mp3sResult *mp3sReadFd(int fd, const Mp3sOptions *options);
+MP3SUMMARY_API Mp3sResult *mp3sReadMemory(const void *data, size_t size,
+                                          const Mp3sOptions *options);
+MP3SUMMARY_API void mp3sFree(Mp3sResult *result); /* NULL is fine */
+/* A result that carries only a failure (status other than ok and no_tag, its errno, its reason),
+   for a caller that reports a file of its own finding (a folder it cannot enter) in the same
+   shape. NULL when memory ran out. */
+MP3SUMMARY_API Mp3sResult *mp3sFailure(Mp3sStatus status, int errorNumber, const char *error);
+
+MP3SUMMARY_API Mp3sStatus mp3sStatus(const Mp3sResult *result);
+/* "ok", "no_tag", "not_mp3", "io_error", "too_large"; NULL for another value. */
+MP3SUMMARY_API const char *mp3sStatusName(Mp3sStatus status);
+MP3SUMMARY_API int mp3sErrno(const Mp3sResult *result);         /* 0 unless io_error */
+MP3SUMMARY_API const char *mp3sError(const Mp3sResult *result);    /* reason, NULL for ok/no_tag */
+MP3SUMMARY_API const char *mp3sEncoding(const Mp3sResult *result); /* legacy encoding used, or NULL */
+MP3SUMMARY_API uint32_t mp3sCodePage(const Mp3sResult *result);
+
+/* Common keys in a stable order: title, artist, album, album_artist, composer, genre, date,
+   track, disc, comment, lyrics, publisher, copyright, encoded_by, language, bpm, then the
+   TXXX:DESC and WXXX:DESC keys, then every other property under its description. */
+MP3SUMMARY_API size_t mp3sTagCount(const Mp3sResult *result);
+MP3SUMMARY_API const char *mp3sTagKey(const Mp3sResult *result, size_t index);
+MP3SUMMARY_API const char *mp3sTagValue(const Mp3sResult *result, size_t index);
+MP3SUMMARY_API const char *mp3sTag(const Mp3sResult *result, const char *key); /* NULL: absent */
+
+/* The reader's own summary, values decoded to UTF-8. */
+MP3SUMMARY_API const char *mp3sRawTitle(const Mp3sResult *result); /* NULL when none */
+MP3SUMMARY_API const char *mp3sRawAuthor(const Mp3sResult *result);
+MP3SUMMARY_API const char *mp3sRawComments(const Mp3sResult *result);
+MP3SUMMARY_API size_t mp3sRawPropertyCount(const Mp3sResult *result);
+MP3SUMMARY_API const char *mp3sRawPropertyName(const Mp3sResult *result, size_t index);
+MP3SUMMARY_API int32_t mp3sRawPropertyType(const Mp3sResult *result, size_t index); /* 1, 2 */
+MP3SUMMARY_API const char *mp3sRawPropertyText(const Mp3sResult *result, size_t index);
+MP3SUMMARY_API uint64_t mp3sRawPropertyNumber(const Mp3sResult *result, size_t index);
+/* 1 when the reader's summary is there (the file was read), 0 otherwise. */
+MP3SUMMARY_API int mp3sHasRaw(const Mp3sResult *result);
+
+/* The name of ID3v1 genre number `number` (0 to 191), or NULL past the list. */
+MP3SUMMARY_API const char *mp3sGenreName(uint64_t number);
+
+/* Warnings for people, e.g. "the ID3v2 tag is truncated". */
+MP3SUMMARY_API size_t mp3sWarningCount(const Mp3sResult *result);
+MP3SUMMARY_API const char *mp3sWarning(const Mp3sResult *result, size_t index);
+
+/* The JSON object of one result on one line, without a newline; the same object that
+   `mp3summary --json` prints. fileName (fileNameLength bytes) may be NULL: "file" is null then.
+   The text belongs to the result until mp3sFree; a later call may replace it.
+   NULL when memory ran out. */
+MP3SUMMARY_API const char *mp3sJson(Mp3sResult *result, const char *fileName,
+                                    size_t fileNameLength);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* MP3SUMMARY_H */

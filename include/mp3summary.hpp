@@ -1,0 +1,117 @@
+// mp3summary.hpp -- header-only C++17 wrapper over mp3summary.h: one owning result per file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "mp3summary.h"
+
+namespace mp3s {
+
+// A view of a text the result owns, or nothing for a null.
+inline std::optional<std::string_view> optionalText(const char *text) {
+    if (text == nullptr) return std::nullopt;
+    return std::string_view(text);
+}
+
+// The name of an ID3v1 genre number, or nothing past the list.
+inline std::optional<std::string_view> genreName(uint64_t number) {
+    return optionalText(mp3sGenreName(number));
+}
+
+struct Options {
+    std::string encoding;        // forced legacy encoding, empty to decode as usual
+    uint64_t maxFileMemory = 0;  // 0: the default bound
+};
+
+// Owns one Mp3sResult; views it hands out live as long as it does.
+class Result {
+public:
+    explicit Result(Mp3sResult *result) : result_(result) {}
+
+    static Result readPath(const std::string &path, const Options &options = {}) {
+        Mp3sOptions raw = toC(options);
+        return Result(mp3sReadPath(path.c_str(), &raw));
+    }
+    static Result readFd(int fd, const Options &options = {}) {
+        Mp3sOptions raw = toC(options);
+        return Result(mp3sReadFd(fd, &raw));
+    }
+    static Result readMemory(const void *data, size_t size, const Options &options = {}) {
+        Mp3sOptions raw = toC(options);
+        return Result(mp3sReadMemory(data, size, &raw));
+    }
+
+    static Result failure(Mp3sStatus status, int errorNumber, const std::string &error) {
+        return Result(mp3sFailure(status, errorNumber, error.c_str()));
+    }
+
+    // False only when not even the result record could be allocated.
+    explicit operator bool() const { return result_ != nullptr; }
+    const Mp3sResult *get() const { return result_.get(); }
+
+    Mp3sStatus status() const { return mp3sStatus(get()); }
+    std::string_view statusName() const { return mp3sStatusName(status()); }
+    bool ok() const { return status() == MP3S_OK || status() == MP3S_NO_TAG; }
+    int errorNumber() const { return mp3sErrno(get()); }
+    std::optional<std::string_view> error() const { return optionalText(mp3sError(get())); }
+    std::optional<std::string_view> encoding() const { return optionalText(mp3sEncoding(get())); }
+    uint32_t codePage() const { return mp3sCodePage(get()); }
+
+    size_t tagCount() const { return mp3sTagCount(get()); }
+    std::string_view tagKey(size_t index) const { return mp3sTagKey(get(), index); }
+    std::string_view tagValue(size_t index) const { return mp3sTagValue(get(), index); }
+    std::optional<std::string_view> tag(const std::string &key) const {
+        return optionalText(mp3sTag(get(), key.c_str()));
+    }
+
+    bool hasRaw() const { return mp3sHasRaw(get()) != 0; }
+    std::optional<std::string_view> rawTitle() const { return optionalText(mp3sRawTitle(get())); }
+    std::optional<std::string_view> rawAuthor() const { return optionalText(mp3sRawAuthor(get())); }
+    std::optional<std::string_view> rawComments() const {
+        return optionalText(mp3sRawComments(get()));
+    }
+    size_t rawPropertyCount() const { return mp3sRawPropertyCount(get()); }
+    std::optional<std::string_view> rawPropertyName(size_t index) const {
+        return optionalText(mp3sRawPropertyName(get(), index));
+    }
+    int32_t rawPropertyType(size_t index) const { return mp3sRawPropertyType(get(), index); }
+    std::optional<std::string_view> rawPropertyText(size_t index) const {
+        return optionalText(mp3sRawPropertyText(get(), index));
+    }
+    uint64_t rawPropertyNumber(size_t index) const { return mp3sRawPropertyNumber(get(), index); }
+
+    size_t warningCount() const { return mp3sWarningCount(get()); }
+    std::string_view warning(size_t index) const { return mp3sWarning(get(), index); }
+
+    // The result's JSON object; empty when memory ran out.
+    std::string_view json(std::string_view fileName) {
+        const char *text = mp3sJson(result_.get(), fileName.data(), fileName.size());
+        return text != nullptr ? std::string_view(text) : std::string_view();
+    }
+    std::string_view json() {
+        const char *text = mp3sJson(result_.get(), nullptr, 0);
+        return text != nullptr ? std::string_view(text) : std::string_view();
+    }
+
+private:
+    struct Free {
+        void operator()(Mp3sResult *result) const { mp3sFree(result); }
+    };
+
+    static Mp3sOptions toC(const Options &options) {
+        Mp3sOptions raw;
+        mp3sOptionsInit(&raw);
+        raw.encoding = options.encoding.empty() ? nullptr : options.encoding.c_str();
+        raw.maxFileMemory = options.maxFileMemory;
+        return raw;
+    }
+
+    std::unique_ptr<Mp3sResult, Free> result_;
+};
+
+}  // namespace mp3s

@@ -1,0 +1,220 @@
+// encoding_guess.cpp -- uchardet over the texts that are not UTF-8, then the CJK preference.
+#include "encoding_guess.hpp"
+
+#include <iconv.h>
+#include <uchardet.h>
+
+#include <algorithm>
+#include <bitset>
+#include <cctype>
+#include <cstdint>
+#include <unordered_set>
+
+#include "frequent_han.hpp"
+#include "legacy_decoding.hpp"
+
+namespace mp3s {
+
+namespace {
+
+enum class Script { None, Japanese, Chinese, Korean };
+
+struct CjkEncoding {
+    const char *name;
+    Script script;
+};
+
+// The code pages that compete; uchardet's own name for one of them competes beside it.
+constexpr CjkEncoding kCompetitors[] = {
+    {"CP932", Script::Japanese}, {"EUC-JP", Script::Japanese}, {"CP936", Script::Chinese},
+    {"CP950", Script::Chinese},  {"CP949", Script::Korean},
+};
+
+constexpr CjkEncoding kCjkNames[] = {
+    {"SHIFT_JIS", Script::Japanese}, {"CP932", Script::Japanese}, {"WINDOWS-31J", Script::Japanese},
+    {"EUC-JP", Script::Japanese},    {"ISO-2022-JP", Script::Japanese},
+    {"GB18030", Script::Chinese},    {"GBK", Script::Chinese},     {"GB2312", Script::Chinese},
+    {"CP936", Script::Chinese},      {"HZ-GB-2312", Script::Chinese}, {"BIG5", Script::Chinese},
+    {"BIG5-HKSCS", Script::Chinese}, {"CP950", Script::Chinese},   {"EUC-TW", Script::Chinese},
+    {"EUC-KR", Script::Korean},      {"UHC", Script::Korean},      {"CP949", Script::Korean},
+    {"ISO-2022-KR", Script::Korean}, {"JOHAB", Script::Korean},
+};
+
+Script scriptOf(const std::string &encoding) {
+    std::string upper = encoding;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    for (const CjkEncoding &entry : kCjkNames) {
+        if (upper == entry.name) return entry.script;
+    }
+    return Script::None;
+}
+
+// Decodes one code point of valid UTF-8 at `index`, moving past it.
+uint32_t nextCodePoint(std::string_view utf8, size_t &index) {
+    const auto byte = [&](size_t at) { return static_cast<uint8_t>(utf8[at]); };
+    const uint8_t lead = byte(index);
+    if (lead < 0x80) return utf8[index++];
+    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+    uint32_t point = lead & (0x3F >> extra);
+    ++index;
+    while (extra-- > 0 && index < utf8.size()) point = (point << 6) | (byte(index++) & 0x3F);
+    return point;
+}
+
+std::unordered_set<uint32_t> codePointsOf(std::initializer_list<const char *> texts) {
+    std::unordered_set<uint32_t> points;
+    for (const char *text : texts) {
+        const std::string_view view(text);
+        for (size_t index = 0; index < view.size();) points.insert(nextCodePoint(view, index));
+    }
+    return points;
+}
+
+const std::unordered_set<uint32_t> &frequentHan() {
+    static const std::unordered_set<uint32_t> points = codePointsOf({kFrequentHan});
+    return points;
+}
+
+const std::unordered_set<uint32_t> &frequentKanji() {
+    static const std::unordered_set<uint32_t> points =
+        codePointsOf({kFrequentHan, kFrequentJapaneseKanji});
+    return points;
+}
+
+// How much of a text must be common characters for a CJK code page to beat a single-byte guess.
+constexpr double kConfidentShare = 0.9;
+
+constexpr uint32_t kFirstHangul = 0xAC00;
+constexpr uint32_t kHangulCount = 11172;
+
+// The 2,350 syllables of KS X 1001, the ones Korean text is made of; the other 8,822 are
+// reached only through CP949's extension, which is where wrong decodings land.
+std::bitset<kHangulCount> computeCommonHangul() {
+    std::bitset<kHangulCount> common;
+    iconv_t converter = iconv_open("EUC-KR", "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1)) return common.set();
+    for (uint32_t offset = 0; offset < kHangulCount; ++offset) {
+        const uint32_t point = kFirstHangul + offset;
+        char utf8[3] = {static_cast<char>(0xE0 | (point >> 12)),
+                        static_cast<char>(0x80 | ((point >> 6) & 0x3F)),
+                        static_cast<char>(0x80 | (point & 0x3F))};
+        char out[8];
+        char *input = utf8;
+        size_t inputLeft = sizeof utf8;
+        char *output = out;
+        size_t outputLeft = sizeof out;
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(converter, &input, &inputLeft, &output, &outputLeft) != static_cast<size_t>(-1)) {
+            common.set(offset);
+        }
+    }
+    iconv_close(converter);
+    return common;
+}
+
+bool isCommonHangul(uint32_t point) {
+    static const std::bitset<kHangulCount> common = computeCommonHangul();
+    return point >= kFirstHangul && point < kFirstHangul + kHangulCount &&
+           common.test(point - kFirstHangul);
+}
+
+bool isKana(uint32_t point) { return point >= 0x3041 && point <= 0x30FF && point != 0x30FB; }
+bool isHan(uint32_t point) {
+    return (point >= 0x4E00 && point <= 0x9FFF) || (point >= 0x3400 && point <= 0x4DBF) ||
+           (point >= 0xF900 && point <= 0xFAFF) || (point >= 0x20000 && point <= 0x3FFFF);
+}
+
+// Letters of some script, as opposed to punctuation, symbols and spaces.
+bool isLetterLike(uint32_t point) {
+    if (point < 0x80) return false;
+    if (point >= 0x2000 && point <= 0x2BFF) return false;   // punctuation, symbols, arrows
+    if (point >= 0x3000 && point <= 0x303F) return false;   // CJK punctuation
+    if (point >= 0xFF00 && point <= 0xFF0F) return false;   // full-width punctuation
+    if (point >= 0xFF1A && point <= 0xFF20) return false;
+    if (point == 0x30FB || point == 0x30FC) return false;   // middle dot, long vowel mark
+    return true;
+}
+
+double shareFor(std::string_view utf8, Script script) {
+    size_t counted = 0;
+    size_t common = 0;
+    for (size_t index = 0; index < utf8.size();) {
+        const uint32_t point = nextCodePoint(utf8, index);
+        if (!isLetterLike(point)) continue;
+        ++counted;
+        switch (script) {
+            case Script::Japanese:
+                common += isKana(point) || (isHan(point) && frequentKanji().count(point) != 0);
+                break;
+            case Script::Chinese:
+                common += isHan(point) && frequentHan().count(point) != 0;
+                break;
+            case Script::Korean:
+                common += isCommonHangul(point) || (isHan(point) && frequentHan().count(point) != 0);
+                break;
+            case Script::None:
+                break;
+        }
+    }
+    return counted == 0 ? 0.0 : static_cast<double>(common) / static_cast<double>(counted);
+}
+
+// The share over all the texts, or -1 when one of them does not decode cleanly.
+double shareOfAll(const std::vector<std::string_view> &texts, const std::string &encoding,
+                  Script script) {
+    std::string all;
+    std::string decoded;
+    for (std::string_view text : texts) {
+        if (!decodeStrictly(text, encoding, decoded)) return -1.0;
+        all += decoded;
+        all += '\n';
+    }
+    return shareFor(all, script);
+}
+
+std::string uchardetGuess(const std::vector<std::string_view> &texts) {
+    uchardet_t detector = uchardet_new();
+    if (detector == nullptr) return "";
+    for (std::string_view text : texts) {
+        uchardet_handle_data(detector, text.data(), text.size());
+        uchardet_handle_data(detector, "\n", 1);
+    }
+    uchardet_data_end(detector);
+    const char *found = uchardet_get_charset(detector);
+    std::string guess = found != nullptr ? found : "";
+    uchardet_delete(detector);
+    return guess;
+}
+
+}  // namespace
+
+bool isCjkEncoding(const std::string &encoding) { return scriptOf(encoding) != Script::None; }
+
+double commonCharacterShare(std::string_view utf8, const std::string &encoding) {
+    return shareFor(utf8, scriptOf(encoding));
+}
+
+std::string guessEncoding(const std::vector<std::string_view> &texts) {
+    std::string guess = uchardetGuess(texts);
+    // ASCII or UTF-8 cannot be right for texts that failed the UTF-8 check.
+    if (guess.empty() || guess == "ASCII" || guess == "UTF-8" || !canDecode(guess)) {
+        guess = kFallbackEncoding;
+    }
+    const Script guessScript = scriptOf(guess);
+    // Short CJK texts are often taken for a single-byte code page; a CJK code page then has to
+    // decode them cleanly into the common characters of its script to win.
+    std::string best = guess;
+    double bestShare = guessScript == Script::None ? kConfidentShare - 1e-9
+                                                   : shareOfAll(texts, guess, guessScript);
+    for (const CjkEncoding &competitor : kCompetitors) {
+        const double share = shareOfAll(texts, competitor.name, competitor.script);
+        if (share > bestShare) {
+            best = competitor.name;
+            bestShare = share;
+        }
+    }
+    return best;
+}
+
+}  // namespace mp3s

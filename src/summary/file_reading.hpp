@@ -1,0 +1,22 @@
+// file_reading.hpp -- one file, from its bytes to a result: status, reads, merge, decoding.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "file_stream.hpp"
+#include "result.hpp"
+
+namespace mp3s {
+
+struct ReadSettings {
+    std::string forcedEncoding;  // empty: decide per file
+    uint64_t maxFileMemory = MP3S_DEFAULT_MAX_FILE_MEMORY;
+};
+
+// Fills `result`. Throws std::bad_alloc when memory runs out outside the reader.
+void readFile(const ByteSource &source, const ReadSettings &settings, Mp3sResult &result);
+
+void setFailure(Mp3sResult &result, Mp3sStatus status, int errorNumber, std::string error);
+
+}  // namespace mp3s

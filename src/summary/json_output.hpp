@@ -1,0 +1,19 @@
+// json_output.hpp -- one file's result as one JSON object on one line.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "result.hpp"
+
+namespace mp3s {
+
+// {"file", ["fileBytes"], "ok", "status", ["error"], "tags", "codePage", "encoding", "raw",
+//  "warnings"}, without a newline. A file name that is not UTF-8 shows U+FFFD for each bad
+// byte and adds "fileBytes", its bytes in lowercase hex. fileName null: "file" is null.
+std::string jsonOf(const Mp3sResult &result, const char *fileName, size_t fileNameLength);
+
+// `text` as a JSON string, quotes included; bytes that are not UTF-8 become U+FFFD.
+void appendJsonString(std::string &out, std::string_view text);
+
+}  // namespace mp3s

@@ -1,0 +1,26 @@
+// legacy_decoding.hpp -- decoding texts in a legacy encoding to UTF-8 with iconv.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace mp3s {
+
+// The encoding used when neither the tag nor a guess names one.
+inline const char *const kFallbackEncoding = "WINDOWS-1252";
+
+// True when iconv can decode from `encoding`.
+bool canDecode(const std::string &encoding);
+
+// iconv's name for a Windows code page, e.g. 1251 -> "CP1251".
+std::string encodingForCodePage(uint32_t codePage);
+
+// Bytes that `encoding` cannot decode become U+FFFD, so the result is always UTF-8.
+// An encoding iconv does not know decodes as kFallbackEncoding.
+std::string decodeToUtf8(std::string_view bytes, const std::string &encoding);
+
+// False, leaving `out` unspecified, when any byte cannot be decoded.
+bool decodeStrictly(std::string_view bytes, const std::string &encoding, std::string &out);
+
+}  // namespace mp3s

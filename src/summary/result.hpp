@@ -1,0 +1,25 @@
+// result.hpp -- what one file's read leaves for the caller, behind the opaque Mp3sResult.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mp3summary.h"
+#include "raw_summary.hpp"
+#include "text_pool.hpp"
+
+// Every text is UTF-8, zero-terminated and owned by `texts`.
+struct Mp3sResult {
+    Mp3sStatus status = MP3S_OK;
+    int errorNumber = 0;
+    std::string error;             // empty for ok and no_tag
+    const char *encoding = nullptr;  // the legacy encoding used, or null
+    uint32_t codePage = 0;
+    std::vector<std::pair<const char *, const char *>> tags;  // key, value in output order
+    bool hasRaw = false;
+    mp3s::RawSummary raw;
+    std::vector<std::string> warnings;
+    std::string json;
+    mp3s::TextPool texts;
+};

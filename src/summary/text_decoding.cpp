@@ -1,0 +1,73 @@
+// text_decoding.cpp -- the rule for showing a file's texts as UTF-8.
+#include "text_decoding.hpp"
+
+#include <cstring>
+
+#include "encoding_guess.hpp"
+#include "legacy_decoding.hpp"
+#include "utf8_validity.hpp"
+
+namespace mp3s {
+
+void TextDecoding::consider(const char *text) {
+    if (text == nullptr) return;
+    const std::string_view view(text);
+    if (!isValidUtf8(view)) legacy_.push_back(view);
+}
+
+void TextDecoding::consider(const RawSummary &summary) {
+    consider(summary.title);
+    consider(summary.author);
+    consider(summary.comments);
+    for (const RawProperty &property : summary.properties) {
+        consider(property.name);
+        consider(property.text);
+    }
+}
+
+void TextDecoding::choose(const std::string &forcedEncoding, uint32_t codePage) {
+    encoding_.clear();
+    if (legacy_.empty()) return;
+    if (!forcedEncoding.empty()) {
+        encoding_ = forcedEncoding;
+        return;
+    }
+    if (codePage != 0) {
+        const std::string named = encodingForCodePage(codePage);
+        if (canDecode(named)) {
+            encoding_ = named;
+            return;
+        }
+    }
+    encoding_ = guessEncoding(legacy_);
+}
+
+const char *TextDecoding::shown(const char *text) {
+    if (text == nullptr || isValidUtf8(text)) return text;
+    return texts_.copy(decodeToUtf8(text, encoding_.empty() ? kFallbackEncoding : encoding_));
+}
+
+void TextDecoding::show(RawSummary &summary) {
+    summary.title = shown(summary.title);
+    summary.author = shown(summary.author);
+    summary.comments = shown(summary.comments);
+    for (RawProperty &property : summary.properties) {
+        property.name = shown(property.name);
+        property.text = shown(property.text);
+    }
+}
+
+const char *id3v1Text(const char *stored, size_t capacity, TextPool &texts) {
+    if (stored == nullptr) return nullptr;
+    std::string_view view(stored);
+    if (view.size() >= capacity) {
+        view = view.substr(0, capacity);
+        const size_t whole = withoutCutSequence(view);
+        if (whole != std::string_view::npos) view = view.substr(0, whole);
+    }
+    while (!view.empty() && view.back() == ' ') view.remove_suffix(1);
+    if (view.empty()) return nullptr;
+    return view.size() == std::strlen(stored) ? stored : texts.copy(view);
+}
+
+}  // namespace mp3s

@@ -1,0 +1,44 @@
+// text_decoding.hpp -- one file's texts in UTF-8: valid UTF-8 kept, the rest from one encoding.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "raw_summary.hpp"
+#include "text_pool.hpp"
+
+namespace mp3s {
+
+// Collect every text of the file first, then choose, then show each.
+class TextDecoding {
+public:
+    explicit TextDecoding(TextPool &texts) : texts_(texts) {}
+
+    void consider(const char *text);
+    void consider(const RawSummary &summary);
+
+    // The encoding is the forced one when given, else the tag's code page (TLAN) when iconv
+    // knows it, else uchardet's guess over all the texts that are not UTF-8 (with the CJK
+    // preference), else Windows-1252.
+    void choose(const std::string &forcedEncoding, uint32_t codePage);
+    // The encoding chosen, or empty when every text was UTF-8 already.
+    const std::string &encoding() const { return encoding_; }
+
+    // `text` itself when it is UTF-8 (or null), else its decoded copy.
+    const char *shown(const char *text);
+    void show(RawSummary &summary);
+
+private:
+    TextPool &texts_;
+    std::vector<std::string_view> legacy_;
+    std::string encoding_;
+};
+
+// An ID3v1 field as people read it: a last UTF-8 sequence cut at the field's end (the text
+// fills all `capacity` bytes) dropped, then the padding (trailing spaces) trimmed. Null when
+// nothing is left; otherwise a zero-terminated text in `texts` (or `stored` itself).
+const char *id3v1Text(const char *stored, size_t capacity, TextPool &texts);
+
+}  // namespace mp3s

@@ -1,0 +1,37 @@
+// text_pool.cpp -- bump copies into 64 KiB chunks; long texts get a chunk of their own.
+#include "text_pool.hpp"
+
+#include <cstring>
+
+namespace mp3s {
+
+namespace {
+
+constexpr size_t kChunkBytes = 64 * 1024;
+
+}  // namespace
+
+const char *TextPool::copy(std::string_view text) {
+    if (text.empty()) return "";
+    const size_t needed = text.size() + 1;
+    char *place = nullptr;
+    if (needed > kChunkBytes / 4) {
+        // A long text in its own chunk keeps the current one filling up.
+        chunks_.emplace_back(new char[needed]);
+        place = chunks_.back().get();
+        if (chunks_.size() >= 2) std::swap(chunks_.back(), chunks_[chunks_.size() - 2]);
+    } else {
+        if (capacity_ - used_ < needed) {
+            chunks_.emplace_back(new char[kChunkBytes]);
+            used_ = 0;
+            capacity_ = kChunkBytes;
+        }
+        place = chunks_.back().get() + used_;
+        used_ += needed;
+    }
+    std::memcpy(place, text.data(), text.size());
+    place[text.size()] = '\0';
+    return place;
+}
+
+}  // namespace mp3s

@@ -1,0 +1,60 @@
+// api_json_test.cpp -- the JSON object of a result: its members, its order, names kept exactly.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "api_support.hpp"
+
+using namespace mp3test;
+using namespace mp3stest;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+std::vector<std::string> keysOf(const Json &object) {
+    std::vector<std::string> keys;
+    for (auto it = object.begin(); it != object.end(); ++it) keys.push_back(it.key());
+    return keys;
+}
+
+TEST(Json, ReadFileHasEveryMemberInOrder) {
+    Id3v1Fields fields;
+    fields.title = "Title";
+    fields.genre = 12;
+    mp3s::Result result = readBytes(mpegAudio(1) + id3v1(fields));
+    const Json object = Json::parse(std::string(result.json("a.mp3")));
+    EXPECT_EQ(keysOf(object), (std::vector<std::string>{"file", "ok", "status", "tags", "codePage",
+                                                        "encoding", "raw", "warnings"}));
+    EXPECT_EQ(object["tags"], (Json{{"title", "Title"}, {"genre", "Other"}}));
+    EXPECT_EQ(object["raw"]["properties"][1], (Json{{"name", "Genre"}, {"type", 2}, {"value", 12}}));
+    EXPECT_EQ(object["encoding"], nullptr);
+    EXPECT_EQ(Json::parse(std::string(result.json()))["file"], nullptr);
+}
+
+TEST(Json, FailureHasAnErrorAndNoRaw) {
+    mp3s::Result result = readBytes(bytesOf("plain text, not audio"));
+    const Json object = Json::parse(std::string(result.json("t.mp3")));
+    EXPECT_EQ(keysOf(object), (std::vector<std::string>{"file", "ok", "status", "error", "tags",
+                                                        "codePage", "encoding", "raw", "warnings"}));
+    EXPECT_EQ(object["status"], "not_mp3");
+    EXPECT_EQ(object["raw"], nullptr);
+}
+
+TEST(Json, NamesThatAreNotUtf8AddTheirBytes) {
+    mp3s::Result result = readBytes(mpegAudio(1));
+    const std::string name = "a\xFF\xC3.mp3\n\"";
+    const Json object = Json::parse(std::string(result.json(name)));
+    EXPECT_EQ(object["file"], "a\xEF\xBF\xBD\xEF\xBF\xBD.mp3\n\"");
+    EXPECT_EQ(object["fileBytes"], "61ffc32e6d70330a22");
+    EXPECT_FALSE(Json::parse(std::string(result.json("plain.mp3"))).contains("fileBytes"));
+}
+
+TEST(Json, ControlCharactersInTextsAreEscaped) {
+    mp3s::Result result =
+        readBytes(Id3v2Builder(4).frame("TIT2", textBody(3, "a\tb\x01" "c\"\\")).build() + mpegAudio(1));
+    const std::string text(result.json("x"));
+    EXPECT_NE(text.find(R"("title":"a\tb\u0001c\"\\")"), std::string::npos) << text;
+    EXPECT_EQ(Json::parse(text)["tags"]["title"], "a\tb\x01" "c\"\\");
+}
+
+}  // namespace

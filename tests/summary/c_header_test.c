@@ -1,0 +1,27 @@
+/* c_header_test.c -- mp3summary.h compiles as C, and a file read from C gives its title. */
+#include <stdio.h>
+#include <string.h>
+
+#include "mp3summary.h"
+
+int main(void) {
+    unsigned char trailer[128];
+    memset(trailer, 0, sizeof trailer);
+    memcpy(trailer, "TAG", 3);
+    memcpy(trailer + 3, "From C", 6);
+    trailer[127] = 255;
+
+    Mp3sOptions options;
+    mp3sOptionsInit(&options);
+    if (options.structSize != sizeof(Mp3sOptions) || options.encoding != NULL) return 1;
+    Mp3sResult *result = mp3sReadMemory(trailer, sizeof trailer, &options);
+    if (result == NULL) return 1;
+    const char *title = mp3sTag(result, "title");
+    const int ok = mp3sStatus(result) == MP3S_OK && title != NULL && strcmp(title, "From C") == 0 &&
+                   strcmp(mp3sStatusName(MP3S_TOO_LARGE), "too_large") == 0 &&
+                   mp3sJson(result, "c.mp3", 5) != NULL;
+    if (!ok) fprintf(stderr, "unexpected result: %s\n", mp3sJson(result, NULL, 0));
+    mp3sFree(result);
+    mp3sFree(NULL);
+    return ok ? 0 : 1;
+}

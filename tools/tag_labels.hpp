@@ -1,0 +1,11 @@
+// tag_labels.hpp -- the short labels of the common keys in the person-readable output.
+#pragma once
+
+#include <string>
+
+namespace mp3summary {
+
+// "Title" for title, "Album artist" for album_artist, ...; null for a key that has none.
+const char *labelForKey(const std::string &key);
+
+}  // namespace mp3summary
