@@ -29,7 +29,10 @@ def test_each_bad_file_carries_its_status(bad_files, tool_json):
         assert (result["ok"], result["status"]) == (False, status), case
         assert isinstance(result["error"], str) and result["error"], case
         assert result["tags"] == {} and result["raw"] is None, case
-        assert result == tool_json([path])[0], case
+        # The tool words a folder's reason its own way (it suggests -r).
+        tool_line = tool_json([path])[0]
+        assert tool_line["error"].startswith(result["error"]), case
+        assert dict(result, error=None) == dict(tool_line, error=None), case
 
 
 def test_a_run_over_bad_files_goes_on(bad_files, samples):
