@@ -50,9 +50,10 @@ if [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private true 2>/dev/nul
   unshare --mount --propagation private bash -euo pipefail -c '
     mount -t overlay overlay -o "lowerdir=/usr/local,upperdir=$work/upper,workdir=$work/overlay-work" /usr/local
     cmake --install "$work/build" --prefix /usr/local > /dev/null
-    find /usr/local -path "*mp3summary*" -newer "$work/build/CMakeCache.txt" | sort
     cd / && check_import /usr/local/lib env -i PATH=/usr/bin:/bin
   '
+  echo "the install wrote, into the overlay only:"
+  (cd "$work/upper" && find . -path "*mp3summary*" \( -type f -o -type l \) | sed "s|^\.|  /usr/local|" | sort)
   [ -n "$installed_before" ] || [ ! -e "/usr/local/$module_dir/mp3summary" ] ||
     { echo "the overlay leaked: /usr/local/$module_dir/mp3summary is left"; exit 1; }
 else
@@ -64,7 +65,7 @@ fi
 echo "== pip install --no-build-isolation"
 cp -r "$source_dir/python" "$work/python-source"
 rm -rf "$work/python-source/build" "$work/python-source"/*.egg-info
-"$python" -m pip install --quiet --no-build-isolation --no-deps --no-index \
+"$python" -m pip install --quiet --root-user-action=ignore --no-build-isolation --no-deps --no-index \
   --prefix "$work/pip" "$work/python-source"
 pip_dir="$(dirname "$(find "$work/pip" -name __init__.py -path '*mp3summary*' | head -n 1)")"
 [ -n "$pip_dir" ] || { echo "pip installed no module"; exit 1; }
