@@ -57,10 +57,10 @@ def main():
     parser.add_argument("generator")
     parser.add_argument("--files", type=int, default=2000)
     parser.add_argument("--runs", type=int, default=7)
-    parser.add_argument("--jobs", type=int, default=8)
+    parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--folder")
     parser.add_argument("--scaling", action="store_true",
-                        help="also time read_many with 1, 2, 4, 8 and 16 threads")
+                        help="also time read_many with 2, 8 and 16 threads")
     arguments = parser.parse_args()
 
     with tempfile.TemporaryDirectory() as scratch:
@@ -75,7 +75,7 @@ def main():
 
         timed = contenders(arguments.jobs, True)
         if arguments.scaling:
-            for jobs in (2, 4, 16):
+            for jobs in (2, 8, 16):
                 timed[f"read_many jobs={jobs}"] = (lambda count: lambda p: mp3summary.read_many(p, jobs=count))(jobs)
         for read in timed.values():  # warm-up: the files in the page cache, the module loaded
             read(paths)

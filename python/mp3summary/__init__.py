@@ -45,8 +45,8 @@ class Reader:
         return _reading.read_memory(self._library, data, self._library.options(encoding))
 
     def read_many(self, paths, *, jobs=None, encoding=None):
-        """The summaries of `paths`, in their order, read on `jobs` threads (default: one
-        per CPU this process may use)."""
+        """The summaries of `paths`, in their order, read on `jobs` threads (default: 4,
+        or fewer when this process may use fewer CPUs)."""
         jobs = _many.check_jobs(jobs)
         return _many.read_many(self._library, paths, jobs, self._library.options(encoding))
 

@@ -19,17 +19,19 @@ class Options(ctypes.Structure):
     ]
 
 
-# name: (result type, argument types). Only what the module calls.
+# name: (result type, argument types, whether the call lets go of the GIL). Only what the
+# module calls. The reads let go of it, so that files are read on threads at once; the
+# short calls keep it, since handing the GIL back and forth costs more than they do
+# and, on many threads, makes every file wait for a sleeping thread to wake.
 _PROTOTYPES = {
-    "mp3sOptionsInit": (None, [ctypes.POINTER(Options)]),
-    "mp3sEncodingKnown": (ctypes.c_int, [ctypes.c_char_p]),
-    "mp3sReadPath": (ctypes.c_void_p, [ctypes.c_char_p, ctypes.POINTER(Options)]),
-    "mp3sReadMemory": (ctypes.c_void_p, [ctypes.c_void_p, ctypes.c_size_t, ctypes.POINTER(Options)]),
-    "mp3sFree": (None, [ctypes.c_void_p]),
-    "mp3sStatus": (ctypes.c_int, [ctypes.c_void_p]),
-    "mp3sStatusName": (ctypes.c_char_p, [ctypes.c_int]),
+    "mp3sOptionsInit": (None, [ctypes.POINTER(Options)], False),
+    "mp3sEncodingKnown": (ctypes.c_int, [ctypes.c_char_p], False),
+    "mp3sReadPath": (ctypes.c_void_p, [ctypes.c_char_p, ctypes.POINTER(Options)], True),
+    "mp3sReadMemory": (ctypes.c_void_p, [ctypes.c_void_p, ctypes.c_size_t, ctypes.POINTER(Options)],
+                       True),
+    "mp3sFree": (None, [ctypes.c_void_p], False),
     # The text belongs to the result: taken as a raw pointer and copied before mp3sFree.
-    "mp3sJson": (ctypes.c_void_p, [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_size_t]),
+    "mp3sJson": (ctypes.c_void_p, [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_size_t], False),
 }
 
 
@@ -37,15 +39,16 @@ class Library:
     """libmp3summary loaded into this process, with its functions typed."""
 
     def __init__(self, path):
-        # CDLL releases the GIL around every call, so reads on threads overlap.
         self.path = path
         try:
-            self._dll = ctypes.CDLL(path)
+            # One library, two views: CDLL's calls let go of the GIL, PyDLL's keep it.
+            releasing = ctypes.CDLL(path)
+            holding = ctypes.PyDLL(path)
         except OSError as error:
             raise LibraryNotFoundError(f"cannot load {path}: {error}") from error
-        for name, (result_type, argument_types) in _PROTOTYPES.items():
+        for name, (result_type, argument_types, lets_go) in _PROTOTYPES.items():
             try:
-                function = getattr(self._dll, name)
+                function = getattr(releasing if lets_go else holding, name)
             except AttributeError:
                 raise LibraryNotFoundError(f"{path} is not libmp3summary: it has no {name}") from None
             function.restype = result_type

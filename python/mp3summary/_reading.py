@@ -7,7 +7,7 @@ from . import _names
 _OUT_OF_MEMORY = "out of memory"
 
 
-def _failed(name_bytes, error):
+def failed(name_bytes, error):
     """The shape of a result that the library could not even allocate."""
     result = {"file": None}
     if name_bytes is not None:
@@ -19,29 +19,37 @@ def _failed(name_bytes, error):
     return result
 
 
-def to_dict(library, handle, name_bytes):
-    """The JSON object of `handle` as a dict; frees the handle."""
+def json_text(library, handle, name_bytes):
+    """The JSON object of `handle` as bytes, or None when memory ran out; frees the handle."""
     if not handle:
-        return _failed(name_bytes, _OUT_OF_MEMORY)
+        return None
     try:
         if name_bytes is None:
             text = library.mp3sJson(handle, None, 0)
         else:
             text = library.mp3sJson(handle, name_bytes, len(name_bytes))
-        if not text:
-            return _failed(name_bytes, _OUT_OF_MEMORY)
-        return json.loads(ctypes.string_at(text))
+        return ctypes.string_at(text) if text else None
     finally:
         library.mp3sFree(handle)
 
 
-def read_path(library, name_bytes, given, options):
-    """Read the file whose name is `name_bytes`; `given` is the name as the caller gave it."""
-    result = to_dict(library, library.mp3sReadPath(name_bytes, ctypes.byref(options)), name_bytes)
+def path_text(library, name_bytes, options_reference):
+    return json_text(library, library.mp3sReadPath(name_bytes, options_reference), name_bytes)
+
+
+def with_name(result, name_bytes, given):
     # The JSON holds a name that is not UTF-8 with U+FFFD; the caller gets back its own
     # str (surrogateescape) or bytes, which open the same file.
+    if result is None:
+        result = failed(name_bytes, _OUT_OF_MEMORY)
     result["file"] = given
     return result
+
+
+def read_path(library, name_bytes, given, options):
+    """Read the file whose name is `name_bytes`; `given` is the name as the caller gave it."""
+    text = path_text(library, name_bytes, ctypes.byref(options))
+    return with_name(None if text is None else json.loads(text), name_bytes, given)
 
 
 def _buffer_address(data):
@@ -64,5 +72,5 @@ def _buffer_address(data):
 
 def read_memory(library, data, options):
     pointer, size, _owner = _buffer_address(data)
-    handle = library.mp3sReadMemory(pointer, size, ctypes.byref(options))
-    return to_dict(library, handle, None)
+    text = json_text(library, library.mp3sReadMemory(pointer, size, ctypes.byref(options)), None)
+    return failed(None, _OUT_OF_MEMORY) if text is None else json.loads(text)

@@ -15,6 +15,16 @@ def test_threads_give_what_a_serial_read_gives(corpus, samples, tmp_path):
         assert mp3summary.read_many(paths, jobs=jobs) == serial, jobs
 
 
+def test_chunks_join_in_order(corpus, samples, monkeypatch, tmp_path):
+    from mp3summary import _many
+    paths = samples + [str(tmp_path / "missing.mp3")] + corpus[:40]
+    serial = [mp3summary.read(path) for path in paths]
+    # Chunk edges inside the list, at its end and past it.
+    for chunk in (1, 7, len(paths), len(paths) + 1):
+        monkeypatch.setattr(_many, "CHUNK_FILES", chunk)
+        assert mp3summary.read_many(paths, jobs=3) == serial, chunk
+
+
 def test_any_iterable_of_names_in_any_form(samples):
     expected = mp3summary.read_many(samples)
     assert mp3summary.read_many(path for path in samples) == expected
