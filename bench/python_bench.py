@@ -8,6 +8,7 @@ The module and library come from PYTHONPATH and MP3SUMMARY_LIBRARY (or an instal
 """
 import argparse
 import concurrent.futures
+import ctypes
 import os
 import random
 import statistics
@@ -17,6 +18,7 @@ import tempfile
 import time
 
 import mp3summary
+from mp3summary import _library, _many, _names
 
 try:
     import mutagen.id3
@@ -41,7 +43,19 @@ def contenders(jobs, threads_for_mutagen):
     def library_threads(paths):
         return mp3summary.read_many(paths, jobs=jobs)
 
-    found = {"read_many jobs=1": library_serial, f"read_many jobs={jobs}": library_threads}
+    # The threads' share alone (read and copy each JSON text, no dicts made), to show
+    # how far the reading itself goes on threads.
+    library = _library.default()
+    options = library.options(None)
+
+    def texts_only(count):
+        def read(paths):
+            names = [_names.as_bytes(path) for path in paths]
+            return _many._read_texts(library, names, count, ctypes.byref(options))
+        return read
+
+    found = {"read_many jobs=1": library_serial, f"read_many jobs={jobs}": library_threads,
+             "texts only jobs=1": texts_only(1), f"texts only jobs={jobs}": texts_only(jobs)}
     if mutagen is not None:
         found["mutagen"] = lambda paths: [read_with_mutagen(path) for path in paths]
         if threads_for_mutagen:

@@ -52,6 +52,12 @@ def read_partition(paths, jobs):
     return [row(result) for result in mp3summary.read_many(list(paths), jobs=jobs)]
 
 
+def load_on_worker():
+    """Imports and loads what a partition needs, so that the first files do not pay for it."""
+    mp3summary.read_bytes(b"")
+    pandas.DataFrame()
+
+
 def walk(folder):
     for directory, subfolders, files in os.walk(folder):
         subfolders.sort()
@@ -122,7 +128,8 @@ def main(argv=None):
     names = file_list(arguments.paths, arguments.files_from)
     started = time.monotonic()
     if arguments.scheduler:
-        with Client(arguments.scheduler):
+        with Client(arguments.scheduler) as client:
+            client.run(load_on_worker)
             ready = time.monotonic()
             parts = index(names, arguments.out, arguments.format, arguments.jobs,
                           arguments.partition_size)
@@ -131,14 +138,15 @@ def main(argv=None):
         with tempfile.TemporaryDirectory(prefix="dask-index-") as scratch, \
                 LocalCluster(n_workers=arguments.workers, threads_per_worker=1, processes=True,
                              dashboard_address=None, local_directory=scratch) as cluster, \
-                Client(cluster):
+                Client(cluster) as client:
+            client.run(load_on_worker)
             ready = time.monotonic()
             parts = index(names, arguments.out, arguments.format, arguments.jobs,
                           arguments.partition_size)
         where = f"a local cluster of {arguments.workers} workers"
     done = time.monotonic()
     print(f"dask_index: {len(names)} files in {done - ready:.2f} s on {where} "
-          f"({ready - started:.2f} s to connect or start it); {len(parts)} parts in {arguments.out}",
+          f"({ready - started:.2f} s to connect or start it and load the module on its workers); {len(parts)} parts in {arguments.out}",
           file=sys.stderr)
     return 0
 
