@@ -34,7 +34,11 @@ FileResult readFile(const std::string &path, const mp3s::Options &options, bool 
         file.warnings.emplace_back(result.warning(index));
     }
     if (json) {
-        file.output = std::string(result.json(path)) + "\n";
+        // One copy, sized once: a tag of a million frames makes a JSON line of many megabytes.
+        const std::string_view line = result.json(path);
+        file.output.reserve(line.size() + 1);
+        file.output.append(line);
+        file.output += '\n';
     } else if (file.ok) {
         file.output = raw ? rawBlock(path, result) : humanBlock(path, result);
     }

@@ -11,7 +11,7 @@ cmake -S "$source_dir" -B "$work/build" -DMP3READER_BUILD_TESTS=OFF -DMP3READER_
 cmake --build "$work/build" -j"$(nproc)"
 cmake --install "$work/build" --prefix "$prefix"
 
-for installed in include/mp3reader.h share/man/man1/mp3summary.1 bin/mp3summary; do
+for installed in include/mp3reader.h include/mp3summary.h include/mp3summary.hpp share/man/man1/mp3summary.1 bin/mp3summary; do
   [ -e "$prefix/$installed" ] || { echo "missing from the prefix: $installed"; exit 1; }
 done
 libdir="$(dirname "$(find "$prefix" -name 'libmp3reader.so' | head -n 1)")"
@@ -88,6 +88,36 @@ export PKG_CONFIG_PATH="$libdir/pkgconfig"
 # shellcheck disable=SC2046
 cc -Wall -Wextra -o "$work/consumer-pc" "$work/consumer/consumer.c" $(pkg-config --cflags --libs mp3reader)
 LD_LIBRARY_PATH="$libdir" "$work/consumer-pc" "$work/pkgconfig.mp3"
+
+echo "== libmp3summary through find_package and pkg-config"
+cat > "$work/consumer/summary.c" <<'SOURCE'
+#include <mp3summary.h>
+#include <stdio.h>
+#include <string.h>
+
+int main(int argc, char **argv) {
+    if (argc != 2) return 2;
+    Mp3sResult *result = mp3sReadPath(argv[1], NULL);
+    const char *title = mp3sTag(result, "title");
+    printf("summary consumer read title: %s\n", title != NULL ? title : "(none)");
+    const int ok = title != NULL && strcmp(title, "Installed Title") == 0;
+    mp3sFree(result);
+    return ok ? 0 : 1;
+}
+SOURCE
+cat > "$work/consumer/CMakeLists.txt" <<'SOURCE'
+cmake_minimum_required(VERSION 3.25)
+project(mp3summary_consumer LANGUAGES C)
+find_package(mp3reader 1 REQUIRED)
+add_executable(summary summary.c)
+target_link_libraries(summary PRIVATE mp3reader::mp3summary)
+SOURCE
+cmake -S "$work/consumer" -B "$work/summary-build" -DCMAKE_PREFIX_PATH="$prefix"
+cmake --build "$work/summary-build"
+LD_LIBRARY_PATH="$libdir" "$work/summary-build/summary" "$work/cmake.mp3"
+# shellcheck disable=SC2046
+cc -Wall -Wextra -o "$work/summary-pc" "$work/consumer/summary.c" $(pkg-config --cflags --libs mp3summary)
+LD_LIBRARY_PATH="$libdir" "$work/summary-pc" "$work/cmake.mp3"
 
 echo "== installed mp3summary, without LD_LIBRARY_PATH"
 env -u LD_LIBRARY_PATH "$prefix/bin/mp3summary" --version

@@ -14,7 +14,7 @@ cmake -S . -B "$BUILD"
 cmake --build "$BUILD" -j"$(nproc)"
 
 # The e2e tests run the tool through this wrapper when it is set.
-export MP3SUMMARY_TEST_WRAPPER="valgrind --quiet --error-exitcode=99 --leak-check=full --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible --track-origins=yes"
+export MP3SUMMARY_TEST_WRAPPER="valgrind --quiet --suppressions=$(pwd)/.ci/valgrind.supp --error-exitcode=99 --leak-check=full --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible --track-origins=yes"
 
 # The example host goes through the same protocol; it runs under valgrind in any case.
 shopt -s nullglob

@@ -1,6 +1,10 @@
 // api_decoding_test.cpp -- every text in UTF-8: kept, cut, decoded from TLAN, guessed, forced.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "api_support.hpp"
 #include "legacy_text.hpp"
 
@@ -87,6 +91,30 @@ TEST(Decoding, Id3v1CutUtf8SequenceIsDroppedNotMangled) {
 TEST(Decoding, LegacyBytesWithNothingToGoOnAreWindows1252) {
     mp3s::Result result = readBytes(latin1Titled("caf\xE9"));
     EXPECT_EQ(tagOf(result, "title"), "café");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Threads, ResultsMadeOnManyThreadsAtOnceAgree) {
+    // Each thread keeps its own converters; the answers must not depend on the thread.
+    const Bytes russian = latin1Titled(mp3e2e::encodeLegacy("Калинка", "CP1251"));
+    const Bytes japanese = latin1Titled(mp3e2e::encodeLegacy("上を向いて歩こう", "SHIFT_JIS"));
+    const Bytes korean = latin1Titled(mp3e2e::encodeLegacy("아리랑", "CP949"));
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < 8; ++thread) {
+        threads.emplace_back([&] {
+            for (int round = 0; round < 40; ++round) {
+                wrong += tagOf(readBytes(russian), "title") != "Калинка";
+                wrong += tagOf(readBytes(japanese), "title") != "上を向いて歩こう";
+                wrong += tagOf(readBytes(korean), "title") != "아리랑";
+            }
+        });
+    }
+    for (std::thread &thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace

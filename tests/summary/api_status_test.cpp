@@ -143,7 +143,9 @@ TEST_F(Ways, FilesThatCannotBeReadAreIoErrorsWithTheirErrno) {
     EXPECT_EQ(folder.status(), MP3S_IO_ERROR);
     EXPECT_EQ(folder.errorNumber(), EISDIR);
     EXPECT_EQ(mp3s::Result::readFd(-1).errorNumber(), EBADF);
-    EXPECT_EQ(mp3sReadMemory(nullptr, 3, nullptr) != nullptr, true);
+    Mp3sResult *noBytes = mp3sReadMemory(nullptr, 3, nullptr);
+    EXPECT_EQ(mp3sErrno(noBytes), EINVAL);
+    mp3sFree(noBytes);
     Mp3sResult *empty = mp3sReadMemory(nullptr, 0, nullptr);
     EXPECT_EQ(mp3sStatus(empty), MP3S_NOT_MP3);
     mp3sFree(empty);
