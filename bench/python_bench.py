@@ -46,7 +46,7 @@ def contenders(jobs, threads_for_mutagen):
     # The threads' share alone (read and copy each JSON text, no dicts made), to show
     # how far the reading itself goes on threads.
     library = _library.default()
-    options = library.options(None)
+    options = library.options(None, None)
 
     def texts_only(count):
         def read(paths):

@@ -55,8 +55,9 @@ class Library:
             function.argtypes = argument_types
             setattr(self, name, function)
 
-    def options(self, encoding):
-        """An Mp3sOptions with the library's defaults and, when given, a forced encoding."""
+    def options(self, encoding, max_file_memory):
+        """An Mp3sOptions with the library's defaults and, when given, a forced encoding
+        and a per-file memory bound."""
         options = Options()
         self.mp3sOptionsInit(ctypes.byref(options))
         if encoding is not None:
@@ -66,6 +67,14 @@ class Library:
             if not name or b"\0" in name or not self.mp3sEncodingKnown(name):
                 raise ValueError(f"unknown encoding: {encoding!r}")
             options.encoding = name
+        if max_file_memory is not None:
+            if isinstance(max_file_memory, bool) or not isinstance(max_file_memory, int):
+                raise TypeError("max_file_memory must be an int or None, not "
+                                f"{type(max_file_memory).__name__}")
+            # 0 would mean the default to the library; None says that here.
+            if not 1 <= max_file_memory < 2 ** 64:
+                raise ValueError(f"max_file_memory must be from 1 byte up, not {max_file_memory}")
+            options.maxFileMemory = max_file_memory
         return options
 
 

@@ -1,5 +1,6 @@
 """The module's results against `mp3summary --json` (the C API's JSON as the tool
 prints it) on every sample file, through every way of naming a file or passing bytes."""
+import ctypes
 import pathlib
 
 import mp3summary
@@ -31,6 +32,24 @@ def test_every_sample_in_memory_reads_as_from_its_file(samples):
             result = mp3summary.read_bytes(form)
             assert result["file"] is None and "fileBytes" not in result
             assert without_name(result) == from_file, (path, type(form).__name__)
+
+
+def test_a_memory_bound_below_a_tag_gives_too_large(corpus, tool_json):
+    # Every third corpus file carries a 100 KB picture.
+    paths = corpus[:6]
+    expected = tool_json(paths, "--max-tag-size", "50000")
+    assert "too_large" in {line["status"] for line in expected}
+    assert mp3summary.read_many(paths, max_file_memory=50000) == expected
+    assert [mp3summary.read(path, max_file_memory=50000) for path in paths] == expected
+    for path, line in zip(paths, expected):
+        in_memory = mp3summary.read_bytes(pathlib.Path(path).read_bytes(), max_file_memory=50000)
+        assert without_name(in_memory) == without_name(line), path
+
+
+def test_the_options_record_is_the_size_the_library_expects():
+    from mp3summary import _library
+    options = _library.default().options(None, None)
+    assert options.structSize == ctypes.sizeof(_library.Options)
 
 
 def test_a_name_comes_back_in_the_form_it_was_given(samples):
