@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Python module as installed: by cmake --install into a temporary prefix and
 # imported from there; into /usr/local inside a throw-away overlay, imported with
-# nothing set; and by pip without build isolation or network.
+# nothing set; and by pip without build isolation or network, to a prefix and into a
+# virtual environment.
 set -euo pipefail
 source_dir="$(pwd)"
 python=/usr/bin/python3
@@ -71,5 +72,10 @@ pip_dir="$(dirname "$(find "$work/pip" -name __init__.py -path '*mp3summary*' | 
 [ -n "$pip_dir" ] || { echo "pip installed no module"; exit 1; }
 [ ! -e "$pip_dir/libmp3summary.so.1" ]
 (cd "$work" && check_import "$(dirname "$library")" PYTHONPATH="$(dirname "$pip_dir")" \
+  MP3SUMMARY_LIBRARY="$library")
+echo "== pip install --no-build-isolation into a virtual environment"
+"$python" -m venv --system-site-packages "$work/venv"
+"$work/venv/bin/pip" install --quiet --no-build-isolation --no-index "$work/python-source"
+(cd "$work" && python="$work/venv/bin/python" check_import "$(dirname "$library")" \
   MP3SUMMARY_LIBRARY="$library")
 echo "Python install checks passed"
