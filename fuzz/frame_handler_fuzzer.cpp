@@ -8,6 +8,7 @@
 #include "fake_host.hpp"
 #include "handler_script.hpp"
 #include "mp3reader.h"
+#include "reader/context_state.hpp"
 #include "summary_check.hpp"
 
 using namespace mp3fuzz;
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     }
     context->tagKind = 2;
-    context->tagVersion = tagVersionFor(data[0]);
+    mp3::stateOf(context).tagVersion = tagVersionFor(data[0]);
     context->listPending = 1;
     context->fromV1 = (data[0] & kContextFromV1) != 0 ? 1 : 0;
 
@@ -93,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         checkSummary(host, context->summary);
         const UserDefList *list = context->summary.userDefs;
         if (list != nullptr && list->entries != nullptr) {
-            require(list->count <= context->entryCapacity, "more entries than capacity");
+            require(list->count <= mp3::stateOf(context).entryCapacity,
+                    "more entries than capacity");
         }
     }
 

@@ -20,24 +20,14 @@ using Seeds = std::vector<std::pair<std::string, Bytes>>;
 constexpr uint8_t kRowComm = 2;
 constexpr uint8_t kRowPriv = 13;
 constexpr uint8_t kRowTalb = 24;
+constexpr uint8_t kRowTcon = 27;
 constexpr uint8_t kRowTit2 = 40;
 constexpr uint8_t kRowTlan = 43;
+constexpr uint8_t kRowTpe1 = 53;
 constexpr uint8_t kRowTxxx = 69;
 constexpr uint8_t kRowUser = 72;
 constexpr uint8_t kRowUslt = 73;
 constexpr uint8_t kRowWxxx = 82;
-
-Id3v1Fields sampleTrailer() {
-    Id3v1Fields fields;
-    fields.title = "Trailer Title";
-    fields.artist = "Trailer Artist";
-    fields.album = "Trailer Album";
-    fields.year = "1999";
-    fields.comment = "trailer comment";
-    fields.track = 7;
-    fields.genre = 17;
-    return fields;
-}
 
 // A tag of the common frames in one version's layout.
 Id3v2Builder commonFrames(uint8_t version, uint8_t encoding) {
@@ -73,9 +63,26 @@ Id3v2Builder commonFrames(uint8_t version, uint8_t encoding) {
     return tag;
 }
 
+// Values as ID3v2.4 writes them: a terminator after each, an empty one between;
+// in UTF-16 the second carries the other byte order mark, the third none.
+Bytes severalValues(uint8_t encoding) {
+    if (encoding != 1 && encoding != 2) {
+        return encodeText(encoding, "One", true) + encodeText(encoding, "", true) +
+               encodeText(encoding, "Two", true) + encodeText(encoding, "Three", true);
+    }
+    const Bytes empty = {0, 0};
+    if (encoding == 1) {
+        return encodeText(1, "One", true) + empty + Bytes{0xFE, 0xFF} + encodeText(2, "Two", true) +
+               encodeText(2, "Three", true);
+    }
+    const Bytes littleEndian = encodeText(1, "Three", true);
+    return encodeText(2, "One", true) + empty + encodeText(1, "Two", true) +
+           Bytes(littleEndian.begin() + 2, littleEndian.end());
+}
+
 Seeds hostProtocolFiles() {
     const Bytes audio = mpegAudio(2);
-    const Bytes trailer = id3v1(sampleTrailer());
+    const Bytes trailer = id3v1(sampleId3v1());
     Seeds files;
     files.emplace_back("audio-only", audio);
     files.emplace_back("id3v1-only", audio + trailer);
@@ -142,6 +149,25 @@ Seeds hostProtocolFiles() {
                            .frameWithSize("TXXX", longValue, uint32_t(longValue.size()), true)
                            .frame("TIT2", latin1Body("recovered"))
                            .build());
+    // Sizes written plain whose synchsafe reading falls inside the text: on four
+    // capitals, and on a zero byte of UTF-16.
+    files.emplace_back("v24-plain-sizes-landing-inside-texts",
+                       Id3v2Builder(4)
+                           .frameWithSize("TIT2", latin1Body(std::string(299, 'L')), 300, true)
+                           .frameWithSize("TPE1", textBody(2, std::string(150, 'w')), 301, true)
+                           .frame("TALB", latin1Body("after"))
+                           .padding(16)
+                           .build());
+    files.emplace_back("v24-several-values",
+                       Id3v2Builder(4)
+                           .frame("TIT2", Bytes{0} + severalValues(0))
+                           .frame("TPE1", Bytes{1} + severalValues(1))
+                           .frame("TCON", Bytes{2} + severalValues(2))
+                           .frame("TPE2", Bytes{3} + severalValues(3))
+                           .frame("TXXX", Bytes{1} + encodeText(1, "KEY", true) + severalValues(1))
+                           .frame("COMM", commentBody(1, "eng", "iTunNORM", " 0000021A"))
+                           .build() +
+                           audio);
     files.emplace_back("version9", commonFrames(9, 0).build());
     files.emplace_back("size-zero-header", Id3v2Builder(4).build() + audio);
     files.emplace_back("padding-only", Id3v2Builder(3).padding(64).build() + audio);
@@ -172,7 +198,7 @@ Seeds hostProtocolSeeds() {
         seeds.emplace_back(file.first, faultPrefix(plan) + file.second);
     }
     // The same file under each kind of host fault.
-    const Bytes file = commonFrames(3, 1).build() + mpegAudio(1) + id3v1(sampleTrailer());
+    const Bytes file = commonFrames(3, 1).build() + mpegAudio(1) + id3v1(sampleId3v1());
     auto withFault = [&](const std::string &name, FaultPlan plan) {
         seeds.emplace_back("fault-" + name, faultPrefix(plan) + file);
     };
@@ -236,6 +262,23 @@ Seeds frameHandlerSeeds() {
     add("texts-from-v1", 3 | kContextFromV1, texts);
     add("texts-allocation-7", 2, texts, 7);
     add("texts-allocations-from-20", 1, texts, 20, kFailAllFrom);
+
+    std::vector<HandlerCall> values;
+    for (uint8_t encoding : {0, 1, 2, 3}) {
+        values.push_back(call(kTitle, kRowTit2, Bytes{encoding} + severalValues(encoding)));
+        values.push_back(call(kRowHandler, kRowTpe1, Bytes{encoding} + severalValues(encoding)));
+        values.push_back(call(kRowHandler, kRowTcon, Bytes{encoding} + encodeText(encoding, "", true)));
+        values.push_back(call(kRowHandler, kRowTxxx, Bytes{encoding} + encodeText(encoding, "K", true) +
+                                                        severalValues(encoding)));
+        values.push_back(call(kComment, kRowComm, commentBody(encoding, "eng", "iTunSMPB", "x")));
+    }
+    add("several-values", 2, values);
+    // Found by both targets: values after a description that fills the local
+    // text buffer reached past it.
+    const std::string longDescription(300, 'D');
+    add("values-after-long-description", 2,
+        {call(kProperty, kRowTxxx, userTextBody(0, longDescription, "")),
+         call(kProperty, kRowTxxx, userTextBody(1, longDescription, std::string("a\0b", 3)))});
 
     std::vector<HandlerCall> languages;
     for (const char *code : {"eng", "chi", "ara", "jpn", "xx", ""}) {

@@ -5,6 +5,10 @@
  * (release 0), read it, request the release (release nonzero), free the
  * context. All memory comes from the host's HostServices.
  *
+ * A copy's pointers refer to blocks the context owns. A second summary request
+ * on the same context first releases the blocks of the earlier copy, so a host
+ * must be done with one copy before it asks again.
+ *
  * The records below cross the boundary byte for byte; their layouts are
  * pinned for the 64-bit little-endian ABI at the end of this file.
  */
@@ -105,7 +109,9 @@ typedef struct ReaderInterface {
     int32_t (*getSummaryInfo)(ReaderContext *context, SummaryInfo *destination, int32_t release);
 } ReaderInterface;
 
-/* Per-document record. Hosts treat it as opaque; its layout is fixed. */
+/* Per-document record. Only mp3AllocateContext makes one: the library keeps
+ * its own state in the same block, after these fields, so hosts never
+ * allocate, copy or size a context themselves. The fields' layout is fixed. */
 struct ReaderContext {
     uint64_t hostValue1;
     uint64_t hostValue2;
@@ -115,16 +121,11 @@ struct ReaderContext {
     int32_t hostValue3;
     int32_t tagKind; /* 0 no header read, 1 no "ID3", 2 "ID3" */
     int64_t tagSize; /* bytes after the 10-byte ID3v2 header */
+    /* 1 from mp3InitDoc until the ID3v2 path creates a property list, then 0.
+     * Kept for hosts to look at: the library writes it and never reads it. */
     int32_t listPending;
-    int32_t fromV1;
-    int32_t summaryReady;
-    /* Beyond this point: what the ID3v2 reading needs besides the above. */
-    uint8_t tagVersion; /* ID3v2 header byte 3 */
-    uint8_t tagFlags;   /* ID3v2 header byte 5 */
-    uint8_t reserved310[2];
-    int32_t commentSource; /* 0 none, 1 COMM without descriptor, 2 with one */
-    int32_t entryCapacity; /* records the entry array has room for */
-    int32_t frameRow;      /* FrameInfo row of the frame being handled, or -1 */
+    int32_t fromV1;       /* 1 once the ID3v1 trailer has filled the summary */
+    int32_t summaryReady; /* 1 once a tag has been parsed */
 };
 
 /* Signature of the frame handlers in the FrameInfo table. body points to
@@ -226,7 +227,6 @@ MP3READER_STATIC_ASSERT(offsetof(ReaderContext, tagSize) == 288, "context tagSiz
 MP3READER_STATIC_ASSERT(offsetof(ReaderContext, listPending) == 296, "context listPending");
 MP3READER_STATIC_ASSERT(offsetof(ReaderContext, fromV1) == 300, "context fromV1");
 MP3READER_STATIC_ASSERT(offsetof(ReaderContext, summaryReady) == 304, "context summaryReady");
-MP3READER_STATIC_ASSERT(offsetof(ReaderContext, tagVersion) == 308, "context tagVersion");
 MP3READER_STATIC_ASSERT(sizeof(FrameInfoEntry) == 24, "FrameInfo row");
 MP3READER_STATIC_ASSERT(sizeof(CodePageEntry) == 16, "CodePage row");
 #endif

@@ -1,32 +1,23 @@
-// frame_kinds.cpp -- how a known frame's body is laid out, told by its FrameInfo row.
+// frame_kinds.cpp -- the FrameInfo row of a handler's description, and that row's frame kind.
 #include "id3/frame_kinds.hpp"
-
-#include <cstring>
 
 namespace mp3 {
 
 namespace {
 
-bool is(const char *identifier, const char (&name)[5]) {
-    return std::memcmp(identifier, name, 4) == 0;
-}
-
-FrameKind kindOfIdentifier(const char *identifier) {
-    if (identifier[0] == 'T') return is(identifier, "TXXX") ? FrameKind::kUserText : FrameKind::kText;
-    if (is(identifier, "WXXX")) return FrameKind::kUserUrl;
-    if (is(identifier, "USER")) return FrameKind::kLanguageText;
-    if (is(identifier, "USLT") || is(identifier, "COMM")) return FrameKind::kDescribedLanguageText;
-    return FrameKind::kBinary;
-}
+// Rows 24 (TALB) to 70 (TYER) are the text frames, most of a tag's
+// properties: the scan starts there and wraps round to rows 0 to 23.
+constexpr int32_t kFirstTextRow = 24;
 
 }  // namespace
 
-FrameKind frameKindOf(const char *description, int32_t rowHint) {
-    if (rowHint >= 0 && rowHint < MP3_FRAME_INFO_COUNT && FrameInfo[rowHint].description == description) {
-        return kindOfIdentifier(FrameInfo[rowHint].identifier);
+FrameKind frameKindOf(const char *description) {
+    // Handlers receive the row's own pointer, so the address names the row.
+    for (int32_t row = kFirstTextRow; row < MP3_FRAME_INFO_COUNT; ++row) {
+        if (FrameInfo[row].description == description) return kFrameKinds[row];
     }
-    for (const FrameInfoEntry &row : FrameInfo) {
-        if (row.description == description) return kindOfIdentifier(row.identifier);
+    for (int32_t row = 0; row < kFirstTextRow; ++row) {
+        if (FrameInfo[row].description == description) return kFrameKinds[row];
     }
     return FrameKind::kBinary;
 }

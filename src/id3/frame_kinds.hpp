@@ -14,9 +14,11 @@ enum class FrameKind {
     kDescribedLanguageText,  // COMM, USLT: encoding, language, descriptor, terminator, text
 };
 
-// The kind of the frame whose row has this description pointer; kBinary for
-// a description that is not a FrameInfo row's own. `rowHint` is the row the
-// walker is handling, tried first.
-FrameKind frameKindOf(const char *description, int32_t rowHint);
+// Row for row beside FrameInfo (frame_kind_table.cpp).
+extern const FrameKind kFrameKinds[MP3_FRAME_INFO_COUNT];
+
+// The kind of the row whose own description pointer this is; kBinary for a
+// description that is no row's own, whatever its text.
+FrameKind frameKindOf(const char *description);
 
 }  // namespace mp3

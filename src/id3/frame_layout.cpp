@@ -13,41 +13,74 @@ namespace {
 constexpr size_t kV22HeaderSize = 6;
 constexpr size_t kHeaderSize = 10;
 
-// Where a frame of this size would end: the end of the tag, padding, or the
-// next frame's identifier.
-bool landsOnBoundary(ByteView tag, size_t bodyStart, uint64_t bodySize) {
+size_t paddingStart(ByteView tag) {
+    const uint8_t *data = tag.data();
+    size_t end = tag.size();
+    // Padding runs to kilobytes: a word at a time, then byte by byte.
+    for (uint64_t word = 0; end >= sizeof(word); end -= sizeof(word)) {
+        std::memcpy(&word, data + end - sizeof(word), sizeof(word));
+        if (word != 0) break;
+    }
+    while (end > 0 && data[end - 1] == 0) --end;
+    return end;
+}
+
+// The sizes a frame header states, read as ID3v2.4 prescribes and as plain
+// 32-bit numbers (what many ID3v2.4 taggers write).
+struct SizeReadings {
+    bool synchsafeValid;
+    uint64_t synchsafe;
+    uint64_t plain;
+};
+
+SizeReadings sizeReadings(ByteView sizeBytes) {
+    const bool synchsafeValid =
+        ((sizeBytes.at(0) | sizeBytes.at(1) | sizeBytes.at(2) | sizeBytes.at(3)) & 0x80) == 0;
+    return {synchsafeValid,
+            mp3SynchsafeInt(sizeBytes.at(0), sizeBytes.at(1), sizeBytes.at(2), sizeBytes.at(3)),
+            sizeBytes.bigEndian(0, 4)};
+}
+
+// Whether a frame of this size would end where a tag can go on: at the end of
+// the tag, at padding that runs to the end, or at a frame header whose own
+// size fits in what is left. Bytes inside a text (four capitals, a zero byte
+// of UTF-16) pass for none of these.
+bool landsOnBoundary(ByteView tag, size_t &padding, size_t bodyStart, uint64_t bodySize) {
     const ByteView rest = tag.after(bodyStart);
     if (bodySize > rest.size()) return false;
-    const ByteView next = rest.after(static_cast<size_t>(bodySize));
-    return next.empty() || next.at(0) == 0 || isFrameIdentifier(next);
+    const size_t landing = bodyStart + static_cast<size_t>(bodySize);
+    // Found once per tag: rescanning from each landing place could cost a
+    // pass over a long run of zeros for every frame before it.
+    if (padding == kPaddingUnknown) padding = paddingStart(tag);
+    if (landing >= padding) return true;
+    const ByteView next = tag.after(landing);
+    if (!next.has(kHeaderSize) || !isFrameIdentifier(next)) return false;
+    const SizeReadings size = sizeReadings(next.after(4).first(4));
+    const uint64_t room = next.size() - kHeaderSize;
+    return size.plain <= room || (size.synchsafeValid && size.synchsafe <= room);
 }
 
 // ID3v2.4 sizes are synchsafe, but taggers often write plain ones: take the
 // plain reading when the synchsafe one is impossible or lands nowhere.
-uint64_t v24BodySize(ByteView tag, size_t position) {
-    const ByteView size = tag.after(position + 4).first(4);
-    const uint64_t plain = size.bigEndian(0, 4);
-    const bool synchsafeInvalid = ((size.at(0) | size.at(1) | size.at(2) | size.at(3)) & 0x80) != 0;
-    if (synchsafeInvalid) return plain;
-    const uint64_t synchsafe = mp3SynchsafeInt(size.at(0), size.at(1), size.at(2), size.at(3));
+uint64_t v24BodySize(ByteView tag, size_t position, size_t &padding) {
+    const ByteView sizeBytes = tag.after(position + 4).first(4);
+    const uint32_t plain = sizeBytes.bigEndian(0, 4);
+    if (plain < 0x80) return plain;  // one byte below 128: both readings agree
+    const SizeReadings size = sizeReadings(sizeBytes);
+    if (!size.synchsafeValid) return size.plain;
     const size_t bodyStart = position + kHeaderSize;
-    if (synchsafe != plain && !landsOnBoundary(tag, bodyStart, synchsafe) &&
-        landsOnBoundary(tag, bodyStart, plain)) {
-        return plain;
+    if (size.synchsafe != size.plain &&
+        !landsOnBoundary(tag, padding, bodyStart, size.synchsafe) &&
+        landsOnBoundary(tag, padding, bodyStart, size.plain)) {
+        return size.plain;
     }
-    return synchsafe;
+    return size.synchsafe;
 }
 
 }  // namespace
 
-const char *v22Successor(const unsigned char *legacy) {
-    for (const V22Identifier &row : kV22Identifiers) {
-        if (std::memcmp(row.legacy, legacy, 3) == 0) return row.successor;
-    }
-    return nullptr;
-}
-
-bool readFrameHeader(ByteView tag, size_t position, TagVersion version, FrameHeader &header) {
+bool readFrameHeader(ByteView tag, size_t position, TagVersion version, FrameHeader &header,
+                     size_t &padding) {
     const ByteView frame = tag.after(position);
     header = FrameHeader{};
     uint64_t bodySize = 0;
@@ -63,7 +96,8 @@ bool readFrameHeader(ByteView tag, size_t position, TagVersion version, FrameHea
         // An identifier with a zero byte is thereby shorter and matches no row.
         std::memcpy(header.identifier, frame.data(), 4);
         header.flags = static_cast<uint16_t>(frame.bigEndian(8, 2));
-        bodySize = version == TagVersion::kV23 ? frame.bigEndian(4, 4) : v24BodySize(tag, position);
+        bodySize = version == TagVersion::kV23 ? frame.bigEndian(4, 4)
+                                               : v24BodySize(tag, position, padding);
     }
     if (bodySize > frame.size() - header.headerSize) return false;
     header.bodySize = static_cast<size_t>(bodySize);

@@ -1,6 +1,7 @@
 // frame_layout.hpp -- frame headers of ID3v2.2, ID3v2.3 and ID3v2.4.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "id3/byte_view.hpp"
@@ -25,8 +26,15 @@ constexpr uint16_t kV24Encrypted = 0x0004;
 constexpr uint16_t kV24Unsynchronised = 0x0002;
 constexpr uint16_t kV24DataLength = 0x0001;
 
-// Reads the frame header at `position`. False when the header or its body
-// does not fit in the tag: such a frame is incomplete.
-bool readFrameHeader(ByteView tag, size_t position, TagVersion version, FrameHeader &header);
+// Where the tag's padding begins (the offset after its last non-zero byte),
+// while no frame has needed it yet.
+constexpr size_t kPaddingUnknown = SIZE_MAX;
+
+// Reads the frame header at `position`. `padding` starts as kPaddingUnknown
+// for a tag; ID3v2.4 size recovery finds it when first needed and keeps it
+// there for the next frames. False when the header or its body does not fit
+// in the tag: such a frame is incomplete.
+bool readFrameHeader(ByteView tag, size_t position, TagVersion version, FrameHeader &header,
+                     size_t &padding);
 
 }  // namespace mp3

@@ -13,10 +13,11 @@ namespace {
 
 constexpr uint8_t kEquals[] = {'='};
 
-// "description=value", or the value alone when the description is empty.
-char *storeUserDefined(ReaderContext *context, ByteView body, bool urlIsLatin1) {
+// "description=value", or the value alone when the description is empty. A
+// TXXX value may hold several values; a WXXX URL is one Latin-1 text.
+char *storeUserDefined(ReaderContext *context, ByteView body, bool isUrl) {
     const DescribedText field = readDescribedText(body, 0);
-    const TextPart value{urlIsLatin1 ? uint8_t{kLatin1} : field.encoding, field.text};
+    const TextPart value{isUrl ? uint8_t{kLatin1} : field.encoding, field.text, !isUrl};
     if (field.descriptorEmpty()) return storeText(context, &value, 1);
     const TextPart parts[] = {
         {field.encoding, field.descriptor},
@@ -29,7 +30,7 @@ char *storeUserDefined(ReaderContext *context, ByteView body, bool urlIsLatin1) 
 char *storeValue(ReaderContext *context, ByteView body, FrameKind kind) {
     switch (kind) {
         case FrameKind::kText:
-            return storeText(context, encodedText(body));
+            return storeText(context, encodedValues(body));
         case FrameKind::kUserText:
             return storeUserDefined(context, body, false);
         case FrameKind::kUserUrl:
@@ -62,7 +63,7 @@ extern "C" MP3READER_API int32_t mp3ExtractUserDefStr(ReaderContext *context, in
     if (entry == nullptr) return 0;
 
     const ByteView frame(body, size > 0 ? static_cast<size_t>(size) : 0);
-    entry->value.string = storeValue(context, frame, frameKindOf(description, context->frameRow));
+    entry->value.string = storeValue(context, frame, frameKindOf(description));
     if (entry->value.string == nullptr) return 0;
 
     const size_t nameLength = std::strlen(description);

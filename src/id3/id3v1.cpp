@@ -1,6 +1,7 @@
 // id3v1.cpp -- the 128-byte ID3v1 trailer: title, artist, comment, album and genre.
 #include <cstring>
 
+#include "id3/property_list.hpp"
 #include "reader/host_calls.hpp"
 
 using namespace mp3;
@@ -14,6 +15,7 @@ constexpr size_t kArtistOffset = 33;
 constexpr size_t kAlbumOffset = 63;
 constexpr size_t kCommentOffset = 97;
 constexpr size_t kGenreOffset = 127;
+constexpr int32_t kPropertyCount = 2;  // "Album", then "Genre"
 
 // A 31-byte zero-filled block holding one 30-byte field, all of it unchanged.
 char *copyField(ReaderContext *context, const uint8_t *trailer, size_t offset) {
@@ -45,17 +47,10 @@ extern "C" MP3READER_API int32_t mp3ExtractFix128Tag(ReaderContext *context) {
     summary.author = copyField(context, trailer, kArtistOffset);
     if (summary.author == nullptr) return 0;
 
-    summary.userDefs =
-        static_cast<UserDefList *>(hostAllocateArray(context->services, 1, sizeof(UserDefList)));
-    UserDefList *list = summary.userDefs;
-    if (list == nullptr) return 0;
-    list->entries =
-        static_cast<UserDefEntry *>(hostAllocateArray(context->services, 2, sizeof(UserDefEntry)));
-    if (list->entries == nullptr) return 0;
-    context->entryCapacity = 2;
-    list->count = 2;
+    if (!createPropertyList(context, kPropertyCount)) return 0;
+    UserDefEntry *entries = summary.userDefs->entries;
 
-    UserDefEntry &album = list->entries[0];
+    UserDefEntry &album = entries[0];
     album.kind = 1;
     album.valueType = MP3_VALUE_STRING;
     album.value.string = copyField(context, trailer, kAlbumOffset);
@@ -66,7 +61,7 @@ extern "C" MP3READER_API int32_t mp3ExtractFix128Tag(ReaderContext *context) {
     summary.comments = copyField(context, trailer, kCommentOffset);
     if (summary.comments == nullptr) return 0;
 
-    UserDefEntry &genre = list->entries[1];
+    UserDefEntry &genre = entries[1];
     genre.kind = 1;
     genre.valueType = MP3_VALUE_INTEGER;
     genre.value.number = trailer[kGenreOffset];

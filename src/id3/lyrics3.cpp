@@ -32,6 +32,9 @@ extern "C" MP3READER_API void mp3ExtractLyrics(ReaderContext *context) {
     if (streamSeek(context, -kWindowPosition, kSeekFromEnd)) {
         streamRead(context, window, kWindowSize);
         // The block's start is searched for but not used: this is a probe only.
+        // Offset 0 is left out: the probe has always searched 489 down to 1,
+        // and with the outcome unused, trying it would change nothing. Ending
+        // at 1 also keeps the unsigned countdown from wrapping.
         for (size_t start = kWindowSize - kBeginMarkerSize; start >= 1; --start) {
             if (std::memcmp(window + start, kBeginMarker, kBeginMarkerSize) == 0) break;
         }

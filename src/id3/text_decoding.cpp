@@ -48,7 +48,7 @@ void putCodePoint(Sink &sink, uint32_t codePoint) {
 }
 
 template <typename Sink>
-void decodeUtf16(ByteView text, bool bigEndian, bool honourByteOrderMark, Sink &sink) {
+void decodeUtf16(ByteView text, bool bigEndian, Sink &sink) {
     const uint8_t *data = text.data();
     const size_t units = text.size() / 2;  // an odd last byte is dropped
     auto unitAt = [&](size_t index) -> uint32_t {
@@ -64,15 +64,14 @@ void decodeUtf16(ByteView text, bool bigEndian, bool honourByteOrderMark, Sink &
             atStringStart = false;
             continue;
         }
-        // Each string of a multi-string frame may carry its own byte order mark.
-        if (atStringStart && honourByteOrderMark &&
-            (unit == kByteOrderMark || unit == kSwappedByteOrderMark)) {
+        // Each string of a multi-string frame may carry its own byte order mark,
+        // in either encoding: taggers write FF FE after encoding byte 2 too.
+        if (atStringStart && (unit == kByteOrderMark || unit == kSwappedByteOrderMark)) {
             if (unit == kSwappedByteOrderMark) bigEndian = !bigEndian;
             atStringStart = false;
             continue;
         }
         atStringStart = unit == 0;
-        if (unit == kByteOrderMark && index == 0) continue;
         if (unit >= 0xD800 && unit <= 0xDBFF && index + 1 < units) {
             const uint32_t low = unitAt(index + 1);
             if (low >= 0xDC00 && low <= 0xDFFF) {
@@ -88,11 +87,7 @@ void decodeUtf16(ByteView text, bool bigEndian, bool honourByteOrderMark, Sink &
 
 template <typename Sink>
 void decodeWide(uint8_t encoding, ByteView text, Sink &sink) {
-    if (encoding == kUtf16) {
-        decodeUtf16(text, false, true, sink);
-    } else {
-        decodeUtf16(text, true, false, sink);
-    }
+    decodeUtf16(text, encoding == kUtf16BE, sink);
 }
 
 bool isWide(uint8_t encoding) { return encoding == kUtf16 || encoding == kUtf16BE; }

@@ -11,7 +11,7 @@ namespace mp3 {
 enum TextEncoding : uint8_t {
     kLatin1 = 0,   // copied as stored
     kUtf16 = 1,    // byte order mark first; little-endian without one
-    kUtf16BE = 2,
+    kUtf16BE = 2,  // big-endian without a byte order mark
     kUtf8 = 3,     // copied as stored
 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "id3/text_decoding.hpp"
+#include "id3/text_values.hpp"
 #include "reader/host_calls.hpp"
 
 namespace mp3 {
@@ -17,23 +18,36 @@ constexpr size_t kLocalTextSize = 256;
 
 char *storeText(ReaderContext *context, const TextPart *parts, size_t partCount) {
     uint8_t local[kLocalTextSize];
-    size_t total = 0;
+    size_t total = 0;  // the stored length
+    size_t room = 0;   // what the parts need before their values are joined
     for (size_t index = 0; index < partCount; ++index) {
-        const size_t room = total < kLocalTextSize ? kLocalTextSize - total : 0;
-        total += decodeText(parts[index].encoding, parts[index].bytes,
-                            room > 0 ? local + total : nullptr, room);
+        const TextPart &part = parts[index];
+        const size_t space = total < kLocalTextSize ? kLocalTextSize - total : 0;
+        size_t decoded =
+            decodeText(part.encoding, part.bytes, space > 0 ? local + total : nullptr, space);
+        room += decoded;
+        // Only a part that is whole in the local buffer can be joined there.
+        if (part.values && decoded > 0 && decoded <= space) {
+            decoded = joinValues(local + total, decoded);
+        }
+        total += decoded;
     }
-    // Frames lie inside a tag of at most 2^29 bytes, so the sum stays well within int32_t.
-    uint8_t *block = hostBytes(context, static_cast<int64_t>(total) + 1);
-    if (block == nullptr) return nullptr;
+    // Frames lie inside a tag of at most 2^29 bytes, so the sums stay well within int32_t.
     if (total <= kLocalTextSize) {
-        if (total > 0) std::memcpy(block, local, total);
+        uint8_t *block = hostBytes(context, static_cast<int64_t>(total) + 1);
+        if (block != nullptr && total > 0) std::memcpy(block, local, total);
         return reinterpret_cast<char *>(block);
     }
+    // Joined in place, a long text of several values leaves zero bytes at the
+    // end of its block.
+    uint8_t *block = hostBytes(context, static_cast<int64_t>(room) + 1);
+    if (block == nullptr) return nullptr;
     size_t offset = 0;
     for (size_t index = 0; index < partCount; ++index) {
-        offset += decodeText(parts[index].encoding, parts[index].bytes, block + offset,
-                             total - offset);
+        const TextPart &part = parts[index];
+        size_t decoded = decodeText(part.encoding, part.bytes, block + offset, room - offset);
+        if (part.values) decoded = joinValues(block + offset, decoded);
+        offset += decoded;
     }
     return reinterpret_cast<char *>(block);
 }

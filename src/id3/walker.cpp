@@ -4,6 +4,7 @@
 #include "id3/frame_layout.hpp"
 #include "id3/tag_header.hpp"
 #include "id3/unsynchronisation.hpp"
+#include "reader/context_state.hpp"
 #include "reader/host_calls.hpp"
 
 using namespace mp3;
@@ -23,7 +24,7 @@ ByteView frameContent(ReaderContext *context, uint8_t *buffer, ByteView body, Ta
     if ((flags & kV24Grouped) != 0) body = body.after(1);
     if ((flags & kV24DataLength) != 0) body = body.after(4);
     if (body.empty()) return body;
-    if ((context->tagFlags & kTagUnsynchronised) != 0 || (flags & kV24Unsynchronised) != 0) {
+    if ((stateOf(context).tagFlags & kTagUnsynchronised) != 0 || (flags & kV24Unsynchronised) != 0) {
         // Undone in place: the walk needs no memory beyond the tag buffer.
         uint8_t *writable = buffer + (body.data() - buffer);
         body = ByteView(writable, undoUnsynchronisation(writable, body.size()));
@@ -32,8 +33,9 @@ ByteView frameContent(ReaderContext *context, uint8_t *buffer, ByteView body, Ta
 }
 
 void walkFrames(ReaderContext *context, uint8_t *buffer, size_t tagSize) {
-    const TagVersion version = tagVersionOf(context->tagVersion);
-    const uint8_t tagFlags = context->tagFlags;
+    const ContextState &state = stateOf(context);
+    const TagVersion version = tagVersionOf(state.tagVersion);
+    const uint8_t tagFlags = state.tagFlags;
     ByteView tag(buffer, tagSize);
 
     if (version == TagVersion::kV22 && (tagFlags & kTagV22Compressed) != 0) return;
@@ -44,11 +46,12 @@ void walkFrames(ReaderContext *context, uint8_t *buffer, size_t tagSize) {
         tag = skipExtendedHeader(tag, version);
     }
 
+    size_t padding = kPaddingUnknown;
     size_t position = 0;
     while (position < tag.size() && tag.at(position) != 0) {
         FrameHeader header;
         // An incomplete frame is dropped and ends the walk.
-        if (!readFrameHeader(tag, position, version, header)) break;
+        if (!readFrameHeader(tag, position, version, header, padding)) break;
         const ByteView body = tag.after(position + header.headerSize).first(header.bodySize);
         position += header.headerSize + header.bodySize;
 
@@ -57,11 +60,9 @@ void walkFrames(ReaderContext *context, uint8_t *buffer, size_t tagSize) {
         const ByteView content = frameContent(context, buffer, body, version, header.flags);
         if (content.empty()) continue;
         const FrameInfoEntry &entry = FrameInfo[row];
-        context->frameRow = row;
         // A failed handler ends neither the walk nor the step.
         entry.handler(context, static_cast<int32_t>(content.size()), content.data(),
                       entry.description);
-        context->frameRow = -1;
     }
 }
 

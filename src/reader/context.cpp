@@ -3,6 +3,7 @@
 
 #include "id3/tag_header.hpp"
 #include "reader/context_reset.hpp"
+#include "reader/context_state.hpp"
 #include "reader/host_calls.hpp"
 
 using namespace mp3;
@@ -13,10 +14,10 @@ MP3READER_API ReaderContext *mp3AllocateContext(uint64_t hostValue1, uint64_t ho
                                                 int32_t *status, HostServices *services,
                                                 int32_t hostValue3) {
     auto *context = services != nullptr
-                        ? static_cast<ReaderContext *>(hostAllocate(services, sizeof(ReaderContext)))
+                        ? static_cast<ReaderContext *>(hostAllocate(services, sizeof(ContextBlock)))
                         : nullptr;
     if (context != nullptr) {
-        std::memset(context, 0, sizeof(ReaderContext));
+        std::memset(context, 0, sizeof(ContextBlock));
         context->hostValue1 = hostValue1;
         context->hostValue2 = hostValue2;
         context->services = services;
@@ -39,11 +40,11 @@ MP3READER_API int32_t mp3InitDoc(ReaderContext *context, void *, void *, DocStre
     resetExtractionState(context);
     context->tagKind = 0;
     context->tagSize = 0;
-    context->tagVersion = 0;
-    context->tagFlags = 0;
+    ContextState &state = stateOf(context);
+    state.tagVersion = 0;
+    state.tagFlags = 0;
 
     context->stream = stream;
-    context->listPending = 1;
     if (stream == nullptr) return 6;
 
     uint8_t header[kTagHeaderSize] = {};
@@ -52,8 +53,8 @@ MP3READER_API int32_t mp3InitDoc(ReaderContext *context, void *, void *, DocStre
     if (std::memcmp(header, "ID3", 3) == 0) {
         context->tagKind = 2;
         context->tagSize = mp3SynchsafeInt(header[6], header[7], header[8], header[9]);
-        context->tagVersion = header[3];
-        context->tagFlags = header[5];
+        state.tagVersion = header[3];
+        state.tagFlags = header[5];
     } else {
         context->tagKind = 1;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "mp3reader.h"
+#include "reader/context_state.hpp"
 
 namespace mp3 {
 
@@ -12,7 +13,7 @@ inline void resetExtractionState(ReaderContext *context) {
     context->fromV1 = 0;
     context->summaryReady = 0;
     context->listPending = 1;
-    context->commentSource = 0;
+    stateOf(context).commentSource = 0;
 }
 
 }  // namespace mp3

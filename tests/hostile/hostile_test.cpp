@@ -323,7 +323,6 @@ TEST(NullBody, EveryHandlerTakesAnEmptyNullBody) {
     ReaderContext *context = mp3AllocateContext(1, 2, &status, host.services(), 3);
     ASSERT_NE(context, nullptr);
     context->listPending = 1;
-    context->tagVersion = 3;
     for (const FrameInfoEntry &row : FrameInfo) {
         SCOPED_TRACE(row.identifier);
         EXPECT_EQ(row.handler(context, 0, nullptr, row.description), 1);

@@ -52,7 +52,8 @@ TEST(PeakMemory, ClaimedHugeTagOverASmallFileFailsCleanly) {
         EXPECT_EQ(mp3GetSummaryInfo(context.get(), &summary, 0), 0);
         EXPECT_EQ(summary.title, reinterpret_cast<char *>(&summary));
         // The whole claim was granted, and given back when the read came up short.
-        EXPECT_EQ(host.peakBytes(), size_t{0x1FFFFFFF} + 1 + sizeof(ReaderContext));
+        const size_t contextBytes = static_cast<size_t>(host.requestedSizes().front());
+        EXPECT_EQ(host.peakBytes(), size_t{0x1FFFFFFF} + 1 + contextBytes);
     }
     EXPECT_EQ(host.liveBlocks(), 0u);
     expectWithinBound("a 512 MiB claim over 2 KB");

@@ -1,9 +1,11 @@
 // handlers_test.cpp -- the frame handlers, called directly with built frame bodies.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "fake_host.hpp"
+#include "reader/context_state.hpp"
 #include "summary_view.hpp"
 #include "tag_builder.hpp"
 
@@ -93,7 +95,7 @@ TEST_F(Handlers, CommentStoresTheTextAlone) {
     };
     for (const Case &item : cases) {
         SCOPED_TRACE(item.name);
-        context->commentSource = 0;
+        mp3::stateOf(context.get()).commentSource = 0;
         EXPECT_EQ(handle("COMM", item.body), 1);
         EXPECT_EQ(textOf(summary().comments), item.expected);
     }
@@ -102,7 +104,7 @@ TEST_F(Handlers, CommentStoresTheTextAlone) {
 
 TEST_F(Handlers, CommentWithoutDescriptorIsNotReplacedByMachineData) {
     ASSERT_EQ(handle("COMM", commentBody(0, "eng", "iTunPGAP", "0")), 1);
-    EXPECT_EQ(textOf(summary().comments), "0");
+    EXPECT_EQ(summary().comments, nullptr);
     ASSERT_EQ(handle("COMM", commentBody(1, "eng", "", "What people wrote")), 1);
     ASSERT_EQ(handle("COMM", commentBody(0, "eng", "iTunNORM", " 00000A 00000B")), 1);
     EXPECT_EQ(textOf(summary().comments), "What people wrote");
@@ -236,16 +238,33 @@ TEST_F(Handlers, FirstPropertyCreatesTheListOrAppendsToId3v1s) {
     EXPECT_EQ(propertiesOf(summary()).size(), 1u);
 }
 
-TEST_F(Handlers, EntryArrayGrowsGeometrically) {
-    for (int index = 0; index < 1000; ++index) ASSERT_EQ(handle("TRCK", latin1Body("1")), 1);
-    EXPECT_EQ(summary().userDefs->count, 1000);
-    // Growth steps 8, 16, ... 1024: eight resizes for a thousand entries.
-    EXPECT_EQ(host.resizeCalls(), 8);
-    EXPECT_EQ(context->entryCapacity, 1024);
+TEST_F(Handlers, EntryArrayResizesLogarithmicallyOften) {
+    // However the array grows, appending n entries may take only O(log n)
+    // resizes: one per entry would copy the whole array for every property.
+    int resizesAtCount[4097] = {};
+    for (int count = 1; count <= 4096; ++count) {
+        ASSERT_EQ(handle("TRCK", latin1Body("1")), 1);
+        resizesAtCount[count] = host.resizeCalls();
+    }
+    EXPECT_EQ(summary().userDefs->count, 4096);
+    for (int count : {2, 16, 100, 1000, 4096}) {
+        SCOPED_TRACE(count);
+        EXPECT_LE(resizesAtCount[count], 2 * std::ceil(std::log2(count)) + 1);
+    }
+    // Each doubling of the list adds a bounded number of resizes.
+    for (int count = 64; count <= 2048; count *= 2) {
+        SCOPED_TRACE(count);
+        EXPECT_LE(resizesAtCount[2 * count] - resizesAtCount[count], 2);
+    }
     EXPECT_TRUE(pointersBelongTo(summary(), host));
     mp3FreeSumMem(context.get());
     EXPECT_EQ(host.liveBlocks(), 1u);
-    EXPECT_EQ(context->entryCapacity, 0);
+
+    // A list made after the release starts afresh: its first entry costs a resize again.
+    const int resizesBefore = host.resizeCalls();
+    ASSERT_EQ(handle("TRCK", latin1Body("1")), 1);
+    EXPECT_EQ(host.resizeCalls(), resizesBefore + 1);
+    EXPECT_TRUE(pointersBelongTo(summary(), host));
 }
 
 TEST_F(Handlers, PropertyFailureStates) {
@@ -257,7 +276,10 @@ TEST_F(Handlers, PropertyFailureStates) {
     EXPECT_EQ(context->listPending, 1);
 
     ASSERT_EQ(handle("TPE1", body), 1);
-    while (summary().userDefs->count < context->entryCapacity) ASSERT_EQ(handle("TPE1", body), 1);
+    // Fill the array to its capacity, so the next property needs a resize.
+    while (summary().userDefs->count < mp3::stateOf(context.get()).entryCapacity) {
+        ASSERT_EQ(handle("TPE1", body), 1);
+    }
     // Resize refused: the list keeps its count and array.
     const int32_t full = summary().userDefs->count;
     UserDefEntry *entries = summary().userDefs->entries;
@@ -311,3 +333,131 @@ TEST_F(Handlers, LongTextsDecodeWholeAcrossParts) {
     }
     EXPECT_EQ(host.liveBlocks(), 1u);
 }
+
+TEST_F(Handlers, TextFramesJoinTheirValues) {
+    struct Case {
+        const char *identifier;
+        Bytes body;
+        std::string expected;  // the title for TIT2, the comment for COMM, else the property
+    };
+    const std::string twoArtists("Artist One\0Artist Two", 21);
+    const Case cases[] = {
+        {"TPE1", latin1Body(twoArtists), "Artist One/Artist Two"},
+        {"TPE1", Bytes{1} + encodeText(1, "Artist One", true) + encodeText(1, "Artist Two"),
+         "Artist One/Artist Two"},
+        {"TPE1", Bytes{2} + encodeText(2, "Artist One", true) + encodeText(2, "Artist Two"),
+         "Artist One/Artist Two"},
+        {"TPE1", textBody(3, twoArtists), "Artist One/Artist Two"},
+        {"TPE1", Bytes{0} + encodeText(0, "Artist", true), "Artist"},
+        {"TPE1", Bytes{1} + encodeText(1, "Artist", true), "Artist"},
+        {"TCON", latin1Body(std::string("Rock\0\0Pop\0", 10)), "Rock/Pop"},
+        {"TIPL", latin1Body(std::string("producer\0P. Name", 16)), "producer/P. Name"},
+        {"TMCL", Bytes{1} + encodeText(1, "piano", true) + encodeText(1, "A. Player", true),
+         "piano/A. Player"},
+        {"TIT2", latin1Body(std::string("Song\0Remix", 10)), "Song/Remix"},
+        {"TIT2", Bytes{2} + encodeText(2, "Song", true) + encodeText(1, "Remix"), "Song/Remix"},
+        {"TXXX", userTextBody(0, "ARTISTS", std::string("One\0Two", 7)), "ARTISTS=One/Two"},
+        {"TXXX", Bytes{1} + encodeText(1, "ARTISTS", true) + encodeText(1, "One", true) +
+                     encodeText(1, "Two", true),
+         "ARTISTS=One/Two"},
+        {"TXXX", userTextBody(0, "", std::string("One\0Two", 7)), "One/Two"},
+        {"TXXX", userTextBody(0, std::string(300, 'D'), ""), std::string(300, 'D') + "="},
+        // Frames of one text, URLs and binary frames keep what follows a zero byte out.
+        {"COMM", commentBody(0, "eng", "", std::string("one\0two", 7)), "one"},
+        {"USLT", commentBody(0, "eng", "", std::string("one\0two", 7)), "one"},
+        {"USER", Bytes{0} + bytesOf("eng") + bytesOf(std::string("one\0two", 7)), "one"},
+        {"WXXX", userUrlBody(0, "", std::string("http://a.example/\0b", 19)),
+         "http://a.example/"},
+        {"WOAR", bytesOf(std::string("http://a.example/\0b", 19)), "http://a.example/"},
+        {"PRIV", bytesOf(std::string("owner\0data", 10)), "owner"},
+        // The separator ID3v2.3 writes is kept as it stands.
+        {"TPE1", latin1Body("Artist One/Artist Two"), "Artist One/Artist Two"},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(std::string(item.identifier) + " " + item.expected);
+        ASSERT_EQ(handle(item.identifier, item.body), 1);
+        const std::string identifier = item.identifier;
+        const std::string stored = identifier == "TIT2"   ? textOf(summary().title)
+                                   : identifier == "COMM" ? textOf(summary().comments)
+                                                          : property(item.identifier);
+        EXPECT_EQ(stored, item.expected);
+        mp3FreeSumMem(context.get());
+        context->listPending = 1;
+    }
+    EXPECT_EQ(host.liveBlocks(), 1u);
+}
+
+TEST_F(Handlers, LanguageReadsTheFirstOfSeveralCodes) {
+    EXPECT_EQ(handle("TLAN", latin1Body(std::string("rus\0eng", 7))), 1);
+    EXPECT_EQ(summary().codePage, 1251u);
+    EXPECT_EQ(handle("TLAN", Bytes{1} + encodeText(1, "jpn", true) + encodeText(1, "eng")), 1);
+    EXPECT_EQ(summary().codePage, 932u);
+}
+
+namespace {
+
+struct CommentCase {
+    const char *name;
+    std::vector<Bytes> frames;  // COMM bodies in tag order
+    const char *expected;       // "<null>": no comment
+};
+
+void PrintTo(const CommentCase &item, std::ostream *out) { *out << item.name; }
+
+Bytes comm(const std::string &descriptor, const std::string &text, uint8_t encoding = 0) {
+    return commentBody(encoding, "eng", descriptor, text);
+}
+
+const Bytes kNorm = comm("iTunNORM", " 00000A 00000B 00001C");
+const Bytes kSmpb = comm("iTunSMPB", " 00000000 00000210 000007E0");
+
+const CommentCase kCommentCases[] = {
+    {"playerDataAlone", {kNorm}, "<null>"},
+    {"playerDataAfterDescribedComment", {comm("note", "a person's words"), kNorm},
+     "a person's words"},
+    {"playerDataBeforeDescribedComment", {kNorm, comm("note", "a person's words")},
+     "a person's words"},
+    {"playerDataAroundEmptyDescriptor", {kSmpb, comm("", "plain"), kNorm}, "plain"},
+    {"emptyDescriptorAfterPlayerData", {kSmpb, comm("", "plain")}, "plain"},
+    {"everyPlayerPrefix",
+     {comm("iTunPGAP", "0"), comm("iTunes_CDDB_IDs", "12+AB"),
+      comm("iTunes_CDDB_TrackNumber", "3"), comm("iTun", "x")},
+     "<null>"},
+    {"utf16Descriptor", {comm("iTunNORM", " 0000", 1)}, "<null>"},
+    {"utf16beDescriptor", {comm("iTunNORM", " 0000", 2)}, "<null>"},
+    {"utf8Descriptor", {comm("iTunNORM", " 0000", 3)}, "<null>"},
+    // The match is a case-sensitive prefix: other descriptors are comments.
+    {"otherCase", {comm("ITUNNORM", "shouted")}, "shouted"},
+    {"prefixCut", {comm("iTu", "short")}, "short"},
+    {"prefixLater", {comm("my iTunNORM", "inside")}, "inside"},
+    // Among the others, an empty descriptor wins over a described one.
+    {"emptyDescriptorBeforeDescribed", {comm("", "plain"), comm("note", "described")}, "plain"},
+    {"describedThenEmpty", {comm("note", "described"), comm("", "plain")}, "plain"},
+    {"laterDescribedReplacesDescribed", {comm("a", "first"), comm("b", "second")}, "second"},
+};
+
+class CommentChoice : public testing::TestWithParam<CommentCase> {};
+
+TEST_P(CommentChoice, PlayerDataIsNeverTheComment) {
+    FakeHost host;
+    MemoryStream stream(Bytes(16, 0));
+    {
+        BoundContext context(host, stream);
+        const FrameInfoEntry &entry = row("COMM");
+        for (const Bytes &body : GetParam().frames) {
+            ASSERT_EQ(entry.handler(context.get(), static_cast<int32_t>(body.size()), body.data(),
+                                    entry.description),
+                      1);
+        }
+        EXPECT_EQ(textOf(context->summary.comments), GetParam().expected);
+    }
+    EXPECT_EQ(host.liveBlocks(), 0u);
+    EXPECT_TRUE(host.errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, CommentChoice, testing::ValuesIn(kCommentCases),
+                         [](const testing::TestParamInfo<CommentCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace

@@ -11,17 +11,6 @@ using namespace mp3test;
 
 namespace {
 
-Id3v1Fields sampleFields() {
-    Id3v1Fields fields;
-    fields.title = "A Title";
-    fields.artist = "An Artist";
-    fields.album = "An Album";
-    fields.year = "1999";
-    fields.comment = "A Comment";
-    fields.genre = 17;
-    return fields;
-}
-
 // The 30 bytes of a field as the reader must store them.
 std::string field30(const std::string &text) {
     std::string field = text;
@@ -35,14 +24,15 @@ std::string blockText(const char *block, size_t size) { return std::string(block
 
 TEST(Id3v1, CompleteExtractionFillsSummaryAndList) {
     FakeHost host;
-    MemoryStream stream(mpegAudio(1) + id3v1(sampleFields()));
+    const Id3v1Fields sample = sampleId3v1();
+    MemoryStream stream(mpegAudio(1) + id3v1(sample));
     BoundContext context(host, stream);
     ASSERT_EQ(mp3ExtractFix128Tag(context.get()), 1);
 
     const SummaryInfo &summary = context->summary;
-    EXPECT_EQ(textOf(summary.title), "A Title");
-    EXPECT_EQ(textOf(summary.author), "An Artist");
-    EXPECT_EQ(textOf(summary.comments), "A Comment");
+    EXPECT_EQ(textOf(summary.title), sample.title);
+    EXPECT_EQ(textOf(summary.author), sample.artist);
+    EXPECT_EQ(textOf(summary.comments), sample.comment);
     EXPECT_EQ(summary.codePage, 0u);
     ASSERT_NE(summary.userDefs, nullptr);
     ASSERT_EQ(summary.userDefs->count, 2);
@@ -50,17 +40,17 @@ TEST(Id3v1, CompleteExtractionFillsSummaryAndList) {
     EXPECT_EQ(album.kind, 1);
     EXPECT_EQ(album.valueType, MP3_VALUE_STRING);
     EXPECT_EQ(textOf(album.name), "Album");
-    EXPECT_EQ(textOf(album.value.string), "An Album");
+    EXPECT_EQ(textOf(album.value.string), sample.album);
     const UserDefEntry &genre = summary.userDefs->entries[1];
     EXPECT_EQ(genre.kind, 1);
     EXPECT_EQ(genre.valueType, MP3_VALUE_INTEGER);
-    EXPECT_EQ(genre.value.number, 17u);
+    EXPECT_EQ(genre.value.number, sample.genre);
     EXPECT_EQ(textOf(genre.name), "Genre");
     EXPECT_EQ(context->fromV1, 1);
     EXPECT_EQ(context->summaryReady, 1);
 
     // Each text is all 30 bytes and a terminator; the year is nowhere.
-    EXPECT_EQ(blockText(summary.title, 31), field30("A Title") + '\0');
+    EXPECT_EQ(blockText(summary.title, 31), field30(sample.title) + '\0');
     EXPECT_EQ(propertiesOf(summary).size(), 2u);
     EXPECT_EQ(stream.seekOffsets(), std::vector<int64_t>{-128});
     EXPECT_EQ(stream.readCounts().back(), 128u);
@@ -71,7 +61,7 @@ TEST(Id3v1, CompleteExtractionFillsSummaryAndList) {
 }
 
 TEST(Id3v1, FieldsAreKeptAsStored) {
-    Id3v1Fields fields = sampleFields();
+    Id3v1Fields fields = sampleId3v1();
     fields.title = std::string(30, 'T');
     fields.artist = "Padded                        ";
     fields.comment = "Track comment";
@@ -104,7 +94,7 @@ TEST(Id3v1, EmptyFieldsStillGiveEveryText) {
 TEST(Id3v1, MissingMarkerLeavesEverythingUntouched) {
     for (const char *marker : {"tag", "TAF", "   "}) {
         SCOPED_TRACE(marker);
-        Bytes trailer = id3v1(sampleFields());
+        Bytes trailer = id3v1(sampleId3v1());
         std::memcpy(trailer.data(), marker, 3);
         FakeHost host;
         MemoryStream stream(mpegAudio(1) + trailer);
@@ -120,7 +110,7 @@ TEST(Id3v1, MissingMarkerLeavesEverythingUntouched) {
 TEST(Id3v1, RefusedSeekReturnsZeroAndShortReadReadsAsZero) {
     {
         FakeHost host;
-        MemoryStream stream(id3v1(sampleFields()));
+        MemoryStream stream(id3v1(sampleId3v1()));
         stream.refuseAllSeeks();
         BoundContext context(host, stream);
         EXPECT_EQ(mp3ExtractFix128Tag(context.get()), 0);
@@ -129,7 +119,7 @@ TEST(Id3v1, RefusedSeekReturnsZeroAndShortReadReadsAsZero) {
     {
         // Two bytes delivered: the marker cannot match, as for a file without a trailer.
         FakeHost host;
-        MemoryStream stream(id3v1(sampleFields()));
+        MemoryStream stream(id3v1(sampleId3v1()));
         stream.shortenRead(2, 2);
         BoundContext context(host, stream);
         EXPECT_EQ(mp3ExtractFix128Tag(context.get()), 1);
@@ -138,11 +128,11 @@ TEST(Id3v1, RefusedSeekReturnsZeroAndShortReadReadsAsZero) {
     {
         // Forty bytes delivered: the rest of the trailer reads as zero bytes.
         FakeHost host;
-        MemoryStream stream(id3v1(sampleFields()));
+        MemoryStream stream(id3v1(sampleId3v1()));
         stream.shortenRead(2, 40);
         BoundContext context(host, stream);
         EXPECT_EQ(mp3ExtractFix128Tag(context.get()), 1);
-        EXPECT_EQ(textOf(context->summary.author), "An Arti");
+        EXPECT_EQ(textOf(context->summary.author), sampleId3v1().artist.substr(0, 7));
         EXPECT_EQ(textOf(context->summary.comments), "");
     }
 }
@@ -154,7 +144,7 @@ TEST(Id3v1, AllocationFailureSweep) {
     for (int failing = 1;; ++failing) {
         SCOPED_TRACE("failing allocation " + std::to_string(failing));
         FakeHost host;
-        MemoryStream stream(id3v1(sampleFields()));
+        MemoryStream stream(id3v1(sampleId3v1()));
         BoundContext context(host, stream);
         host.failAllocation(failing + 1);  // the context was allocation 1
         const int32_t result = mp3ExtractFix128Tag(context.get());

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fake_host.hpp"
+#include "reader/context_state.hpp"
 #include "summary_view.hpp"
 #include "tag_builder.hpp"
 
@@ -105,7 +106,8 @@ TEST(Lyrics3, LeavesSummaryAndFlagsAlone) {
     MemoryStream stream(mpegAudio(2) + lyrics3v2("words") + trailer());
     BoundContext context(host, stream);
     ASSERT_EQ(mp3ExtractFix128Tag(context.get()), 1);
-    ReaderContext before;
+    // The whole block: the library's own state after the record stays as well.
+    mp3::ContextBlock before;
     std::memcpy(&before, context.get(), sizeof(before));
     mp3ExtractLyrics(context.get());
     EXPECT_EQ(std::memcmp(&before, context.get(), sizeof(before)), 0);

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "id3/frame_kinds.hpp"
 #include "id3/tag_header.hpp"
 #include "id3/v22_identifiers.hpp"
 #include "mp3reader.h"
@@ -14,6 +15,17 @@ namespace {
 bool wellFormed(const char *identifier) {
     return std::strlen(identifier) == 4 &&
            mp3::isFrameIdentifier(mp3::ByteView(reinterpret_cast<const uint8_t *>(identifier), 4));
+}
+
+// How ID3v2 lays out each frame family's body, stated from the identifier.
+mp3::FrameKind kindByFamily(const std::string &identifier) {
+    using mp3::FrameKind;
+    if (identifier == "TXXX") return FrameKind::kUserText;
+    if (identifier[0] == 'T') return FrameKind::kText;
+    if (identifier == "WXXX") return FrameKind::kUserUrl;
+    if (identifier == "USER") return FrameKind::kLanguageText;
+    if (identifier == "COMM" || identifier == "USLT") return FrameKind::kDescribedLanguageText;
+    return FrameKind::kBinary;  // URL frames and binary bodies are kept as they stand
 }
 
 }  // namespace
@@ -45,6 +57,19 @@ TEST(FrameInfoTable, RowsAreWellFormedUniqueAndOrdered) {
     EXPECT_STREQ(FrameInfo[70].description, "Year ");
     EXPECT_STREQ(FrameInfo[15].description, "Popularimerter");
     EXPECT_STREQ(FrameInfo[73].description, "Unsnchronised lyric/text transcription");
+}
+
+TEST(FrameKindTable, EachRowMatchesItsFrameInfoRow) {
+    for (int row = 0; row < MP3_FRAME_INFO_COUNT; ++row) {
+        const FrameInfoEntry &entry = FrameInfo[row];
+        SCOPED_TRACE(entry.identifier);
+        EXPECT_EQ(mp3::kFrameKinds[row], kindByFamily(entry.identifier));
+        EXPECT_EQ(mp3::frameKindOf(entry.description), mp3::kFrameKinds[row]);
+        // The row is told by its pointer: the same text elsewhere is no row's.
+        const std::string copy(entry.description);
+        EXPECT_EQ(mp3::frameKindOf(copy.c_str()), mp3::FrameKind::kBinary);
+    }
+    EXPECT_EQ(mp3::frameKindOf(nullptr), mp3::FrameKind::kBinary);
 }
 
 TEST(GetFrameNum, FindsRowsByExactIdentifier) {

@@ -235,3 +235,150 @@ TEST(Unsynchronisation, UndoesInPlace) {
         EXPECT_EQ(unsynchronised(item.out).size() >= item.out.size(), true);
     }
 }
+
+namespace {
+
+// A title of `count` characters "x" in UTF-16 big-endian.
+Bytes wideTitle(size_t count) { return textBody(2, std::string(count, 'x')); }
+
+struct SizeRecoveryCase {
+    const char *name;
+    Bytes tag;
+    std::string title;
+    std::vector<std::string> properties;  // values in list order
+};
+
+void PrintTo(const SizeRecoveryCase &item, std::ostream *out) { *out << item.name; }
+
+std::vector<SizeRecoveryCase> sizeRecoveryCases() {
+    const std::string capitals(299, 'L');
+    const Bytes capitalsBody = latin1Body(capitals);  // 300 bytes: 00 00 01 2C, synchsafe 172
+    const Bytes wideBody = wideTitle(150);            // 301 bytes: 00 00 01 2D, synchsafe 173
+    // A v2.3 body of 300 bytes whose byte 172 starts a frame header that fits.
+    const Bytes framed = latin1Body(std::string(171, 'a')) +
+                         Id3v2Builder(3).frame("TIT2", latin1Body("Z")).body() +
+                         Bytes(300 - 172 - 12, 'z');
+    return {
+        // Four capitals inside the text are no frame: their size fits nowhere.
+        {"capitalsInsideTheText",
+         Id3v2Builder(4)
+             .frameWithSize("TIT2", capitalsBody, 300, true)
+             .frame("TPE1", latin1Body("next"))
+             .build(),
+         capitals,
+         {"next"}},
+        {"capitalsInsideTheTextAtTheEnd",
+         Id3v2Builder(4).frameWithSize("TIT2", capitalsBody, 300, true).build(),
+         capitals,
+         {}},
+        // A zero byte of UTF-16 inside the text is no padding: text follows it.
+        {"zeroByteInsideTheText",
+         Id3v2Builder(4)
+             .frameWithSize("TIT2", wideBody, 301, true)
+             .frame("TPE1", latin1Body("after"))
+             .padding(8)
+             .build(),
+         std::string(150, 'x'),
+         {"after"}},
+        // Padding that runs to the end of the tag is a landing place.
+        {"plainSizeThenPadding",
+         Id3v2Builder(4)
+             .frameWithSize("TIT2", latin1Body(std::string(299, 't')), 300, true)
+             .padding(64)
+             .build(),
+         std::string(299, 't'),
+         {}},
+        {"plainSizeThenFrameAndPadding",
+         Id3v2Builder(4)
+             .frameWithSize("TIT2", wideBody, 301, true)
+             .frameWithSize("TPE1", latin1Body(std::string(200, 'p')), 201, true)
+             .padding(40)
+             .build(),
+         std::string(150, 'x'),
+         {std::string(200, 'p')}},
+        // ID3v2.3 sizes are plain even where the synchsafe reading would land well.
+        {"v23SizeIsPlainThoughSynchsafeLands",
+         Id3v2Builder(3).frame("TPE1", framed).frame("TIT2", latin1Body("real")).build(),
+         "real",
+         // The frame header inside the text reads as values around its zero bytes.
+         {std::string(171, 'a') + "TIT2/\x02/Z" + std::string(116, 'z')}},
+    };
+}
+
+class SizeRecovery : public testing::TestWithParam<SizeRecoveryCase> {};
+
+TEST_P(SizeRecovery, LandsOnlyWhereATagCanGoOn) {
+    const SizeRecoveryCase &item = GetParam();
+    const Walked walked = walk(item.tag);
+    EXPECT_EQ(walked.title, item.title);
+    ASSERT_EQ(walked.properties.size(), item.properties.size());
+    for (size_t index = 0; index < item.properties.size(); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(walked.properties[index].text.size(), item.properties[index].size());
+        EXPECT_EQ(walked.properties[index].text, item.properties[index]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Id3v24PlainSizes, SizeRecovery, testing::ValuesIn(sizeRecoveryCases()),
+                         [](const testing::TestParamInfo<SizeRecoveryCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
+
+TEST(TagLayout, SwappedByteOrderMarkInUtf16BigEndianText) {
+    // Encoding 2 followed by FF FE and little-endian text, as some taggers write it.
+    const Walked walked = walk(Id3v2Builder(4)
+                                   .frame("TIT2", Bytes{2} + encodeText(1, "Caf\xC3\xA9"))
+                                   .frame("TPE1", Bytes{2} + encodeText(1, "One", true) +
+                                                      Bytes{'T', 0, 'w', 0, 'o', 0})
+                                   .frame("TALB", Bytes{2} + Bytes{0xFE, 0xFF} + encodeText(2, "Big"))
+                                   .build());
+    EXPECT_EQ(walked.title, "Caf\xC3\xA9");
+    ASSERT_EQ(walked.properties.size(), 2u);
+    // The second value has no mark of its own and keeps the first one's order.
+    EXPECT_EQ(walked.properties[0].text, "One/Two");
+    EXPECT_EQ(walked.properties[1].text, "Big");
+}
+
+TEST(TagLayout, SeveralValuesReadAlikeInEveryVersion) {
+    struct Frames {
+        const char *artist;
+        const char *genre;
+        const char *title;
+        const char *user;
+    };
+    const Frames v22 = {"TP1", "TCO", "TT2", "TXX"};
+    const Frames later = {"TPE1", "TCON", "TIT2", "TXXX"};
+    const std::string artists("Artist One\0Artist Two", 21);
+    // As ID3v2.3 writes them: one text with "/" between the values.
+    const Walked v23 = walk(Id3v2Builder(3)
+                                .frame(later.artist, textBody(1, "Artist One/Artist Two"))
+                                .frame(later.genre, latin1Body("Rock/Pop"))
+                                .frame(later.title, latin1Body("Song/Remix"))
+                                .frame(later.user, userTextBody(0, "KEY", "a/b"))
+                                .build());
+    for (uint8_t version : {2, 3, 4}) {
+        SCOPED_TRACE(int(version));
+        const Frames &names = version == 2 ? v22 : later;
+        const Walked walked =
+            walk(Id3v2Builder(version)
+                     .frame(names.artist, Bytes{1} + encodeText(1, "Artist One", true) +
+                                              encodeText(1, "Artist Two", true))
+                     .frame(names.genre, latin1Body(std::string("Rock\0Pop\0", 9)))
+                     .frame(names.title, latin1Body(std::string("Song\0Remix", 10)))
+                     .frame(names.user, userTextBody(0, "KEY", std::string("a\0b", 3)))
+                     .build());
+        EXPECT_EQ(walked.title, v23.title);
+        ASSERT_EQ(walked.properties.size(), v23.properties.size());
+        for (size_t index = 0; index < walked.properties.size(); ++index) {
+            EXPECT_EQ(walked.properties[index].name, v23.properties[index].name);
+            EXPECT_EQ(walked.properties[index].text, v23.properties[index].text);
+        }
+    }
+    EXPECT_EQ(v23.title, "Song/Remix");
+    ASSERT_EQ(v23.properties.size(), 3u);
+    EXPECT_EQ(v23.properties[0].text, "Artist One/Artist Two");
+    EXPECT_EQ(v23.properties[1].text, "Rock/Pop");
+    EXPECT_EQ(v23.properties[2].text, "KEY=a/b");
+}

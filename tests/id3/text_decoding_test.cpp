@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "id3/text_decoding.hpp"
 #include "tag_builder.hpp"
@@ -37,6 +38,12 @@ TEST(TextDecoding, CasesByEncoding) {
         {"utf16BigEndianMark", 1, {0xFE, 0xFF, 0, 'H', 0, 'i'}, "Hi"},
         {"utf16WithoutMarkIsLittleEndian", 1, {'H', 0, 'i', 0}, "Hi"},
         {"utf16BigEndianEncoding", 2, {0, 'O', 0, 'k'}, "Ok"},
+        {"utf16BigEndianEncodingMarkDropped", 2, {0xFE, 0xFF, 0, 'O', 0, 'k'}, "Ok"},
+        // Taggers write FF FE after encoding byte 2 too: the text is little-endian.
+        {"utf16BigEndianEncodingSwappedMark", 2, {0xFF, 0xFE, 'O', 0, 'k', 0}, "Ok"},
+        {"utf16BigEndianEncodingSwappedMarkWide", 2, {0xFF, 0xFE, 0xE9, 0, 0x3A, 0x26},
+         "\xC3\xA9\xE2\x98\xBA"},
+        {"utf16BigEndianEncodingMarkAlone", 2, {0xFF, 0xFE}, ""},
         {"twoAndThreeByteUtf8", 1, mp3test::encodeText(1, "\xC3\xA9\xE2\x82\xAC"), "\xC3\xA9\xE2\x82\xAC"},
         {"surrogatePair", 1, mp3test::encodeText(1, "\xF0\x9F\x8E\xB5"), "\xF0\x9F\x8E\xB5"},
         {"unpairedHighSurrogate", 2, {0xD8, 0x3C, 0, 'a'}, "\xEF\xBF\xBD" "a"},
@@ -51,6 +58,43 @@ TEST(TextDecoding, CasesByEncoding) {
     for (const Case &item : cases) {
         SCOPED_TRACE(item.name);
         EXPECT_EQ(decode(item.encoding, item.bytes), item.expected);
+    }
+}
+
+// Each edge of the UTF-8 encoder, behind an ASCII letter so that no code
+// point is taken for a byte order mark.
+TEST(TextDecoding, Utf8EncoderAtItsBoundaries) {
+    struct Case {
+        const char *name;
+        std::vector<uint16_t> units;  // after the letter
+        std::string expected;         // after the letter
+    };
+    const Case cases[] = {
+        {"lastOneByte", {0x007F}, "\x7F"},
+        {"firstTwoByte", {0x0080}, "\xC2\x80"},
+        {"lastTwoByte", {0x07FF}, "\xDF\xBF"},
+        {"firstThreeByte", {0x0800}, "\xE0\xA0\x80"},
+        {"lastBeforeSurrogates", {0xD7FF}, "\xED\x9F\xBF"},
+        {"firstAfterSurrogates", {0xE000}, "\xEE\x80\x80"},
+        {"swappedMarkInsideText", {0xFFFE}, "\xEF\xBF\xBE"},
+        {"lastThreeByte", {0xFFFF}, "\xEF\xBF\xBF"},
+        {"firstFourByte", {0xD800, 0xDC00}, "\xF0\x90\x80\x80"},
+        {"lastCodePoint", {0xDBFF, 0xDFFF}, "\xF4\x8F\xBF\xBF"},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        for (uint8_t encoding : {1, 2}) {
+            SCOPED_TRACE(int(encoding));
+            const bool bigEndian = encoding == 2;
+            Bytes bytes = bigEndian ? Bytes{0, 'a'} : Bytes{'a', 0};
+            for (uint16_t unit : item.units) {
+                const uint8_t high = static_cast<uint8_t>(unit >> 8);
+                const uint8_t low = static_cast<uint8_t>(unit);
+                bytes.push_back(bigEndian ? high : low);
+                bytes.push_back(bigEndian ? low : high);
+            }
+            EXPECT_EQ(decode(encoding, bytes), "a" + item.expected);
+        }
     }
 }
 

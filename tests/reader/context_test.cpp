@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fake_host.hpp"
+#include "reader/context_state.hpp"
 #include "summary_view.hpp"
 #include "tag_builder.hpp"
 
@@ -28,7 +29,8 @@ TEST(AllocateContext, FreshContextHoldsHostValuesAndZeroElsewhere) {
     ASSERT_NE(context, nullptr);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(host.allocateCalls(), 1);
-    EXPECT_EQ(host.requestedSizes().at(0), int64_t{sizeof(ReaderContext)});
+    // One block holds the public record and, after it, the library's own state.
+    EXPECT_EQ(host.requestedSizes().at(0), int64_t{sizeof(mp3::ContextBlock)});
     EXPECT_EQ(context->hostValue1, 0x1111u);
     EXPECT_EQ(context->hostValue2, 0x2222u);
     EXPECT_EQ(context->services, host.services());
@@ -41,6 +43,7 @@ TEST(AllocateContext, FreshContextHoldsHostValuesAndZeroElsewhere) {
     EXPECT_EQ(context->listPending, 0);
     EXPECT_EQ(context->fromV1, 0);
     EXPECT_EQ(context->summaryReady, 0);
+    EXPECT_TRUE(allZero(&mp3::stateOf(context), sizeof(mp3::ContextState)));
     EXPECT_EQ(mp3FreeContext(context), 0);
     EXPECT_EQ(host.liveBlocks(), 0u);
 }
@@ -137,6 +140,9 @@ TEST(InitDoc, SecondDocumentStartsCleanAndLeaksNothing) {
     EXPECT_EQ(context->summaryReady, 0);
     EXPECT_EQ(context->summary.codePage, 0u);
     EXPECT_EQ(context->summary.title, nullptr);
+    const mp3::ContextState &state = mp3::stateOf(context);
+    EXPECT_EQ(state.tagVersion, 0);
+    EXPECT_EQ(state.entryCapacity, 0);
 
     SummaryInfo untouched;
     std::memset(&untouched, 0xEE, sizeof(untouched));

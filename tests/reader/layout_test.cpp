@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "mp3reader.h"
+#include "reader/context_state.hpp"
 
 // The header pins every offset with static_assert; these spell out what is
 // not pinned there and what a host copy relies on.
@@ -14,7 +15,11 @@ TEST(Layout, HostObjectsAndSummaryHaveTheirSizes) {
     EXPECT_EQ(sizeof(ReaderInterface), 48u);
     EXPECT_EQ(offsetof(ReaderContext, hostValue1), 0u);
     EXPECT_EQ(offsetof(ReaderContext, hostValue2), 8u);
-    EXPECT_EQ(offsetof(ReaderContext, commentSource), 312u);
-    EXPECT_EQ(offsetof(ReaderContext, entryCapacity), 316u);
-    EXPECT_EQ(offsetof(ReaderContext, frameRow), 320u);
+}
+
+TEST(Layout, ContextRecordEndsWithTheContractAndTheLibraryStateFollowsIt) {
+    // summaryReady, at 304, is the last field hosts see; the rest is padding.
+    EXPECT_EQ(sizeof(ReaderContext), 312u);
+    EXPECT_EQ(offsetof(mp3::ContextBlock, context), 0u);
+    EXPECT_GE(offsetof(mp3::ContextBlock, state), sizeof(ReaderContext));
 }

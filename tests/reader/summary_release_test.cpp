@@ -9,15 +9,7 @@ using namespace mp3test;
 
 namespace {
 
-Bytes fileWithTrailer() {
-    Id3v1Fields fields;
-    fields.title = "Title";
-    fields.artist = "Artist";
-    fields.album = "Album";
-    fields.comment = "Comment";
-    fields.genre = 17;
-    return mpegAudio(2) + id3v1(fields);
-}
+Bytes fileWithTrailer() { return mpegAudio(2) + id3v1(sampleId3v1()); }
 
 }  // namespace
 

@@ -106,15 +106,10 @@ TEST(Genre, ReferencesResolveToNames) {
     }
 }
 
+// The sample trailer, with a year that no ID3v2 date below uses.
 Id3v1Fields fullTrailer() {
-    Id3v1Fields fields;
-    fields.title = "Trailer Title";
-    fields.artist = "Trailer Artist";
-    fields.album = "Trailer Album";
+    Id3v1Fields fields = sampleId3v1();
     fields.year = "1987";
-    fields.comment = "Trailer Comment";
-    fields.track = 9;
-    fields.genre = 17;
     return fields;
 }
 
@@ -129,22 +124,22 @@ TEST(Merge, Id3v2WinsFieldByFieldAndId3v1FillsTheGaps) {
     EXPECT_EQ(tagOf(result, "title"), longTitle);
     EXPECT_EQ(tagOf(result, "album"), "Tag Album");
     EXPECT_EQ(tagOf(result, "track"), "4/10");
-    EXPECT_EQ(tagOf(result, "artist"), "Trailer Artist");
-    EXPECT_EQ(tagOf(result, "comment"), "Trailer Comment");
+    EXPECT_EQ(tagOf(result, "artist"), fullTrailer().artist);
+    EXPECT_EQ(tagOf(result, "comment"), fullTrailer().comment);
     EXPECT_EQ(tagOf(result, "date"), "1987");
     EXPECT_EQ(tagOf(result, "genre"), "Rock");
     // The raw summary is the reader's: the trailer's title, its two properties first.
-    EXPECT_EQ(result.rawTitle(), std::string_view("Trailer Title"));
+    EXPECT_EQ(result.rawTitle(), fullTrailer().title);
     ASSERT_GE(result.rawPropertyCount(), 3u);
     EXPECT_EQ(result.rawPropertyName(0), std::string_view("Album"));
     EXPECT_EQ(result.rawPropertyType(1), 2);
-    EXPECT_EQ(result.rawPropertyNumber(1), 17u);
+    EXPECT_EQ(result.rawPropertyNumber(1), fullTrailer().genre);
 }
 
 TEST(Merge, Id3v1AloneGivesItsYearTrackAndGenreName) {
     mp3s::Result result = readBytes(mpegAudio(2) + id3v1(fullTrailer()));
     EXPECT_EQ(tagOf(result, "date"), "1987");
-    EXPECT_EQ(tagOf(result, "track"), "9");
+    EXPECT_EQ(tagOf(result, "track"), std::to_string(fullTrailer().track));
     EXPECT_EQ(tagOf(result, "genre"), "Rock");
     Id3v1Fields noGenre = fullTrailer();
     noGenre.genre = 255;

@@ -218,6 +218,18 @@ Bytes id3v1(const Id3v1Fields &fields) {
     return trailer + comment + Bytes{fields.genre};
 }
 
+Id3v1Fields sampleId3v1() {
+    Id3v1Fields fields;
+    fields.title = "Trailer Title";
+    fields.artist = "Trailer Artist";
+    fields.album = "Trailer Album";
+    fields.year = "1999";
+    fields.comment = "trailer comment";
+    fields.track = 7;
+    fields.genre = 17;
+    return fields;
+}
+
 Bytes lyrics3v1(const std::string &lyrics) {
     return bytesOf("LYRICSBEGIN") + bytesOf(lyrics) + bytesOf("LYRICSEND");
 }

@@ -79,6 +79,9 @@ struct Id3v1Fields {
     uint8_t genre = 255;
 };
 Bytes id3v1(const Id3v1Fields &fields);
+// Every field filled in, with an ID3v1.1 track: the one sample trailer that
+// tests and seeds start from, changing what they need.
+Id3v1Fields sampleId3v1();
 
 Bytes lyrics3v1(const std::string &lyrics);       // LYRICSBEGIN ... LYRICSEND
 Bytes lyrics3v2(const std::string &lyricsField);  // LYRICSBEGIN LYR... size LYRICS200

@@ -21,18 +21,6 @@ Bytes pictureBody(size_t imageBytes) {
     return mp3test::pictureBody("image/png", 3, "", image);
 }
 
-Id3v1Fields trailerFields() {
-    Id3v1Fields fields;
-    fields.title = "Only Version One";
-    fields.artist = "Trailer Artist";
-    fields.album = "Trailer Album";
-    fields.year = "1999";
-    fields.comment = "v1 comment";
-    fields.track = 5;
-    fields.genre = 17;
-    return fields;
-}
-
 struct FormCase {
     const char *name;
     std::function<Bytes()> file;
@@ -45,7 +33,7 @@ void PrintTo(const FormCase &c, std::ostream *out) { *out << c.name; }
 
 const FormCase kFormCases[] = {
     {"neither_tag", [] { return mpegAudio(8); }, std::nullopt, 0},
-    {"id3v1_only", [] { return mpegAudio(8) + id3v1(trailerFields()); }, "Only Version One", 0},
+    {"id3v1_only", [] { return mpegAudio(8) + id3v1(sampleId3v1()); }, sampleId3v1().title, 0},
     {"id3v22_latin1",
      [] {
          return Id3v2Builder(2)
@@ -176,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(TagKinds, OutputForms, ::testing::ValuesIn(kFormCases),
 TEST(OutputForms, FilesAreSeparatedByOneBlankLineAndKeepTheirOrder) {
     ScratchFolder scratch;
     const Bytes first = Id3v2Builder(3).frame("TIT2", latin1Body("First")).build() + mpegAudio(4);
-    const Bytes second = mpegAudio(4) + id3v1(trailerFields());
+    const Bytes second = mpegAudio(4) + id3v1(sampleId3v1());
     const std::string firstPath = scratch.write("z-first.mp3", first);
     const std::string secondPath = scratch.write("a-second.mp3", second);
     const ToolRun run = runTool({"--raw", firstPath, secondPath}, scratch.path());
@@ -199,7 +187,7 @@ class GenreNames : public ::testing::TestWithParam<GenreCase> {};
 
 TEST_P(GenreNames, GenreShowsItsNumberAndNameInTheListRange) {
     ScratchFolder scratch;
-    Id3v1Fields fields = trailerFields();
+    Id3v1Fields fields = sampleId3v1();
     fields.genre = GetParam().number;
     const std::string path = scratch.write("genre.mp3", mpegAudio(2) + id3v1(fields));
 
