@@ -31,7 +31,9 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-std::string resolveGenre(std::string_view stored) {
+namespace {
+
+std::string resolveOne(std::string_view stored) {
     const std::string_view text = trimmed(stored);
     if (allDigits(text)) {
         const char *name = nameOfReference(text);
@@ -56,6 +58,21 @@ std::string resolveGenre(std::string_view stored) {
     if (rest.size() == text.size()) return std::string(stored);
     if (!refinement.empty()) return std::string(refinement);
     return names;
+}
+
+}  // namespace
+
+std::string resolveGenre(std::string_view stored) {
+    // The reader joins a frame's several values with "/": each one may be a reference.
+    std::string shown;
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = stored.find('/', start);
+        shown += resolveOne(stored.substr(start, slash - start));
+        if (slash == std::string_view::npos) return shown;
+        shown += '/';
+        start = slash + 1;
+    }
 }
 
 }  // namespace mp3s

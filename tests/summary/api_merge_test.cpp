@@ -98,6 +98,7 @@ TEST(Genre, ReferencesResolveToNames) {
         {"(17)", "Rock"},       {"17", "Rock"},          {"(17)Text", "Text"},   {"(RX)", "Remix"},
         {"(CR)", "Cover"},      {"(0)(12)", "Blues, Other"}, {"Synthwave", "Synthwave"},
         {"(255)", "(255)"},     {"300", "300"},          {"((Paren)", "(Paren)"}, {"(17", "(17"},
+        {"17/Pop", "Rock/Pop"}, {"(17)/(RX)", "Rock/Remix"}, {"Pop/Funk", "Pop/Funk"}, {"/17/", "/Rock/"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored);
