@@ -9,6 +9,7 @@ The module and library come from PYTHONPATH and MP3SUMMARY_LIBRARY (or an instal
 import argparse
 import concurrent.futures
 import ctypes
+import json
 import os
 import random
 import statistics
@@ -54,8 +55,19 @@ def contenders(jobs, threads_for_mutagen):
             return _many._read_texts(library, names, count, ctypes.byref(options))
         return read
 
+    # And the GIL's share alone: the dicts made from texts already read.
+    held_texts = {}
+
+    def parse_only(paths):
+        key = tuple(paths)
+        if key not in held_texts:
+            held_texts.clear()
+            held_texts[key] = texts_only(1)(paths)
+        return [json.loads(text) for text in held_texts[key]]
+
     found = {"read_many jobs=1": library_serial, f"read_many jobs={jobs}": library_threads,
-             "texts only jobs=1": texts_only(1), f"texts only jobs={jobs}": texts_only(jobs)}
+             "texts only jobs=1": texts_only(1), f"texts only jobs={jobs}": texts_only(jobs),
+             "json.loads of the texts only": parse_only}
     if mutagen is not None:
         found["mutagen"] = lambda paths: [read_with_mutagen(path) for path in paths]
         if threads_for_mutagen:
