@@ -1,8 +1,8 @@
 """Many files read on threads; ctypes lets go of the GIL while the library reads.
 
 What needs the GIL is kept short on the threads: they only read and copy each file's
-JSON text. The texts of a chunk are then parsed at once, as one array, in the caller,
-which costs less than a parse per file and leaves the threads nothing to queue for."""
+JSON text. The texts of a chunk are then parsed, as one array, in the caller, so the
+threads' turns with the GIL stay short and few of them wait for it."""
 import ctypes
 import itertools
 import json
@@ -79,7 +79,9 @@ def read_many(library, paths, jobs, options):
     for start in range(0, len(names), CHUNK_FILES):
         chunk = names[start:start + CHUNK_FILES]
         texts = _read_texts(library, chunk, jobs, options_reference)
-        parsed = json.loads(b"[" + b",".join(b"null" if text is None else text for text in texts) + b"]")
+        # null stands for a file the library had no memory for; with_name fills it in.
+        joined = b",".join(b"null" if text is None else text for text in texts)
+        parsed = json.loads(b"[" + joined + b"]")
         results.extend(_reading.with_name(result, name_bytes, given)
                        for result, (name_bytes, given) in zip(parsed, chunk))
     return results
