@@ -1,16 +1,27 @@
 // main.cpp -- mp3summary: prints the tags of MP3 files through libmp3summary.
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <string>
 
-#include "human_output.hpp"
+#include "control_escape.hpp"
+#include "file_opening.hpp"
+#include "memory_budget.hpp"
 #include "mp3reader.h"
 #include "mp3summary.hpp"
 #include "options.hpp"
 #include "ordered_jobs.hpp"
-#include "path_walk.hpp"
+#include "output_writer.hpp"
+#include "path_list.hpp"
+#include "path_source.hpp"
 #include "progress_line.hpp"
+#include "stop_signals.hpp"
 #include "summary_reading.hpp"
 
 using namespace mp3summary;
@@ -20,79 +31,232 @@ namespace {
 constexpr int kAllRead = 0;
 constexpr int kSomeNotRead = 1;
 constexpr int kUsageError = 2;
+constexpr int kOutputFailed = 3;
 // Below this many files a progress line would only flicker.
 constexpr size_t kProgressThreshold = 100;
+constexpr uint64_t kTagBytesAtOnce = 256u << 20;
+// Smaller tags go by without touching the budget's lock: N of them add at most N MiB.
+constexpr uint64_t kSmallestBudgetedTag = 1u << 20;
+// Fits the short-string buffer, so saying it needs no memory.
+const char *const kOutOfMemory = "out of memory";
 
 int usageError(const std::string &message) {
     std::fprintf(stderr, "mp3summary: %s\nTry 'mp3summary --help' for more.\n", message.c_str());
     return kUsageError;
 }
 
-void write(const std::string &text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+// Each file waiting to be read keeps its folder open; with many threads and
+// folders of one file each, that can be more descriptors than the soft limit.
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+const char *signalName(int signalNumber) { return signalNumber == SIGINT ? "SIGINT" : "SIGTERM"; }
+
+class FileReading {
+public:
+    FileReading(const Options &options, MemoryBudget *budget)
+        : json_(options.json), raw_(options.raw), budget_(budget),
+          bound_(options.maxTagSize != 0 ? options.maxTagSize : MP3S_DEFAULT_MAX_FILE_MEMORY) {
+        readOptions_.encoding = options.encoding;
+        readOptions_.maxFileMemory = options.maxTagSize;
+    }
+
+    // Running out of memory on one file is that file's error, not the run's.
+    FileResult operator()(PathItem &&item) const {
+        FileResult result;
+        try {
+            const OpenedFile file(item);
+            if (!file.error().empty()) {
+                result = failedItem(item.path, file.error(), json_);
+            } else {
+                // The whole tag is held at once; one over the bound is refused unread, and
+                // small ones never wait here.
+                const uint64_t claim = file.claimedTagBytes();
+                const bool shared = claim >= kSmallestBudgetedTag && claim <= bound_;
+                const BudgetShare share(budget_, shared ? claim : 0);
+                result = readFile(file.fd(), item.path, readOptions_, json_, raw_);
+            }
+        } catch (const std::bad_alloc &) {
+            if (result.path.empty()) result.path = std::move(item.path);
+            result.ok = false;
+            result.error = kOutOfMemory;
+            result.warnings.clear();
+            result.warnings.shrink_to_fit();
+            result.output.clear();
+            result.output.shrink_to_fit();
+        }
+        return result;
+    }
+
+private:
+    bool json_;
+    bool raw_;
+    MemoryBudget *budget_;
+    uint64_t bound_;
+    mp3s::Options readOptions_;
+};
+
+class Printing {
+public:
+    Printing(const Options &options, OutputWriter &writer, ProgressLine &progress)
+        : options_(options), writer_(writer), progress_(progress) {}
+
+    void operator()(FileResult &&result) {
+        if (writer_.failed()) return;
+        try {
+            if (!result.ok) {
+                allRead_ = false;
+                progress_.finish();
+                std::fprintf(stderr, "mp3summary: %s: %s\n", escapeControls(result.path).c_str(),
+                             escapeControls(result.error).c_str());
+            }
+            for (const std::string &warning : result.warnings) {
+                progress_.finish();
+                std::fprintf(stderr, "mp3summary: %s: warning: %s\n", escapeControls(result.path).c_str(),
+                             escapeControls(warning).c_str());
+            }
+            // A JSON line that could not be made for want of memory is made again here.
+            if (options_.json && result.output.empty()) {
+                result.output = failedItem(result.path, result.error, true).output;
+            }
+            if (options_.json) {
+                writer_.add(result.output);
+            } else if (result.ok) {
+                // A blank line between files, none before the first.
+                if (!firstBlock_) writer_.add("\n");
+                writer_.add(result.output);
+                firstBlock_ = false;
+            }
+        } catch (const std::bad_alloc &) {
+            // Not even the escaped name could be made.
+            noteFailure();
+        }
+    }
+
+    // A failure without a file to name.
+    void noteFailure() {
+        allRead_ = false;
+        progress_.finish();
+        std::fprintf(stderr, "mp3summary: %s\n", kOutOfMemory);
+    }
+
+    bool allRead() const { return allRead_; }
+
+private:
+    const Options &options_;
+    OutputWriter &writer_;
+    ProgressLine &progress_;
+    bool allRead_ = true;
+    bool firstBlock_ = true;
+};
 
 }  // namespace
 
 int main(int argc, char **argv) {
+    installStopSignals();
+    raiseDescriptorLimit();
     const ParsedArguments parsed = parseArguments(argc, argv);
     if (!parsed.error.empty()) return usageError(parsed.error);
     const Options &options = parsed.options;
+    OutputWriter writer(STDOUT_FILENO);
     if (options.help) {
-        write(helpText());
-        return kAllRead;
+        writer.add(helpText());
+        writer.flush();
+        return writer.failed() ? kOutputFailed : kAllRead;
     }
     if (options.version) {
-        std::printf("mp3summary %s (mp3reader interface %d.%d.%d)\n", MP3SUMMARY_VERSION,
-                    MP3READER_VERSION_MAJOR, MP3READER_VERSION_MINOR, MP3READER_VERSION_PATCH);
-        return kAllRead;
+        writer.add(std::string("mp3summary ") + MP3SUMMARY_VERSION + " (mp3reader interface " +
+                   std::to_string(MP3READER_VERSION_MAJOR) + "." + std::to_string(MP3READER_VERSION_MINOR) +
+                   "." + std::to_string(MP3READER_VERSION_PATCH) + ")\n");
+        writer.flush();
+        return writer.failed() ? kOutputFailed : kAllRead;
     }
     if (!options.encoding.empty() && mp3sEncodingKnown(options.encoding.c_str()) == 0) {
-        return usageError("unknown encoding '" + options.encoding + "'");
+        return usageError("unknown encoding '" + escapeControls(options.encoding) + "'");
     }
 
-    const std::vector<PathItem> items = expandPaths(options.paths, options.recursive);
-    mp3s::Options readOptions;
-    readOptions.encoding = options.encoding;
-    readOptions.maxFileMemory = options.maxTagSize;
+    int listFd = -1;
+    if (options.filesFrom == "-") {
+        listFd = STDIN_FILENO;
+    } else if (!options.filesFrom.empty()) {
+        listFd = ::open(options.filesFrom.c_str(), O_RDONLY | O_CLOEXEC);
+        if (listFd < 0) {
+            std::fprintf(stderr, "mp3summary: %s: cannot open the list: %s\n",
+                         escapeControls(options.filesFrom).c_str(), std::strerror(errno));
+            return kUsageError;
+        }
+    }
+    PathList list(listFd, options.nulSeparated ? '\0' : '\n');
+    WalkRules rules;
+    rules.endings = options.endings;
+    rules.excluded = options.excluded;
+    PathSource source(options.paths, listFd >= 0 ? &list : nullptr, options.recursive, rules);
 
-    const bool showProgress =
-        options.progress == ProgressMode::On ||
-        (options.progress == ProgressMode::Automatic && isatty(STDERR_FILENO) &&
-         items.size() > kProgressThreshold);
-    ProgressLine progress(items.size(), showProgress);
+    const bool showProgress = options.progress == ProgressMode::On ||
+                              (options.progress == ProgressMode::Automatic && isatty(STDERR_FILENO));
+    ProgressLine progress(showProgress, options.progress == ProgressMode::On ? 0 : kProgressThreshold);
+    size_t found = 0;
+    size_t done = 0;
+    bool allFound = false;
 
-    bool allRead = true;
-    bool firstBlock = true;
-    // Each file's text is made on the thread that read it; the main thread only writes.
-    auto work = [&](size_t index) {
-        const PathItem &item = items[index];
-        if (!item.error.empty()) return failedItem(item, options.json);
-        return readFile(item.path, readOptions, options.json, options.raw);
+    // Beside -j 1, more threads add at most this much tag memory at once.
+    MemoryBudget budget(kTagBytesAtOnce);
+    const FileReading reading(options, options.jobs > 1 ? &budget : nullptr);
+    Printing printing(options, writer, progress);
+    OrderedJobs<PathItem, FileResult>::Hooks hooks;
+    hooks.next = [&](PathItem &item) {
+        // What is ready is shown before waiting on the list's writer.
+        if (source.wouldBlock()) writer.flush();
+        try {
+            if (source.next(item)) {
+                ++found;
+                return true;
+            }
+        } catch (const std::bad_alloc &) {
+            printing.noteFailure();
+        }
+        allFound = true;
+        return false;
     };
-    auto emit = [&](const FileResult &result) {
-        if (!result.ok) {
-            allRead = false;
-            progress.finish();
-            std::fprintf(stderr, "mp3summary: %s: %s\n", result.path.c_str(), result.error.c_str());
-        }
-        for (const std::string &warning : result.warnings) {
-            progress.finish();
-            std::fprintf(stderr, "mp3summary: %s: warning: %s\n", result.path.c_str(), warning.c_str());
-        }
-        if (options.json) {
-            write(result.output);
-        } else if (result.ok) {
-            // A blank line between files, none before the first.
-            if (!firstBlock) write("\n");
-            write(result.output);
-            firstBlock = false;
+    hooks.nextMayWait = [&] { return source.wouldBlock(); };
+    hooks.work = [&](PathItem &&item) { return reading(std::move(item)); };
+    hooks.emit = [&](FileResult &&result) { printing(std::move(result)); };
+    hooks.stopRequested = [&] { return stopSignal() != 0 || writer.failed(); };
+    hooks.progress = [&](size_t doneNow) {
+        done = doneNow;
+        progress.update(done, found, allFound);
+    };
+    hooks.startThread = startThreadWithoutStopSignals;
+    hooks.started = [&](unsigned started) {
+        if (started < options.jobs) {
+            std::fprintf(stderr, "mp3summary: could start only %u of %u threads; reading with %u\n",
+                         started, options.jobs, std::max(1u, started));
         }
     };
-    runInOrder(items.size(), options.jobs, work, emit, [&](size_t done) { progress.update(done); });
+    OrderedJobs<PathItem, FileResult> jobs(options.jobs, std::move(hooks));
+    jobs.run();
+
+    if (!writer.failed()) progress.update(done, found, allFound);
     progress.finish();
-    // A full disk or a closed pipe must not pass for a complete listing.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "mp3summary: cannot write the output\n");
+    writer.flush();
+    if (writer.failed()) {
+        std::fprintf(stderr, "mp3summary: cannot write the output: %s\n", std::strerror(writer.error()));
+        return kOutputFailed;
+    }
+    if (list.readError() != 0) {
+        std::fprintf(stderr, "mp3summary: %s: cannot read the list: %s\n",
+                     escapeControls(options.filesFrom).c_str(), std::strerror(list.readError()));
         return kSomeNotRead;
     }
-    return allRead ? kAllRead : kSomeNotRead;
+    if (const int signalNumber = stopSignal(); signalNumber != 0) {
+        std::fprintf(stderr, "mp3summary: stopped by %s; the files after the last one shown were not read\n",
+                     signalName(signalNumber));
+        return 128 + signalNumber;
+    }
+    return printing.allRead() ? kAllRead : kSomeNotRead;
 }

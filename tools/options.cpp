@@ -1,14 +1,50 @@
-// options.cpp -- parsing the command line of mp3summary.
+// options.cpp -- parsing the command line of mp3summary with getopt_long.
 #include "options.hpp"
+
+#include <getopt.h>
 
 #include <cstdlib>
 #include <cstring>
+
+#include "control_escape.hpp"
 
 namespace mp3summary {
 
 namespace {
 
 constexpr unsigned kMostJobs = 1024;
+
+// Long options without a short form.
+enum : int {
+    kJson = 256,
+    kEncoding,
+    kProgress,
+    kNoProgress,
+    kFilesFrom,
+    kExt,
+    kExclude,
+    kRaw,
+    kMaxTagSize,
+};
+
+const option kLongOptions[] = {
+    {"recursive", no_argument, nullptr, 'r'},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"null", no_argument, nullptr, '0'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {"json", no_argument, nullptr, kJson},
+    {"encoding", required_argument, nullptr, kEncoding},
+    {"progress", no_argument, nullptr, kProgress},
+    {"no-progress", no_argument, nullptr, kNoProgress},
+    {"files-from", required_argument, nullptr, kFilesFrom},
+    {"ext", required_argument, nullptr, kExt},
+    {"exclude", required_argument, nullptr, kExclude},
+    {"raw", no_argument, nullptr, kRaw},
+    {"max-tag-size", required_argument, nullptr, kMaxTagSize},
+    {nullptr, 0, nullptr, 0},
+};
+constexpr const char *kShortOptions = ":rj:0hV";
 
 bool parseJobs(const std::string &text, unsigned &jobs) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -29,97 +65,122 @@ bool parseByteCount(const std::string &text, uint64_t &bytes) {
     return true;
 }
 
+// "mp3,MP2" or ".mp3" -> {".mp3", ".mp2"}; false for an empty ending or one with a '/'.
+bool parseEndings(const std::string &text, std::vector<std::string> &endings) {
+    endings.clear();
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = text.find(',', start);
+        std::string ending = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!ending.empty() && ending[0] == '.') ending.erase(0, 1);
+        if (ending.empty() || ending.find('/') != std::string::npos) return false;
+        endings.push_back("." + ending);
+        if (comma == std::string::npos) return true;
+        start = comma + 1;
+    }
+}
+
+// The option as the person typed it, for a message.
+std::string shownOption(int code, char **argv, int index) {
+    if (code != 0 && code < 256) return std::string("-") + static_cast<char>(code);
+    return escapeControls(index > 0 ? argv[index - 1] : "");
+}
+
 }  // namespace
 
 std::string helpText() {
     return "Usage: mp3summary [options] PATH...\n"
            "Show the tags of MP3 files (title, artist, album, ...), ID3v2 first and ID3v1 filling the gaps.\n"
            "\n"
-           "  -r, --recursive      read folders, walking them for files ending in .mp3\n"
-           "      --json           write one JSON object per file per line\n"
-           "      --raw            show the reader's own summary instead of the common tags\n"
-           "  -j, --jobs N         read N files at a time (default 1); output keeps the input order\n"
-           "      --encoding NAME  decode texts that are not UTF-8 from NAME (an iconv name)\n"
+           "  -r, --recursive        read folders, walking them for files ending in .mp3\n"
+           "      --ext LIST         with -r, read the files ending in these, e.g. mp3,mp2\n"
+           "                         (any case; default mp3)\n"
+           "      --exclude GLOB     with -r, skip files and folders whose name matches GLOB\n"
+           "                         (may be given more than once)\n"
+           "      --files-from FILE  also read the paths in FILE, one a line ('-': stdin)\n"
+           "  -0, --null             the paths in FILE end with a NUL byte, not a newline\n"
+           "      --json             write one JSON object per file per line\n"
+           "      --raw              show the reader's own summary instead of the common tags\n"
+           "  -j, --jobs N           read N files at a time (default 1); output keeps the input order\n"
+           "      --encoding NAME    decode texts that are not UTF-8 from NAME (an iconv name)\n"
            "      --max-tag-size BYTES\n"
-           "                       the most memory one file may take (default 64 MiB); a tag\n"
-           "                       claiming more is reported as too large\n"
-           "      --progress       draw a progress line on stderr\n"
-           "      --no-progress    never draw it (default: drawn when stderr is a terminal\n"
-           "                       and more than 100 files are read)\n"
-           "  -h, --help           show this help\n"
-           "  -V, --version        show the version\n"
+           "                         the most memory one file may take (default 64 MiB); a tag\n"
+           "                         claiming more is reported as too large\n"
+           "      --progress         draw a progress line on stderr\n"
+           "      --no-progress      never draw it (default: drawn when stderr is a terminal\n"
+           "                         and more than 100 files were found)\n"
+           "  -h, --help             show this help\n"
+           "  -V, --version          show the version\n"
            "\n"
            "Exit status: 0 when every file was read (a file without a tag included), 1 when some\n"
-           "could not be (not an MP3, a read error, a tag too large), 2 on a usage error.\n";
+           "could not be (not an MP3, a read error, a tag too large), 2 on a usage error, 3 when\n"
+           "the output could not be written, 130 or 143 when stopped by SIGINT or SIGTERM.\n";
 }
 
 ParsedArguments parseArguments(int argc, char **argv) {
     ParsedArguments parsed;
     Options &options = parsed.options;
-    bool onlyPaths = false;
-    for (int index = 1; index < argc; ++index) {
-        const std::string argument = argv[index];
-        if (onlyPaths || argument.empty() || argument[0] != '-' || argument == "-") {
-            options.paths.push_back(argument);
-            continue;
-        }
-        // The value of an option given as "--name=value", "--name value" or "-jN".
-        auto valueOf = [&](const std::string &longName, const std::string &shortName,
-                           std::string &value) {
-            if (argument == longName || (!shortName.empty() && argument == shortName)) {
-                if (index + 1 >= argc) {
-                    parsed.error = "option " + argument + " needs a value";
-                    return true;
+    opterr = 0;
+    optind = 0;  // 0 resets getopt's state, so it can parse more than once in a process
+    for (;;) {
+        int longIndex = -1;
+        const int code = getopt_long(argc, argv, kShortOptions, kLongOptions, &longIndex);
+        if (code == -1) break;
+        const std::string value = optarg != nullptr ? optarg : "";
+        switch (code) {
+            case 'r': options.recursive = true; break;
+            case '0': options.nulSeparated = true; break;
+            case 'h': options.help = true; break;
+            case 'V': options.version = true; break;
+            case kJson: options.json = true; break;
+            case kRaw: options.raw = true; break;
+            case kProgress: options.progress = ProgressMode::On; break;
+            case kNoProgress: options.progress = ProgressMode::Off; break;
+            case 'j':
+                if (!parseJobs(value, options.jobs)) {
+                    parsed.error = "the number of jobs must be a whole number from 1 to " +
+                                   std::to_string(kMostJobs) + ", not '" + escapeControls(value) + "'";
                 }
-                value = argv[++index];
-                return true;
-            }
-            if (argument.rfind(longName + "=", 0) == 0) {
-                value = argument.substr(longName.size() + 1);
-                return true;
-            }
-            if (!shortName.empty() && argument.rfind(shortName, 0) == 0 &&
-                argument.size() > shortName.size()) {
-                value = argument.substr(shortName.size());
-                return true;
-            }
-            return false;
-        };
-        std::string value;
-        if (argument == "--") {
-            onlyPaths = true;
-        } else if (argument == "-r" || argument == "--recursive") {
-            options.recursive = true;
-        } else if (argument == "--json") {
-            options.json = true;
-        } else if (argument == "--raw") {
-            options.raw = true;
-        } else if (argument == "--progress") {
-            options.progress = ProgressMode::On;
-        } else if (argument == "--no-progress") {
-            options.progress = ProgressMode::Off;
-        } else if (argument == "-h" || argument == "--help") {
-            options.help = true;
-        } else if (argument == "-V" || argument == "--version") {
-            options.version = true;
-        } else if (valueOf("--jobs", "-j", value)) {
-            if (parsed.error.empty() && !parseJobs(value, options.jobs)) {
-                parsed.error = "the number of jobs must be a whole number from 1 to " +
-                               std::to_string(kMostJobs) + ", not '" + value + "'";
-            }
-        } else if (valueOf("--max-tag-size", "", value)) {
-            if (parsed.error.empty() && !parseByteCount(value, options.maxTagSize)) {
-                parsed.error = "--max-tag-size needs a number of bytes from 1 up, not '" + value + "'";
-            }
-        } else if (valueOf("--encoding", "", value)) {
-            if (parsed.error.empty() && value.empty()) parsed.error = "--encoding needs a name";
-            options.encoding = value;
-        } else {
-            parsed.error = "unknown option " + argument;
+                break;
+            case kMaxTagSize:
+                if (!parseByteCount(value, options.maxTagSize)) {
+                    parsed.error = "--max-tag-size needs a number of bytes from 1 up, not '" +
+                                   escapeControls(value) + "'";
+                }
+                break;
+            case kEncoding:
+                if (value.empty()) parsed.error = "--encoding needs a name";
+                options.encoding = value;
+                break;
+            case kFilesFrom:
+                if (value.empty()) parsed.error = "--files-from needs a file ('-' for stdin)";
+                options.filesFrom = value;
+                break;
+            case kExt:
+                if (!parseEndings(value, options.endings)) {
+                    parsed.error = "--ext needs a list of endings such as mp3,mp2, not '" +
+                                   escapeControls(value) + "'";
+                }
+                break;
+            case kExclude:
+                if (value.empty()) parsed.error = "--exclude needs a pattern";
+                options.excluded.push_back(value);
+                break;
+            case ':':
+                parsed.error = "option " + shownOption(optopt, argv, optind) + " needs a value";
+                break;
+            default:
+                parsed.error = "unknown option " + shownOption(optopt, argv, optind);
+                break;
         }
         if (!parsed.error.empty()) return parsed;
     }
-    if (options.paths.empty() && !options.help && !options.version) {
+    for (int index = optind; index < argc; ++index) options.paths.push_back(argv[index]);
+    if (options.nulSeparated && options.filesFrom.empty()) {
+        parsed.error = "-0 is for the list of --files-from";
+        return parsed;
+    }
+    if (options.paths.empty() && options.filesFrom.empty() && !options.help && !options.version) {
         parsed.error = "no PATH given";
     }
     return parsed;

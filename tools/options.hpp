@@ -12,11 +12,15 @@ enum class ProgressMode { Automatic, On, Off };
 struct Options {
     bool recursive = false;
     bool json = false;
-    bool raw = false;           // the reader's own summary instead of the common keys
-    uint64_t maxTagSize = 0;    // per-file memory bound in bytes; 0: the library's default
+    bool raw = false;         // the reader's own summary instead of the common keys
+    uint64_t maxTagSize = 0;  // per-file memory bound in bytes; 0: the library's default
     unsigned jobs = 1;
     ProgressMode progress = ProgressMode::Automatic;
     std::string encoding;  // empty: decide per file
+    std::string filesFrom;  // a file of paths, "-" for stdin; empty: none
+    bool nulSeparated = false;
+    std::vector<std::string> endings = {".mp3"};  // what -r reads, with the dot
+    std::vector<std::string> excluded;            // globs for names that -r skips
     bool help = false;
     bool version = false;
     std::vector<std::string> paths;

@@ -20,10 +20,10 @@ std::string reasonFor(const mp3s::Result &result) {
 
 }  // namespace
 
-FileResult readFile(const std::string &path, const mp3s::Options &options, bool json, bool raw) {
+FileResult readFile(int fd, const std::string &path, const mp3s::Options &options, bool json, bool raw) {
     FileResult file;
     file.path = path;
-    mp3s::Result result = mp3s::Result::readPath(path, options);
+    mp3s::Result result = mp3s::Result::readFd(fd, options);
     if (!result) {
         file.error = "out of memory";
         return file;
@@ -45,14 +45,14 @@ FileResult readFile(const std::string &path, const mp3s::Options &options, bool 
     return file;
 }
 
-FileResult failedItem(const PathItem &item, bool json) {
+FileResult failedItem(const std::string &path, const std::string &error, bool json) {
     FileResult file;
-    file.path = item.path;
-    file.error = item.error;
+    file.path = path;
+    file.error = error;
     if (json) {
         // The library makes every JSON object, so this one has the shape of the rest.
-        mp3s::Result result = mp3s::Result::failure(MP3S_IO_ERROR, 0, item.error);
-        if (result) file.output = std::string(result.json(item.path)) + "\n";
+        mp3s::Result result = mp3s::Result::failure(MP3S_IO_ERROR, 0, error);
+        if (result) file.output = std::string(result.json(path)) + "\n";
     }
     return file;
 }

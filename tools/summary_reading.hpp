@@ -5,15 +5,15 @@
 
 #include "file_summary.hpp"
 #include "mp3summary.hpp"
-#include "path_walk.hpp"
 
 namespace mp3summary {
 
-// Reads `path` and makes its text: the JSON object with a newline, or the person-readable
-// block (the common keys, or with `raw` the reader's own summary) when the file was read.
-FileResult readFile(const std::string &path, const mp3s::Options &options, bool json, bool raw);
+// Reads the open file `fd` (not closed here), shown as `path`, and makes its text: the JSON
+// object with a newline, or the person-readable block (the common keys, or with `raw` the
+// reader's own summary) when the file was read.
+FileResult readFile(int fd, const std::string &path, const mp3s::Options &options, bool json, bool raw);
 
 // A path that could not even be opened for reading, in the chosen form.
-FileResult failedItem(const PathItem &item, bool json);
+FileResult failedItem(const std::string &path, const std::string &error, bool json);
 
 }  // namespace mp3summary

@@ -46,7 +46,8 @@ Pass runPass(const ByteSource &source, const ViewShape &shape, ArenaHost &arena,
         setFailure(result, MP3S_IO_ERROR, view.readError(), std::strerror(view.readError()));
         return Pass::Failed;
     }
-    if (outcome == ReadOutcome::OutOfMemory) {
+    // A refused block leaves the summary short even when the reader still copied one.
+    if (outcome == ReadOutcome::OutOfMemory || refused || ranOut) {
         if (refused && !ranOut) {
             setFailure(result, MP3S_TOO_LARGE, 0,
                        "reading the tag needs more memory than the per-file bound allows");

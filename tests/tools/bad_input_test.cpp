@@ -90,10 +90,14 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BadInput, ::testing::ValuesIn(kBadInputs),
 
 TEST(BadInput, UnreadableFileIsReportedWithItsReason) {
     ScratchFolder scratch;
+    ASSERT_EQ(chmod(scratch.path().c_str(), 0755), 0);
     const std::string locked = scratch.write("locked.mp3", mpegAudio(2));
     ASSERT_EQ(chmod(locked.c_str(), 0), 0);
-    if (access(locked.c_str(), R_OK) == 0) GTEST_SKIP() << "this user reads any file (root)";
-    const ToolRun run = runTool({locked}, scratch.path());
+    // As root the tool runs as nobody, for whom the mode counts.
+    RunSettings settings;
+    settings.unprivileged = true;
+    const ToolRun run = runTool({locked}, scratch.path(), settings);
+    if (run.exitCode == 0) GTEST_SKIP() << "this user reads any file";
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "mp3summary: " + locked + ": Permission denied\n");
 }

@@ -1,7 +1,14 @@
-// folder_walk_test.cpp -- -r over folders (name endings, link loops) and -j giving the same output as -j 1.
+// folder_walk_test.cpp -- -r over folders (endings, exclusions, link loops, depth, permissions,
+// special files) and -j giving the same output as -j 1.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "scratch_folder.hpp"
@@ -65,6 +72,169 @@ TEST(FolderWalk, BadFilesInsideAFolderAreReportedAndTheRestRead) {
                            "/4.mp3: No such file or directory\n");
     EXPECT_NE(run.out.find("one"), std::string::npos);
     EXPECT_NE(run.out.find("three"), std::string::npos);
+}
+
+TEST(FolderWalk, EndingsAndExclusionsChooseWhatIsRead) {
+    ScratchFolder scratch;
+    const std::string root = scratch.makeFolder("music");
+    for (const char *name : {"a.mp3", "b.MP2", "c.mp1", "skip-me.mp3", "drafts/d.mp3", "keep/e.mp3"}) {
+        scratch.write(std::string("music/") + name, titled(name));
+    }
+    const struct {
+        const char *name;
+        std::vector<std::string> options;
+        std::vector<std::string> found;  // under root
+    } cases[] = {
+        {"default_mp3_only", {}, {"a.mp3", "drafts/d.mp3", "keep/e.mp3", "skip-me.mp3"}},
+        {"two_endings", {"--ext", "mp3,mp2"}, {"a.mp3", "b.MP2", "drafts/d.mp3", "keep/e.mp3", "skip-me.mp3"}},
+        {"dotted_ending_alone", {"--ext=.MP1"}, {"c.mp1"}},
+        {"exclude_files_and_folders", {"--exclude", "skip-*", "--exclude=drafts"}, {"a.mp3", "keep/e.mp3"}},
+        {"exclude_by_ending", {"--ext", "mp3,mp2", "--exclude", "*.mp3"}, {"b.MP2"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments = {"--json", "-r"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back(root);
+        const ToolRun run = runTool(arguments, scratch.path());
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        std::vector<std::string> expected;
+        for (const std::string &name : c.found) expected.push_back(root + "/" + name);
+        EXPECT_EQ(filesIn(run.out), expected);
+    }
+}
+
+// Folders made and removed through descriptors, since their paths do not fit PATH_MAX.
+class DeepChain {
+public:
+    DeepChain(const std::string &root, size_t levels) : levels_(levels) {
+        const std::string name(200, 'd');
+        int folder = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        fds_.push_back(folder);
+        for (size_t level = 0; level < levels && folder >= 0; ++level) {
+            mkdirat(folder, name.c_str(), 0755);
+            folder = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            fds_.push_back(folder);
+            path_ += "/" + name;
+        }
+    }
+    ~DeepChain() {
+        const std::string name(200, 'd');
+        for (size_t level = fds_.size() - 1; level > 0; --level) {
+            for (const std::string &file : files_[level]) unlinkat(fds_[level], file.c_str(), 0);
+            close(fds_[level]);
+            unlinkat(fds_[level - 1], name.c_str(), AT_REMOVEDIR);
+        }
+        close(fds_[0]);
+    }
+    bool made() const { return fds_.size() == levels_ + 1 && fds_.back() >= 0; }
+    // The path below root of `level` (0 is root itself).
+    std::string below(size_t level) const { return path_.substr(0, level * 201); }
+    void write(size_t level, const std::string &file, const Bytes &bytes) {
+        const int fd = openat(fds_[level], file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+            close(fd);
+        }
+        files_[level].push_back(file);
+    }
+
+private:
+    size_t levels_;
+    std::vector<int> fds_;
+    std::string path_;
+    std::map<size_t, std::vector<std::string>> files_;
+};
+
+TEST(FolderWalk, FilesBelowPathMaxAreFoundAndRead) {
+    ScratchFolder scratch;
+    const std::string root = scratch.makeFolder("deep");
+    DeepChain chain(root, 30);
+    ASSERT_TRUE(chain.made());
+    chain.write(2, "shallow.mp3", titled("shallow"));
+    chain.write(25, "past-the-limit.mp3", titled("past the limit"));
+    chain.write(30, "bottom.mp3", titled("bottom"));
+    ASSERT_GT(chain.below(25).size(), size_t(PATH_MAX));
+
+    const ToolRun run = runTool({"--json", "-r", root}, scratch.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err.substr(0, 300);
+    const auto lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out.substr(0, 300);
+    // In name order the folder "ddd..." comes before the files beside it.
+    const std::vector<std::pair<size_t, std::string>> expected = {
+        {30, "bottom.mp3"}, {25, "past-the-limit.mp3"}, {2, "shallow.mp3"}};
+    for (size_t index = 0; index < expected.size(); ++index) {
+        SCOPED_TRACE(expected[index].second);
+        const Json object = Json::parse(lines[index]);
+        const std::string file = object["file"];
+        EXPECT_TRUE(file == root + chain.below(expected[index].first) + "/" + expected[index].second)
+            << "found " << file.size() << " bytes ending in " << file.substr(file.size() - 30);
+        EXPECT_EQ(object["ok"], true) << object.dump().substr(0, 200);
+    }
+}
+
+// Root reads every folder; the tool is then run as nobody so that the modes count.
+class LockedFolders : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(chmod(scratch_.path().c_str(), 0755), 0);
+        root_ = scratch_.makeFolder("music");
+        scratch_.write("music/a.mp3", titled("a"));
+        scratch_.write("music/listed-not-searchable/inside.mp3", titled("inside"));
+        scratch_.write("music/listed-not-searchable/sub/deeper.mp3", titled("deeper"));
+        scratch_.write("music/listed-not-searchable/notes.txt", bytesOf("not read"));
+        scratch_.write("music/not-listed/hidden.mp3", titled("hidden"));
+        scratch_.write("music/z.mp3", titled("z"));
+        ASSERT_EQ(chmod((root_ + "/listed-not-searchable").c_str(), 0444), 0);
+        ASSERT_EQ(chmod((root_ + "/not-listed").c_str(), 0311), 0);
+    }
+    ScratchFolder scratch_;
+    std::string root_;
+};
+
+TEST_F(LockedFolders, WhatCannotBeEnteredIsReportedAndTheRunFails) {
+    RunSettings settings;
+    settings.unprivileged = true;
+    const ToolRun run = runTool({"-r", "--json", root_}, scratch_.path(), settings);
+    if (run.exitCode == 0 && run.out.find("hidden") != std::string::npos) {
+        GTEST_SKIP() << "this user enters any folder";
+    }
+    EXPECT_EQ(run.exitCode, 1);
+    const std::string locked = root_ + "/listed-not-searchable";
+    EXPECT_EQ(run.err, "mp3summary: " + locked + "/inside.mp3: Permission denied\n" +
+                           "mp3summary: " + locked + "/sub: cannot open the folder: Permission denied\n" +
+                           "mp3summary: " + root_ + "/not-listed: cannot open the folder: Permission denied\n");
+    EXPECT_EQ(filesIn(run.out), (std::vector<std::string>{root_ + "/a.mp3", locked + "/inside.mp3",
+                                                          locked + "/sub", root_ + "/not-listed",
+                                                          root_ + "/z.mp3"}));
+}
+
+TEST(FolderWalk, SpecialFilesWithTheEndingAreReportedOthersSkipped) {
+    ScratchFolder scratch;
+    const std::string root = scratch.makeFolder("odd");
+    scratch.write("odd/a.mp3", titled("a"));
+    ASSERT_EQ(mkfifo((root + "/fifo.mp3").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((root + "/fifo.txt").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/null", (root + "/device-link.mp3").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/zero", (root + "/device-link.wav").c_str()), 0);
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = root + "/socket.mp3";
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+
+    for (const char *jobs : {"1", "3"}) {
+        SCOPED_TRACE(jobs);
+        const ToolRun run = runTool({"-r", "-j", jobs, root}, scratch.path());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "mp3summary: " + root + "/device-link.mp3: not a regular file\n" +
+                               "mp3summary: " + root + "/fifo.mp3: not a regular file\n" +
+                               "mp3summary: " + socketPath + ": not a regular file\n");
+        EXPECT_EQ(linesOf(run.out).front(), root + "/a.mp3");
+    }
+    close(listener);
 }
 
 // A few hundred files of every kind, some of them bad, in nested folders.

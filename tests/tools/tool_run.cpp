@@ -1,15 +1,16 @@
-// tool_run.cpp -- starting the tool with posix_spawn and collecting what it wrote.
+// tool_run.cpp -- starting the tool with fork and exec and collecting what it wrote.
 #include "tool_run.hpp"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-
-extern char **environ;
 
 namespace mp3e2e {
 
@@ -43,36 +44,109 @@ std::string withoutWrapperLines(const std::string &text) {
     return kept;
 }
 
-}  // namespace
+void moveTo(int fd, int target) {
+    if (fd != target) {
+        dup2(fd, target);
+        close(fd);
+    }
+}
 
-ToolRun runTool(const std::vector<std::string> &arguments, const std::string &scratch) {
+// In the child: only async-signal-safe calls until exec.
+pid_t spawn(const std::vector<std::string> &arguments, int in, int out, int err,
+            const RunSettings &settings) {
     std::vector<std::string> words = wrapperWords();
     words.push_back(MP3SUMMARY_TOOL);
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char *> argv;
     for (std::string &word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
+    uid_t nobody = 0;
+    gid_t nogroup = 0;
+    const bool dropUser = settings.unprivileged && geteuid() == 0;
+    if (dropUser) {
+        const passwd *entry = getpwnam("nobody");
+        nobody = entry != nullptr ? entry->pw_uid : 65534;
+        nogroup = entry != nullptr ? entry->pw_gid : 65534;
+    }
+    const pid_t child = fork();
+    if (child != 0) return child;
+    moveTo(in, 0);
+    moveTo(out, 1);
+    moveTo(err, 2);
+    if (settings.addressSpace != 0) {
+        const rlimit limit{settings.addressSpace, settings.addressSpace};
+        setrlimit(RLIMIT_AS, &limit);
+    }
+    if (!settings.workingFolder.empty() && chdir(settings.workingFolder.c_str()) != 0) _exit(126);
+    if (dropUser && (setgroups(0, nullptr) != 0 || setgid(nogroup) != 0 || setuid(nobody) != 0)) _exit(126);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
 
-    const std::string outPath = scratch + "/.tool-stdout";
+int exitCodeOf(pid_t child) {
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+bool limitsUnavailable() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+    return true;
+#endif
+#endif
+    return !wrapperWords().empty();
+}
+
+ToolRun runTool(const std::vector<std::string> &arguments, const std::string &scratch,
+                const RunSettings &settings) {
+    const std::string outPath = settings.stdoutPath.empty() ? scratch + "/.tool-stdout" : settings.stdoutPath;
     const std::string errPath = scratch + "/.tool-stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t child = 0;
+    const int in = open(settings.stdinPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     ToolRun run;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        run.err = "could not start " + words[0];
+    if (in < 0 || out < 0 || err < 0) {
+        run.err = "could not open the tool's standard files";
         return run;
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    run.out = contentsOf(outPath);
+    const pid_t child = spawn(arguments, in, out, err, settings);
+    close(in);
+    close(out);
+    close(err);
+    run.exitCode = exitCodeOf(child);
+    if (settings.stdoutPath.empty()) run.out = contentsOf(outPath);
     run.err = withoutWrapperLines(contentsOf(errPath));
+    return run;
+}
+
+RunningTool startTool(const std::vector<std::string> &arguments, const std::string &scratch) {
+    RunningTool tool;
+    tool.errPath = scratch + "/.tool-stderr";
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return tool;
+    const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int err = open(tool.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    tool.pid = spawn(arguments, in, pipeEnds[1], err, RunSettings());
+    close(in);
+    close(err);
+    close(pipeEnds[1]);
+    tool.out = pipeEnds[0];
+    return tool;
+}
+
+ToolRun finishTool(RunningTool &tool) {
+    ToolRun run;
+    char block[65536];
+    for (ssize_t got; (got = read(tool.out, block, sizeof block)) > 0;) run.out.append(block, size_t(got));
+    close(tool.out);
+    tool.out = -1;
+    run.exitCode = exitCodeOf(tool.pid);
+    run.err = withoutWrapperLines(contentsOf(tool.errPath));
     return run;
 }
 

@@ -1,0 +1,30 @@
+// file_opening.hpp -- opens a named or found file for reading, refusing folders and special files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "path_item.hpp"
+
+namespace mp3summary {
+
+class OpenedFile {
+public:
+    explicit OpenedFile(const PathItem &item);
+    ~OpenedFile();
+    OpenedFile(const OpenedFile &) = delete;
+    OpenedFile &operator=(const OpenedFile &) = delete;
+
+    int fd() const { return fd_; }         // -1 when `error` is set
+    int64_t size() const { return size_; }
+    const std::string &error() const { return error_; }
+    // The bytes an ID3v2 header at the start claims for its tag, or 0.
+    uint64_t claimedTagBytes() const;
+
+private:
+    int fd_ = -1;
+    int64_t size_ = 0;
+    std::string error_;
+};
+
+}  // namespace mp3summary

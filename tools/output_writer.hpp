@@ -1,0 +1,30 @@
+// output_writer.hpp -- whole results to a descriptor, in blocks, never a part of one left behind.
+#pragma once
+
+#include <string>
+
+namespace mp3summary {
+
+class OutputWriter {
+public:
+    // Does not own `fd`. On a terminal every result goes out at once.
+    explicit OutputWriter(int fd);
+    OutputWriter(const OutputWriter &) = delete;
+    OutputWriter &operator=(const OutputWriter &) = delete;
+
+    // Appends one result; writes out when the block is full. Nothing after a failed write.
+    void add(const std::string &text);
+    void flush();
+    bool failed() const { return error_ != 0; }
+    int error() const { return error_; }
+
+private:
+    void writeAll(const char *data, size_t size);
+
+    int fd_;
+    bool eager_;
+    std::string block_;
+    int error_ = 0;
+};
+
+}  // namespace mp3summary
