@@ -5,6 +5,7 @@
 
 #include "scratch_folder.hpp"
 #include "tag_builder.hpp"
+#include "tool_fixtures.hpp"
 #include "tool_run.hpp"
 
 using namespace mp3test;
@@ -12,16 +13,6 @@ using namespace mp3e2e;
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-Bytes titled(const std::string &title) {
-    return Id3v2Builder(3).frame("TIT2", latin1Body(title)).build() + mpegAudio(2);
-}
-
-std::vector<std::string> filesIn(const std::string &jsonLines) {
-    std::vector<std::string> files;
-    for (const std::string &line : linesOf(jsonLines)) files.push_back(Json::parse(line)["file"]);
-    return files;
-}
 
 class OptionForms : public ::testing::Test {
 protected:

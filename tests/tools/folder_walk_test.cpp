@@ -13,6 +13,7 @@
 
 #include "scratch_folder.hpp"
 #include "tag_builder.hpp"
+#include "tool_fixtures.hpp"
 #include "tool_run.hpp"
 
 using namespace mp3test;
@@ -20,16 +21,6 @@ using namespace mp3e2e;
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-Bytes titled(const std::string &title) {
-    return Id3v2Builder(3).frame("TIT2", latin1Body(title)).build() + mpegAudio(2);
-}
-
-std::vector<std::string> filesIn(const std::string &jsonLines) {
-    std::vector<std::string> files;
-    for (const std::string &line : linesOf(jsonLines)) files.push_back(Json::parse(line)["file"]);
-    return files;
-}
 
 TEST(FolderWalk, FindsMp3FilesInAnyCaseInNameOrderAndEntersNoFolderTwice) {
     ScratchFolder scratch;

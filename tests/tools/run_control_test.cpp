@@ -8,6 +8,7 @@
 
 #include "scratch_folder.hpp"
 #include "tag_builder.hpp"
+#include "tool_fixtures.hpp"
 #include "tool_run.hpp"
 
 using namespace mp3test;
@@ -15,10 +16,6 @@ using namespace mp3e2e;
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-Bytes titled(const std::string &title) {
-    return Id3v2Builder(3).frame("TIT2", latin1Body(title)).build() + mpegAudio(2);
-}
 
 // A list naming one good file `count` times, then `last` when given.
 std::string repeatedList(const ScratchFolder &scratch, size_t count, const std::string &last = "") {
