@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the benchmarks compare against and time with: Google Benchmark,
-# TagLib 1.13, libid3tag and hyperfine. The library's own build needs none of them.
+# TagLib 1.13, libid3tag, hyperfine and, for the Python row, mutagen.
+# The library's own build needs none of them.
 set -euo pipefail
-packages=(libbenchmark-dev libtag1-dev libid3tag0-dev hyperfine pkg-config)
+packages=(libbenchmark-dev libtag1-dev libid3tag0-dev hyperfine pkg-config python3-mutagen)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

@@ -1,0 +1,33 @@
+"""File names between Python and the C API: bytes for the library, and back in the
+caller's own form, so that a name which is not UTF-8 opens again."""
+import os
+
+
+def as_bytes(path):
+    """The bytes of a path given as str, bytes or os.PathLike, and the form to report it in.
+
+    A str is encoded as the file system encodes it (surrogateescape), so a name that
+    came from os.listdir or sys.argv gives back its exact bytes."""
+    try:
+        given = os.fspath(path)
+    except TypeError:
+        raise TypeError(f"a path must be str, bytes or os.PathLike, not {type(path).__name__}") from None
+    if isinstance(given, str):
+        try:
+            encoded = os.fsencode(given)
+        except UnicodeEncodeError as error:
+            raise ValueError(f"path {given!r} cannot be encoded as a file name: {error}") from None
+    else:
+        encoded = given
+    if b"\0" in encoded:
+        raise ValueError(f"path {given!r} contains a zero byte")
+    return encoded, given
+
+
+def hex_unless_utf8(name):
+    """The name's bytes as hex when they are not valid UTF-8, as the JSON's fileBytes has them."""
+    try:
+        name.decode("utf-8")
+        return None
+    except UnicodeDecodeError:
+        return name.hex()

@@ -1,0 +1,76 @@
+"""One file, or one buffer, read into the dict that `mp3summary --json` prints for it."""
+import ctypes
+import json
+
+from . import _names
+
+_OUT_OF_MEMORY = "out of memory"
+
+
+def failed(name_bytes, error):
+    """The shape of a result that the library could not even allocate."""
+    result = {"file": None}
+    if name_bytes is not None:
+        hex_name = _names.hex_unless_utf8(name_bytes)
+        if hex_name is not None:
+            result["fileBytes"] = hex_name
+    result.update({"ok": False, "status": "io_error", "error": error, "tags": {},
+                   "codePage": 0, "encoding": None, "raw": None, "warnings": []})
+    return result
+
+
+def json_text(library, handle, name_bytes):
+    """The JSON object of `handle` as bytes, or None when memory ran out; frees the handle."""
+    if not handle:
+        return None
+    try:
+        if name_bytes is None:
+            text = library.mp3sJson(handle, None, 0)
+        else:
+            text = library.mp3sJson(handle, name_bytes, len(name_bytes))
+        return ctypes.string_at(text) if text else None
+    finally:
+        library.mp3sFree(handle)
+
+
+def path_text(library, name_bytes, options_reference):
+    return json_text(library, library.mp3sReadPath(name_bytes, options_reference), name_bytes)
+
+
+def with_name(result, name_bytes, given):
+    # The JSON holds a name that is not UTF-8 with U+FFFD; the caller gets back its own
+    # str (surrogateescape) or bytes, which open the same file.
+    if result is None:
+        result = failed(name_bytes, _OUT_OF_MEMORY)
+    result["file"] = given
+    return result
+
+
+def read_path(library, name_bytes, given, options):
+    """Read the file whose name is `name_bytes`; `given` is the name as the caller gave it."""
+    text = path_text(library, name_bytes, ctypes.byref(options))
+    return with_name(None if text is None else json.loads(text), name_bytes, given)
+
+
+def _buffer_address(data):
+    """(pointer argument, size, owner to keep alive) for any contiguous bytes-like object."""
+    if isinstance(data, bytes):
+        return data, len(data), data
+    try:
+        view = memoryview(data)
+    except TypeError:
+        raise TypeError(f"data must be a bytes-like object, not {type(data).__name__}") from None
+    if not view.contiguous:
+        raise ValueError("data must be a contiguous buffer")
+    view = view.cast("B")
+    if view.readonly:
+        copy = view.tobytes()
+        return copy, len(copy), copy
+    array = (ctypes.c_char * view.nbytes).from_buffer(view)
+    return array, view.nbytes, (view, array)
+
+
+def read_memory(library, data, options):
+    pointer, size, _owner = _buffer_address(data)
+    text = json_text(library, library.mp3sReadMemory(pointer, size, ctypes.byref(options)), None)
+    return failed(None, _OUT_OF_MEMORY) if text is None else json.loads(text)

@@ -1,0 +1,89 @@
+"""The module's results against `mp3summary --json` (the C API's JSON as the tool
+prints it) on every sample file, through every way of naming a file or passing bytes."""
+import ctypes
+import pathlib
+
+import mp3summary
+
+
+def without_name(result):
+    return {key: value for key, value in result.items() if key not in ("file", "fileBytes")}
+
+
+def test_every_sample_reads_as_the_tool_prints_it(samples, tool_json):
+    expected = tool_json(samples)
+    assert [line["file"] for line in expected] == samples
+    for path, line in zip(samples, expected):
+        assert mp3summary.read(path) == line, path
+
+
+def test_every_sample_reads_the_same_with_a_forced_encoding(samples, tool_json):
+    for encoding in ("CP1251", "SHIFT_JIS"):
+        expected = tool_json(samples, "--encoding", encoding)
+        for path, line in zip(samples, expected):
+            assert mp3summary.read(path, encoding=encoding) == line, (path, encoding)
+
+
+def test_every_sample_in_memory_reads_as_from_its_file(samples):
+    for path in samples:
+        data = pathlib.Path(path).read_bytes()
+        from_file = without_name(mp3summary.read(path))
+        for form in (data, bytearray(data), memoryview(data), memoryview(bytearray(data))):
+            result = mp3summary.read_bytes(form)
+            assert result["file"] is None and "fileBytes" not in result
+            assert without_name(result) == from_file, (path, type(form).__name__)
+
+
+def test_a_memory_bound_below_a_tag_gives_too_large(corpus, tool_json):
+    # Every third corpus file carries a 100 KB picture.
+    paths = corpus[:6]
+    expected = tool_json(paths, "--max-tag-size", "50000")
+    assert "too_large" in {line["status"] for line in expected}
+    assert mp3summary.read_many(paths, max_file_memory=50000) == expected
+    assert [mp3summary.read(path, max_file_memory=50000) for path in paths] == expected
+    for path, line in zip(paths, expected):
+        in_memory = mp3summary.read_bytes(pathlib.Path(path).read_bytes(), max_file_memory=50000)
+        assert without_name(in_memory) == without_name(line), path
+
+
+def test_the_options_record_is_the_size_the_library_expects():
+    from mp3summary import _library
+    options = _library.default().options(None, None)
+    assert options.structSize == ctypes.sizeof(_library.Options)
+
+
+def test_a_name_comes_back_in_the_form_it_was_given(samples):
+    path = samples[0]
+    as_str = mp3summary.read(path)
+    as_bytes = mp3summary.read(path.encode())
+    as_pathlib = mp3summary.read(pathlib.Path(path))
+    assert as_str["file"] == path and as_pathlib["file"] == path
+    assert as_bytes["file"] == path.encode()
+    assert without_name(as_bytes) == without_name(as_str) == without_name(as_pathlib)
+
+
+def sample(samples, name):
+    return next(path for path in samples if path.endswith("/" + name))
+
+
+def test_the_trailer_sample_has_the_tags_the_generator_wrote(samples):
+    result = mp3summary.read(sample(samples, "id3v1.mp3"))
+    assert (result["ok"], result["status"]) == (True, "ok")
+    tags = result["tags"]
+    assert tags["title"] == "Silent Night"
+    assert tags["artist"] == "The Quiet Ensemble"
+    assert tags["album"] == "Sample Sounds"
+    assert tags["comment"] == "generated sample"
+    assert (tags["date"], tags["track"], tags["genre"]) == ("2026", "3", "Other")
+
+
+def test_a_tagless_mp3_is_ok_without_tags(samples):
+    result = mp3summary.read(sample(samples, "no-tag.mp3"))
+    assert (result["ok"], result["status"], result["tags"]) == (True, "no_tag", {})
+    assert "error" not in result
+
+
+def test_a_legacy_text_decodes_from_the_forced_encoding(samples):
+    result = mp3summary.read(sample(samples, "id3v23-cp1251.mp3"), encoding="CP1251")
+    assert result["tags"]["title"] == "Подмосковные вечера"
+    assert result["encoding"] is not None

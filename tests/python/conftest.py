@@ -1,0 +1,57 @@
+"""Shared fixtures: the built tool, the sample files and a corpus on disk, from the
+paths that ctest puts in the environment."""
+import json
+import os
+import pathlib
+import subprocess
+
+import pytest
+
+
+def _from_environment(name):
+    value = os.environ.get(name)
+    if not value:
+        pytest.fail(f"{name} is not set: run the Python tests through ctest")
+    return value
+
+
+@pytest.fixture(scope="session")
+def tool():
+    return _from_environment("MP3SUMMARY_TOOL")
+
+
+@pytest.fixture(scope="session")
+def samples():
+    folder = pathlib.Path(_from_environment("MP3SUMMARY_SAMPLES"))
+    files = sorted(str(path) for path in folder.glob("*.mp3"))
+    assert files, f"no sample files in {folder}"
+    return files
+
+
+def run_tool_json(tool, paths, *options):
+    """`mp3summary --json` over `paths` (str or bytes), one dict per line."""
+    done = subprocess.run([tool, "--json", *options, "--", *paths], stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, check=False)
+    assert done.returncode in (0, 1), done.stderr.decode(errors="replace")
+    return [json.loads(line) for line in done.stdout.splitlines()]
+
+
+@pytest.fixture(scope="session")
+def tool_json(tool):
+    return lambda paths, *options: run_tool_json(tool, paths, *options)
+
+
+@pytest.fixture(scope="session")
+def corpus_writer():
+    return _from_environment("MP3SUMMARY_CORPUS_WRITER")
+
+
+def write_corpus(writer, folder, count):
+    """`count` files of the benchmark's mixed corpus in folder/files, in name order."""
+    subprocess.run([writer, str(folder), str(count)], check=True)
+    return sorted(str(path) for path in (folder / "files").glob("*.mp3"))
+
+
+@pytest.fixture(scope="session")
+def corpus(corpus_writer, tmp_path_factory):
+    return write_corpus(corpus_writer, tmp_path_factory.mktemp("corpus"), 300)
