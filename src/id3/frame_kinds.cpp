@@ -11,16 +11,23 @@ constexpr int32_t kFirstTextRow = 24;
 
 }  // namespace
 
-FrameKind frameKindOf(const char *description, int32_t rowHint) {
+FrameKind frameKindOf(const char *description) {
     // Handlers receive the row's own pointer, so the address names the row.
-    if (rowHint >= 0 && rowHint < MP3_FRAME_INFO_COUNT &&
-        FrameInfo[rowHint].description == description) {
-        return kFrameKinds[rowHint];
+    // Four rows a step: the compares are independent, and the loop's own cost is shared.
+    int32_t row = kFirstTextRow;
+    for (; row + 4 <= MP3_FRAME_INFO_COUNT; row += 4) {
+        const bool inStep = (FrameInfo[row].description == description) |
+                            (FrameInfo[row + 1].description == description) |
+                            (FrameInfo[row + 2].description == description) |
+                            (FrameInfo[row + 3].description == description);
+        if (!inStep) continue;
+        while (FrameInfo[row].description != description) ++row;
+        return kFrameKinds[row];
     }
-    for (int32_t row = kFirstTextRow; row < MP3_FRAME_INFO_COUNT; ++row) {
+    for (; row < MP3_FRAME_INFO_COUNT; ++row) {
         if (FrameInfo[row].description == description) return kFrameKinds[row];
     }
-    for (int32_t row = 0; row < kFirstTextRow; ++row) {
+    for (row = 0; row < kFirstTextRow; ++row) {
         if (FrameInfo[row].description == description) return kFrameKinds[row];
     }
     return FrameKind::kBinary;

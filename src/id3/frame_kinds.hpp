@@ -18,8 +18,7 @@ enum class FrameKind {
 extern const FrameKind kFrameKinds[MP3_FRAME_INFO_COUNT];
 
 // The kind of the row whose own description pointer this is; kBinary for a
-// description that is no row's own, whatever its text. `rowHint` (the row the
-// walker is handling) is tried first; any other value only costs the scan.
-FrameKind frameKindOf(const char *description, int32_t rowHint = -1);
+// description that is no row's own, whatever its text.
+FrameKind frameKindOf(const char *description);
 
 }  // namespace mp3

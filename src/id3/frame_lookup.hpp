@@ -13,7 +13,7 @@
 namespace mp3 {
 
 // One row at a time, in row order; the fallback where SSE2 is missing.
-inline int32_t frameRowPortable(uint32_t identifierWord) {
+inline int32_t rowOfWordPortable(uint32_t identifierWord) {
     for (int32_t row = 0; row < MP3_FRAME_INFO_COUNT; ++row) {
         if (kFrameIdentifierWords[row] == identifierWord) return row;
     }
@@ -23,7 +23,7 @@ inline int32_t frameRowPortable(uint32_t identifierWord) {
 #if defined(__SSE2__)
 // Sixteen rows per step, still in row order: the first chunk with an equal
 // row gives the row by its bit in the mask.
-inline int32_t frameRowSse2(uint32_t identifierWord) {
+inline int32_t rowOfWordSse2(uint32_t identifierWord) {
     const __m128i wanted = _mm_set1_epi32(static_cast<int>(identifierWord));
     const __m128i *rows = reinterpret_cast<const __m128i *>(kFrameIdentifierWords);
     for (size_t chunk = 0; chunk < kFrameIdentifierWordCount / 4; chunk += 4) {
@@ -45,11 +45,11 @@ inline int32_t frameRowSse2(uint32_t identifierWord) {
 
 // The number of the row whose identifier has this word, or MP3_FRAME_INFO_COUNT.
 // A word with a zero byte matches no row: every identifier has four non-zero bytes.
-inline int32_t frameRowOf(uint32_t identifierWord) {
+inline int32_t rowOfWord(uint32_t identifierWord) {
 #if defined(__SSE2__)
-    return frameRowSse2(identifierWord);
+    return rowOfWordSse2(identifierWord);
 #else
-    return frameRowPortable(identifierWord);
+    return rowOfWordPortable(identifierWord);
 #endif
 }
 

@@ -6,7 +6,6 @@
 #include "id3/property_list.hpp"
 #include "id3/text_decoding.hpp"
 #include "id3/text_store.hpp"
-#include "reader/context_state.hpp"
 
 using namespace mp3;
 
@@ -64,7 +63,7 @@ extern "C" MP3READER_API int32_t mp3ExtractUserDefStr(ReaderContext *context, in
     if (entry == nullptr) return 0;
 
     const ByteView frame(body, size > 0 ? static_cast<size_t>(size) : 0);
-    entry->value.string = storeValue(context, frame, frameKindOf(description, stateOf(context).frameRow));
+    entry->value.string = storeValue(context, frame, frameKindOf(description));
     if (entry->value.string == nullptr) return 0;
 
     const size_t nameLength = std::strlen(description);

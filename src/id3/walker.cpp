@@ -62,12 +62,11 @@ void walkFrames(ReaderContext *context, uint8_t *buffer, size_t tagSize) {
                     sizeof(word));
         position += header.headerSize + header.bodySize;
 
-        const int32_t row = frameRowOf(word);
+        const int32_t row = rowOfWord(word);
         if (static_cast<uint32_t>(row) >= MP3_FRAME_INFO_COUNT || header.bodySize == 0) continue;
         const ByteView content = frameContent(context, buffer, body, version, header.flags);
         if (content.empty()) continue;
         const FrameInfoEntry &entry = FrameInfo[row];
-        stateOf(context).frameRow = row;
         // A failed handler ends neither the walk nor the step.
         entry.handler(context, static_cast<int32_t>(content.size()), content.data(),
                       entry.description);
@@ -86,7 +85,7 @@ MP3READER_API int32_t mp3GetFrameNum(ReaderContext *, const char *identifier) {
     for (size_t index = 0; index < 4 && identifier[index] != 0; ++index) {
         word |= uint32_t{static_cast<uint8_t>(identifier[index])} << identifierByteShift(index);
     }
-    return frameRowOf(word);
+    return rowOfWord(word);
 }
 
 MP3READER_API int32_t mp3ExtractID3Summary(ReaderContext *context) {

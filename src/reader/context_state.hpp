@@ -16,7 +16,6 @@ struct ContextState {
     uint8_t tagFlags;       // ID3v2 header byte 5
     int32_t commentSource;  // 0 none, 1 COMM without descriptor, 2 with one
     int32_t entryCapacity;  // records the property list's entry array has room for
-    int32_t frameRow;       // FrameInfo row of the frame the walker hands over: a hint only
 };
 
 // The block that mp3AllocateContext obtains; hosts see its first member alone.

@@ -73,11 +73,6 @@ TEST(FrameKindTable, EachRowMatchesItsFrameInfoRow) {
         // The row is told by its pointer: the same text elsewhere is no row's.
         const std::string copy(entry.description);
         EXPECT_EQ(mp3::frameKindOf(copy.c_str()), mp3::FrameKind::kBinary);
-        // A hint is only tried first: right, wrong or out of range, the answer is the same.
-        for (const int32_t hint : {row, (row + 1) % MP3_FRAME_INFO_COUNT, -1, MP3_FRAME_INFO_COUNT}) {
-            EXPECT_EQ(mp3::frameKindOf(entry.description, hint), mp3::kFrameKinds[row]) << hint;
-            EXPECT_EQ(mp3::frameKindOf(copy.c_str(), hint), mp3::FrameKind::kBinary) << hint;
-        }
     }
     EXPECT_EQ(mp3::frameKindOf(nullptr), mp3::FrameKind::kBinary);
 }
@@ -114,9 +109,9 @@ TEST(FrameIdentifierWords, EachRowIsItsFrameInfoIdentifierAndThePaddingIsZero) {
 // words that are not a row's, the padding's zero word among them.
 TEST(FrameLookup, ScansFindEveryRowAndNothingElse) {
     using Scan = int32_t (*)(uint32_t);
-    std::vector<std::pair<const char *, Scan>> scans = {{"portable", mp3::frameRowPortable}};
+    std::vector<std::pair<const char *, Scan>> scans = {{"portable", mp3::rowOfWordPortable}};
 #if defined(__SSE2__)
-    scans.emplace_back("sse2", mp3::frameRowSse2);
+    scans.emplace_back("sse2", mp3::rowOfWordSse2);
 #endif
     auto wordOf = [](const char *bytes) {
         uint32_t word;
