@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds both libFuzzer targets with clang, replays the committed corpus through them, then fuzzes each for a bounded time.
+# Builds the three libFuzzer targets with clang, replays the committed corpus through them, then fuzzes each for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-# Seconds of fuzzing per target; both targets run at once.
+# Seconds of fuzzing per target; the targets run at once.
 FUZZ_SECONDS=${MP3READER_FUZZ_SECONDS:-90}
 
 if ! dpkg -s clang-14 libclang-rt-14-dev >/dev/null 2>&1; then
@@ -16,17 +16,21 @@ BUILD=build-fuzz
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMP3READER_BUILD_FUZZERS=ON -DMP3READER_BUILD_TESTS=OFF -DMP3READER_BUILD_EXAMPLES=OFF \
   -DMP3READER_BUILD_TOOLS=OFF
+# The summary target needs uchardet and nlohmann-json (.ci/packages.txt); under CI the
+# configure stops when they are missing.
 cmake --build "$BUILD" -j"$(nproc)" --target mp3reader_fuzz_host_protocol \
-  mp3reader_fuzz_frame_handler mp3reader_fuzz_corpus
+  mp3reader_fuzz_frame_handler mp3reader_fuzz_summary mp3reader_fuzz_corpus
 
 # The committed seeds are exactly what the generator writes.
 cmake -DGENERATOR="$BUILD/fuzz/mp3reader_fuzz_corpus" -DOUTPUT="$BUILD/fuzz/corpus-check" \
   -DEXPECTED=fuzz/corpus -P fuzz/check_corpus.cmake
 
-declare -A CORPUS=([host_protocol]=host_protocol [frame_handler]=frame_handlers)
-declare -A MAX_LEN=([host_protocol]=8192 [frame_handler]=4096)
+TARGETS=(host_protocol frame_handler summary)
+# The summary target reads the host-protocol seeds: eight leading bytes, then a file.
+declare -A CORPUS=([host_protocol]=host_protocol [frame_handler]=frame_handlers [summary]=host_protocol)
+declare -A MAX_LEN=([host_protocol]=8192 [frame_handler]=4096 [summary]=8192)
 
-for target in host_protocol frame_handler; do
+for target in "${TARGETS[@]}"; do
   echo "-- replaying fuzz/corpus/${CORPUS[$target]} through $target"
   "$BUILD/fuzz/mp3reader_fuzz_$target" "fuzz/corpus/${CORPUS[$target]}"/* > "$BUILD/replay-$target.log" 2>&1 \
     || { cat "$BUILD/replay-$target.log"; exit 1; }
@@ -34,7 +38,7 @@ for target in host_protocol frame_handler; do
 done
 
 pids=()
-for target in host_protocol frame_handler; do
+for target in "${TARGETS[@]}"; do
   work="$BUILD/fuzz-work/$target"
   rm -rf "$work" "$BUILD/artifacts-$target"
   mkdir -p "$work" "$BUILD/artifacts-$target"
@@ -47,8 +51,8 @@ for target in host_protocol frame_handler; do
 done
 
 status=0
-for index in 0 1; do
-  target=$([ "$index" -eq 0 ] && echo host_protocol || echo frame_handler)
+for index in "${!TARGETS[@]}"; do
+  target=${TARGETS[$index]}
   if ! wait "${pids[$index]}"; then
     status=1
     echo "-- $target found a fault:"

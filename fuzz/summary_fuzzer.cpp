@@ -1,0 +1,184 @@
+// summary_fuzzer.cpp -- libmp3summary over bytes in memory: every accessor, the JSON parsed back.
+//
+// The first eight bytes choose the call (the same width as the host-protocol seeds' fault plan,
+// so their files start where this target's do): byte 0 a forced encoding, byte 1 the per-file
+// memory bound, byte 2 how many of the input's last bytes are the file name, byte 3 how much of
+// the options record an older caller would fill. The rest is the file.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "mp3summary.h"
+
+namespace {
+
+constexpr size_t kPlanBytes = 8;
+
+// Known code pages, names iconv refuses, and one that is not a legacy code page at all.
+constexpr const char *kEncodings[] = {
+    nullptr, "CP1251", "SHIFT_JIS", "CP949", "GB18030", "UTF-16", "no-such-encoding", "",
+};
+constexpr uint64_t kMemoryBounds[] = {0, 1, 100, 1024, 4096, 65536, 1u << 20, UINT64_MAX};
+
+[[noreturn]] void fail(const char *what, std::string_view detail = {}) {
+    std::fprintf(stderr, "summary fuzzer: %s: %.*s\n", what, static_cast<int>(detail.size()),
+                 detail.data());
+    std::abort();
+}
+
+// Written apart from the library's own check, so that the two cannot share a fault.
+bool validUtf8(std::string_view text) {
+    size_t at = 0;
+    while (at < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        size_t length = 0;
+        uint32_t value = 0;
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            value = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            value = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            value = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (text.size() - at < length) return false;
+        for (size_t next = 1; next < length; ++next) {
+            const auto byte = static_cast<unsigned char>(text[at + next]);
+            if ((byte & 0xC0) != 0x80) return false;
+            value = (value << 6) | (byte & 0x3F);
+        }
+        const uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+        if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+        at += length;
+    }
+    return true;
+}
+
+// A returned text: NUL-terminated, valid UTF-8; null only where the caller allows it.
+void checkText(const char *text, const char *what, bool mayBeNull) {
+    if (text == nullptr) {
+        if (!mayBeNull) fail("missing text", what);
+        return;
+    }
+    const std::string_view view(text);
+    if (!validUtf8(view)) fail("not UTF-8", what);
+}
+
+void checkSameText(const nlohmann::json &value, const char *text, const char *what) {
+    if (text == nullptr) {
+        if (!value.is_null()) fail("JSON has a text the accessor lacks", what);
+    } else if (!value.is_string() || value.get<std::string>() != text) {
+        fail("JSON differs from the accessor", what);
+    }
+}
+
+void checkResult(Mp3sResult *result, std::string_view fileName, bool hasName) {
+    const Mp3sStatus status = mp3sStatus(result);
+    const char *statusName = mp3sStatusName(status);
+    if (statusName == nullptr) fail("unnamed status");
+    const bool ok = status == MP3S_OK || status == MP3S_NO_TAG;
+    checkText(mp3sError(result), "error", ok);
+    if (ok && mp3sError(result) != nullptr) fail("error text on a good status");
+    if (status != MP3S_IO_ERROR && mp3sErrno(result) != 0) fail("errno without an I/O error");
+    checkText(mp3sEncoding(result), "encoding", true);
+    static_cast<void>(mp3sCodePage(result));
+
+    const size_t tagCount = mp3sTagCount(result);
+    for (size_t index = 0; index < tagCount; ++index) {
+        const char *key = mp3sTagKey(result, index);
+        checkText(key, "tag key", false);
+        checkText(mp3sTagValue(result, index), "tag value", false);
+        checkText(mp3sTag(result, key), "tag by key", false);
+    }
+    if (mp3sTagKey(result, tagCount) != nullptr || mp3sTagValue(result, tagCount) != nullptr) {
+        fail("tag past the count");
+    }
+
+    checkText(mp3sRawTitle(result), "raw title", true);
+    checkText(mp3sRawAuthor(result), "raw author", true);
+    checkText(mp3sRawComments(result), "raw comments", true);
+    const size_t propertyCount = mp3sRawPropertyCount(result);
+    for (size_t index = 0; index < propertyCount; ++index) {
+        checkText(mp3sRawPropertyName(result, index), "raw property name", true);
+        const int32_t type = mp3sRawPropertyType(result, index);
+        checkText(mp3sRawPropertyText(result, index), "raw property text", true);
+        static_cast<void>(mp3sRawPropertyNumber(result, index));
+        static_cast<void>(type);
+    }
+    if (mp3sRawPropertyName(result, propertyCount) != nullptr) fail("property past the count");
+
+    const size_t warningCount = mp3sWarningCount(result);
+    for (size_t index = 0; index < warningCount; ++index) {
+        checkText(mp3sWarning(result, index), "warning", false);
+    }
+    if (mp3sWarning(result, warningCount) != nullptr) fail("warning past the count");
+
+    const char *json = mp3sJson(result, hasName ? fileName.data() : nullptr, fileName.size());
+    if (json == nullptr) return;  // memory ran out
+    checkText(json, "JSON", false);
+    const nlohmann::json object = nlohmann::json::parse(json, nullptr, false);
+    if (object.is_discarded() || !object.is_object()) fail("JSON does not parse", json);
+    if (object.at("status") != statusName || object.at("ok") != ok) fail("JSON status", json);
+    if (!hasName && !object.at("file").is_null()) fail("JSON names a file it was not given", json);
+    if (hasName && !object.at("file").is_string()) fail("JSON lost the file name", json);
+    const nlohmann::json &tags = object.at("tags");
+    for (size_t index = 0; index < tagCount; ++index) {
+        if (!tags.contains(mp3sTagKey(result, index))) fail("JSON lacks a tag", json);
+    }
+    checkSameText(object.at("encoding"), mp3sEncoding(result), "encoding");
+    const nlohmann::json &raw = object.at("raw");
+    if (raw.is_null() != (mp3sHasRaw(result) == 0)) fail("JSON raw presence", json);
+    if (!raw.is_null()) {
+        checkSameText(raw.at("title"), mp3sRawTitle(result), "raw title");
+        checkSameText(raw.at("author"), mp3sRawAuthor(result), "raw author");
+        checkSameText(raw.at("comments"), mp3sRawComments(result), "raw comments");
+        if (raw.at("properties").size() != propertyCount) fail("JSON property count", json);
+    }
+    if (object.at("warnings").size() != warningCount) fail("JSON warning count", json);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    uint8_t plan[kPlanBytes] = {};
+    std::memcpy(plan, data, size < kPlanBytes ? size : kPlanBytes);
+    const uint8_t *file = size < kPlanBytes ? data + size : data + kPlanBytes;
+    size_t fileSize = size < kPlanBytes ? 0 : size - kPlanBytes;
+
+    // Bit 7 of byte 2 gives a name even when it is empty.
+    const size_t nameLength = (plan[2] & 0x3F) < fileSize ? (plan[2] & 0x3F) : fileSize;
+    const bool hasName = (plan[2] & 0xC0) != 0 || nameLength != 0;
+    fileSize -= nameLength;
+    // A copy of exact size, so that reading past the name's end is caught.
+    const std::string name(reinterpret_cast<const char *>(file + fileSize), nameLength);
+
+    Mp3sOptions options;
+    mp3sOptionsInit(&options);
+    options.encoding = kEncodings[plan[0] % (sizeof kEncodings / sizeof kEncodings[0])];
+    options.maxFileMemory = kMemoryBounds[plan[1] % (sizeof kMemoryBounds / sizeof kMemoryBounds[0])];
+    constexpr uint32_t kRecordSizes[] = {sizeof(Mp3sOptions), offsetof(Mp3sOptions, maxFileMemory),
+                                         offsetof(Mp3sOptions, encoding), 0};
+    options.structSize = kRecordSizes[plan[3] & 3];
+    const bool defaults = (plan[3] & 4) != 0;
+
+    Mp3sResult *result = mp3sReadMemory(file, fileSize, defaults ? nullptr : &options);
+    if (result == nullptr) fail("no result");
+    checkResult(result, name, hasName);
+    // A second call replaces the text the first returned; the old one must not leak.
+    checkText(mp3sJson(result, nullptr, 0), "second JSON", true);
+    mp3sFree(result);
+    return 0;
+}
