@@ -24,7 +24,8 @@ constexpr size_t kPlanBytes = 8;
 constexpr const char *kEncodings[] = {
     nullptr, "CP1251", "SHIFT_JIS", "CP949", "GB18030", "UTF-16", "no-such-encoding", "",
 };
-constexpr uint64_t kMemoryBounds[] = {0, 1, 100, 1024, 4096, 65536, 1u << 20, UINT64_MAX};
+// 0 is the default bound, 64 MiB; a bound above it only makes the reader's buffers larger.
+constexpr uint64_t kMemoryBounds[] = {0, 1, 100, 1024, 4096, 65536, 1u << 20, 16u << 20};
 
 [[noreturn]] void fail(const char *what, std::string_view detail = {}) {
     std::fprintf(stderr, "summary fuzzer: %s: %.*s\n", what, static_cast<int>(detail.size()),
