@@ -114,10 +114,9 @@ void checkResult(Mp3sResult *result, std::string_view fileName, bool hasName) {
     const size_t propertyCount = mp3sRawPropertyCount(result);
     for (size_t index = 0; index < propertyCount; ++index) {
         checkText(mp3sRawPropertyName(result, index), "raw property name", true);
-        const int32_t type = mp3sRawPropertyType(result, index);
+        static_cast<void>(mp3sRawPropertyType(result, index));
         checkText(mp3sRawPropertyText(result, index), "raw property text", true);
         static_cast<void>(mp3sRawPropertyNumber(result, index));
-        static_cast<void>(type);
     }
     if (mp3sRawPropertyName(result, propertyCount) != nullptr) fail("property past the count");
 
