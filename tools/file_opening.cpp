@@ -36,7 +36,6 @@ OpenedFile::OpenedFile(const PathItem &item) {
         return;
     }
     fd_ = fd;
-    size_ = static_cast<int64_t>(info.st_size);
 }
 
 uint64_t OpenedFile::claimedTagBytes() const {

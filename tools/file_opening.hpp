@@ -16,14 +16,12 @@ public:
     OpenedFile &operator=(const OpenedFile &) = delete;
 
     int fd() const { return fd_; }         // -1 when `error` is set
-    int64_t size() const { return size_; }
     const std::string &error() const { return error_; }
     // The bytes an ID3v2 header at the start claims for its tag, or 0.
     uint64_t claimedTagBytes() const;
 
 private:
     int fd_ = -1;
-    int64_t size_ = 0;
     std::string error_;
 };
 

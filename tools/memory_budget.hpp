@@ -17,7 +17,6 @@ public:
     // Takes `bytes` only when take() would not wait.
     bool tryTake(uint64_t bytes);
     void give(uint64_t bytes);
-    uint64_t total() const { return total_; }
 
 private:
     bool fits(uint64_t bytes) const { return held_ == 0 || (held_ <= total_ && bytes <= total_ - held_); }

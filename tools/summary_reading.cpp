@@ -1,19 +1,14 @@
 // summary_reading.cpp -- a result of libmp3summary as the tool shows it, and the reason when not.
 #include "summary_reading.hpp"
 
-#include <cerrno>
-
 #include "human_output.hpp"
 
 namespace mp3summary {
 
 namespace {
 
-// The library's reasons, with the tool's own advice where it has some.
+// Folders never get here: the tool turns them away, with its advice, when it opens them.
 std::string reasonFor(const mp3s::Result &result) {
-    if (result.status() == MP3S_IO_ERROR && result.errorNumber() == EISDIR) {
-        return "is a folder (use -r to read folders)";
-    }
     const auto error = result.error();
     return error ? std::string(*error) : std::string(result.statusName());
 }

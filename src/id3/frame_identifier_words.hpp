@@ -24,14 +24,17 @@ constexpr unsigned identifierByteShift(size_t index) {
 #endif
 }
 
-// Four identifier bytes as the word a 4-byte load from the frame gives.
-constexpr uint32_t identifierWord(const char (&identifier)[5]) {
+// At most four identifier bytes, up to a zero byte, as the word a 4-byte load from the
+// frame gives; the bytes after a zero stay zero, so a shorter text matches no row.
+constexpr uint32_t identifierWordOf(const char *identifier) {
     uint32_t word = 0;
-    for (size_t index = 0; index < 4; ++index) {
+    for (size_t index = 0; index < 4 && identifier[index] != 0; ++index) {
         word |= uint32_t{static_cast<uint8_t>(identifier[index])} << identifierByteShift(index);
     }
     return word;
 }
+
+constexpr uint32_t identifierWord(const char (&identifier)[5]) { return identifierWordOf(identifier); }
 
 // Row r holds identifierWord(FrameInfo[r].identifier); the rows past the
 // table's end are zero.

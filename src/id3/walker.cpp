@@ -78,14 +78,9 @@ void walkFrames(ReaderContext *context, uint8_t *buffer, size_t tagSize) {
 extern "C" {
 
 MP3READER_API int32_t mp3GetFrameNum(ReaderContext *, const char *identifier) {
-    // At most four bytes, up to a zero byte; the rest stays zero, so a shorter
-    // identifier matches no row. The text may be shorter than four bytes, so
-    // its word is built byte by byte in a register rather than loaded whole.
-    uint32_t word = 0;
-    for (size_t index = 0; index < 4 && identifier[index] != 0; ++index) {
-        word |= uint32_t{static_cast<uint8_t>(identifier[index])} << identifierByteShift(index);
-    }
-    return rowOfWord(word);
+    // The text may be shorter than four bytes, so its word is built byte by byte
+    // in a register rather than loaded whole.
+    return rowOfWord(identifierWordOf(identifier));
 }
 
 MP3READER_API int32_t mp3ExtractID3Summary(ReaderContext *context) {

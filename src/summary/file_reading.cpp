@@ -64,8 +64,8 @@ Pass runPass(const ByteSource &source, const ViewShape &shape, ArenaHost &arena,
 const char *trailerText(const unsigned char *trailer, size_t offset, size_t size, TextPool &texts) {
     size_t length = 0;
     while (length < size && trailer[offset + length] != 0) ++length;
-    std::string stored(reinterpret_cast<const char *>(trailer + offset), length);
-    return id3v1Text(texts.copy(stored), size, texts);
+    return id3v1Text(texts.copy(std::string_view(reinterpret_cast<const char *>(trailer + offset), length)),
+                     size, texts);
 }
 
 }  // namespace

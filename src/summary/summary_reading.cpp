@@ -71,16 +71,10 @@ ReadOutcome readThroughReader(ArenaHost &arena, DocStream *stream, TextPool &tex
     // The reader writes the destination only when it has a summary; a marker tells.
     SummaryInfo info{};
     info.reserved4 = 1;
-    bool copied = false;
-    if (reader.initDoc(context, nullptr, nullptr, stream) == 0) {
-        fillAsHost(reader, context);
-        reader.getSummaryInfo(context, &info, 0);
-        copied = info.reserved4 == 0;
-    } else {
-        // A short header read: the reader still reads the trailer.
-        reader.getSummaryInfo(context, &info, 0);
-        copied = info.reserved4 == 0;
-    }
+    // After a short header read the reader still reads the trailer, so the request is made either way.
+    if (reader.initDoc(context, nullptr, nullptr, stream) == 0) fillAsHost(reader, context);
+    reader.getSummaryInfo(context, &info, 0);
+    const bool copied = info.reserved4 == 0;
     ReadOutcome outcome = ReadOutcome::NotCopied;
     if (copied) {
         outcome = ReadOutcome::Copied;

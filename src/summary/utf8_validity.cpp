@@ -41,6 +41,9 @@ size_t sequenceLength(std::string_view bytes) {
     return static_cast<size_t>(extra) + 1;
 }
 
+namespace {
+
+// The length of the longest prefix that is valid UTF-8.
 size_t validUtf8Prefix(std::string_view bytes) {
     size_t index = 0;
     while (index < bytes.size()) {
@@ -54,6 +57,8 @@ size_t validUtf8Prefix(std::string_view bytes) {
     }
     return index;
 }
+
+}  // namespace
 
 bool isValidUtf8(std::string_view bytes) { return validUtf8Prefix(bytes) == bytes.size(); }
 
@@ -70,14 +75,6 @@ size_t withoutCutSequence(std::string_view bytes) {
         }
     }
     return valid;
-}
-
-size_t codePointCount(std::string_view utf8) {
-    size_t count = 0;
-    for (char byte : utf8) {
-        if ((static_cast<uint8_t>(byte) & 0xC0) != 0x80) ++count;
-    }
-    return count;
 }
 
 }  // namespace mp3s

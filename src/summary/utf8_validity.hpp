@@ -9,16 +9,10 @@ namespace mp3s {
 // Rejects overlong forms, surrogates and code points above U+10FFFF.
 bool isValidUtf8(std::string_view bytes);
 
-// The length of the longest prefix that is valid UTF-8.
-size_t validUtf8Prefix(std::string_view bytes);
-
 // When `bytes` is valid UTF-8 except for a last sequence cut short at its end (a lead byte
 // and fewer continuation bytes than it announces), the length without that sequence;
 // otherwise bytes.size() when valid and npos when not.
 size_t withoutCutSequence(std::string_view bytes);
-
-// Number of code points in valid UTF-8 text, for aligning columns.
-size_t codePointCount(std::string_view utf8);
 
 // The length of the valid sequence at the start of `bytes`, or 0 when none starts there.
 size_t sequenceLength(std::string_view bytes);

@@ -64,7 +64,6 @@ ExpectedSummary expectedFor(const mp3test::Bytes &bytes, const std::string &path
         {"Code page", std::to_string(info.codePage)},
     };
     json["properties"] = Json::array();
-    (void)path;
     const int32_t count = info.userDefs != nullptr ? info.userDefs->count : 0;
     for (int32_t index = 0; index < count; ++index) {
         const UserDefEntry &entry = info.userDefs->entries[index];

@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, StopSignal, ::testing::ValuesIn(kStopCases),
 
 // One TIT2 of `textBytes` costs several times that while it is read and shown.
 Bytes hugeTitle(size_t textBytes) {
-    return Id3v2Builder(3).frame("TIT2", latin1Body(std::string(textBytes, 'A'))).build() + mpegAudio(2);
+    return titled(std::string(textBytes, 'A'));
 }
 
 // Within the per-file bound, but not within the address space the run is given.
