@@ -89,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BadInput, ::testing::ValuesIn(kBadInputs),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(BadInput, UnreadableFileIsReportedWithItsReason) {
+    if (unprivilegedRunUnavailable()) GTEST_SKIP() << "nobody cannot reach the built tool";
     ScratchFolder scratch;
     ASSERT_EQ(chmod(scratch.path().c_str(), 0755), 0);
     const std::string locked = scratch.write("locked.mp3", mpegAudio(2));

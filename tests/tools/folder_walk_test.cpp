@@ -184,6 +184,7 @@ protected:
 };
 
 TEST_F(LockedFolders, WhatCannotBeEnteredIsReportedAndTheRunFails) {
+    if (unprivilegedRunUnavailable()) GTEST_SKIP() << "nobody cannot reach the built tool";
     RunSettings settings;
     settings.unprivileged = true;
     const ToolRun run = runTool({"-r", "--json", root_}, scratch_.path(), settings);

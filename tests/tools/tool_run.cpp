@@ -52,6 +52,24 @@ void moveTo(int fd, int target) {
 }
 
 // In the child: only async-signal-safe calls until exec.
+struct Unprivileged {
+    uid_t user = 65534;
+    gid_t group = 65534;
+};
+
+Unprivileged nobodyUser() {
+    Unprivileged ids;
+    if (const passwd *entry = getpwnam("nobody")) {
+        ids.user = entry->pw_uid;
+        ids.group = entry->pw_gid;
+    }
+    return ids;
+}
+
+bool becomeUser(const Unprivileged &ids) {
+    return setgroups(0, nullptr) == 0 && setgid(ids.group) == 0 && setuid(ids.user) == 0;
+}
+
 pid_t spawn(const std::vector<std::string> &arguments, int in, int out, int err,
             const RunSettings &settings) {
     std::vector<std::string> words = wrapperWords();
@@ -60,14 +78,8 @@ pid_t spawn(const std::vector<std::string> &arguments, int in, int out, int err,
     std::vector<char *> argv;
     for (std::string &word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
-    uid_t nobody = 0;
-    gid_t nogroup = 0;
     const bool dropUser = settings.unprivileged && geteuid() == 0;
-    if (dropUser) {
-        const passwd *entry = getpwnam("nobody");
-        nobody = entry != nullptr ? entry->pw_uid : 65534;
-        nogroup = entry != nullptr ? entry->pw_gid : 65534;
-    }
+    const Unprivileged nobody = nobodyUser();
     const pid_t child = fork();
     if (child != 0) return child;
     moveTo(in, 0);
@@ -78,7 +90,7 @@ pid_t spawn(const std::vector<std::string> &arguments, int in, int out, int err,
         setrlimit(RLIMIT_AS, &limit);
     }
     if (!settings.workingFolder.empty() && chdir(settings.workingFolder.c_str()) != 0) _exit(126);
-    if (dropUser && (setgroups(0, nullptr) != 0 || setgid(nogroup) != 0 || setuid(nobody) != 0)) _exit(126);
+    if (dropUser && !becomeUser(nobody)) _exit(126);
     execvp(argv[0], argv.data());
     _exit(127);
 }
@@ -90,6 +102,14 @@ int exitCodeOf(pid_t child) {
 }
 
 }  // namespace
+
+bool unprivilegedRunUnavailable() {
+    if (geteuid() != 0) return false;
+    const Unprivileged nobody = nobodyUser();
+    const pid_t child = fork();
+    if (child == 0) _exit(becomeUser(nobody) && access(MP3SUMMARY_TOOL, X_OK) == 0 ? 0 : 1);
+    return exitCodeOf(child) != 0;
+}
 
 bool limitsUnavailable() {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

@@ -30,6 +30,10 @@ struct RunSettings {
 ToolRun runTool(const std::vector<std::string> &arguments, const std::string &scratch,
                 const RunSettings &settings = RunSettings());
 
+// True when the tests run as root but nobody cannot reach the built tool, as in a
+// checkout below a folder of mode 0700: a run with `unprivileged` cannot start then.
+bool unprivilegedRunUnavailable();
+
 // True when the tool runs under a wrapper or a sanitizer, where limits on the
 // address space or on the user cannot be set.
 bool limitsUnavailable();
