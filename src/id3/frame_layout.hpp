@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "id3/byte_view.hpp"
+#include "id3/tag_bytes.hpp"
 #include "id3/tag_header.hpp"
 
 namespace mp3 {
@@ -33,8 +34,8 @@ constexpr size_t kPaddingUnknown = SIZE_MAX;
 // Reads the frame header at `position`. `padding` starts as kPaddingUnknown
 // for a tag; ID3v2.4 size recovery finds it when first needed and keeps it
 // there for the next frames. False when the header or its body does not fit
-// in the tag: such a frame is incomplete.
-bool readFrameHeader(ByteView tag, size_t position, TagVersion version, FrameHeader &header,
+// in the tag, or cannot be read: such a frame is incomplete.
+bool readFrameHeader(const TagBytes &tag, size_t position, TagVersion version, FrameHeader &header,
                      size_t &padding);
 
 }  // namespace mp3

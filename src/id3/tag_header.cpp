@@ -1,9 +1,20 @@
 // tag_header.cpp -- the ID3v2 tag header: versions, flags and the extended header.
 #include "id3/tag_header.hpp"
 
-#include "mp3reader.h"
+#include <cstring>
+
+#include "id3/synchsafe.hpp"
 
 namespace mp3 {
+
+bool readTagHeader(ByteView bytes, TagHeader &header) {
+    if (!bytes.has(kTagHeaderSize) || std::memcmp(bytes.data(), "ID3", 3) != 0) return false;
+    header.majorVersion = bytes.at(3);
+    header.revision = bytes.at(4);
+    header.flags = bytes.at(5);
+    header.tagSize = synchsafeValue(bytes.at(6), bytes.at(7), bytes.at(8), bytes.at(9));
+    return true;
+}
 
 bool isFrameIdentifier(ByteView bytes) {
     if (!bytes.has(4)) return false;
@@ -20,10 +31,9 @@ ByteView skipExtendedHeader(ByteView tag, TagVersion version) {
     if (!tag.has(4) || isFrameIdentifier(tag)) return tag;
     // ID3v2.3 stores a plain size that excludes its own four bytes; ID3v2.4 a
     // synchsafe size that includes them.
-    const uint64_t headerSize =
-        version == TagVersion::kV23
-            ? uint64_t{tag.bigEndian(0, 4)} + 4
-            : mp3SynchsafeInt(tag.at(0), tag.at(1), tag.at(2), tag.at(3));
+    const uint64_t headerSize = version == TagVersion::kV23
+                                    ? uint64_t{tag.bigEndian(0, 4)} + 4
+                                    : synchsafeValue(tag.at(0), tag.at(1), tag.at(2), tag.at(3));
     if (headerSize > tag.size()) return tag;
     return tag.after(static_cast<size_t>(headerSize));
 }

@@ -22,6 +22,17 @@ inline TagVersion tagVersionOf(uint8_t majorVersion) {
     return TagVersion::kV24;
 }
 
+// What the 10 bytes at the start of a file say of the tag after them.
+struct TagHeader {
+    uint8_t majorVersion = 0;  // byte 3
+    uint8_t revision = 0;      // byte 4
+    uint8_t flags = 0;         // byte 5
+    uint32_t tagSize = 0;      // the bytes after the header, synchsafe in bytes 6 to 9
+};
+
+// True when `bytes` begin with a whole header ("ID3" and nine more bytes).
+bool readTagHeader(ByteView bytes, TagHeader &header);
+
 // Four capital letters or digits.
 bool isFrameIdentifier(ByteView bytes);
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "id3/frame_text.hpp"
 #include "id3/text_decoding.hpp"
 #include "id3/text_values.hpp"
 #include "reader/host_calls.hpp"
@@ -43,13 +44,7 @@ char *storeText(ReaderContext *context, const TextPart *parts, size_t partCount)
     // end of its block.
     uint8_t *block = hostBytes(context, static_cast<int64_t>(room) + 1);
     if (block == nullptr) return nullptr;
-    size_t offset = 0;
-    for (size_t index = 0; index < partCount; ++index) {
-        const TextPart &part = parts[index];
-        size_t decoded = decodeText(part.encoding, part.bytes, block + offset, room - offset);
-        if (part.values) decoded = joinValues(block + offset, decoded);
-        offset += decoded;
-    }
+    writeText(parts, partCount, block, room);
     return reinterpret_cast<char *>(block);
 }
 

@@ -50,11 +50,12 @@ MP3READER_API int32_t mp3InitDoc(ReaderContext *context, void *, void *, DocStre
     uint8_t header[kTagHeaderSize] = {};
     if (streamRead(context, header, kTagHeaderSize) != kTagHeaderSize) return 6;
 
-    if (std::memcmp(header, "ID3", 3) == 0) {
+    TagHeader tag;
+    if (readTagHeader(ByteView(header, sizeof header), tag)) {
         context->tagKind = 2;
-        context->tagSize = mp3SynchsafeInt(header[6], header[7], header[8], header[9]);
-        state.tagVersion = header[3];
-        state.tagFlags = header[5];
+        context->tagSize = tag.tagSize;
+        state.tagVersion = tag.majorVersion;
+        state.tagFlags = tag.flags;
     } else {
         context->tagKind = 1;
     }

@@ -1,0 +1,57 @@
+// frame_walk.hpp -- the frames of an ID3v2 tag one by one, whatever its version and flags.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "id3/byte_view.hpp"
+#include "id3/frame_layout.hpp"
+#include "id3/tag_bytes.hpp"
+#include "id3/tag_header.hpp"
+
+namespace mp3 {
+
+struct Frame {
+    uint32_t word;        // the identifier's four bytes as one word, in their ID3v2.3 form
+    char identifier[5];   // the same as text; empty for an ID3v2.2 frame without successor
+    uint16_t flags;       // the frame's format flags as read big-endian (0 in ID3v2.2)
+    size_t bodyOffset;    // in the walked tag
+    size_t bodySize;      // as the header states it
+};
+
+// Walks the frames that follow the 10-byte tag header, in the order in which they
+// stand: the tag's unsynchronisation and extended header are honoured first, then
+// each frame header is read with its version's layout and size rules. The walk ends
+// at padding, at the end of the tag, or at a frame that does not fit (dropped).
+class FrameWalk {
+public:
+    FrameWalk(uint8_t *tag, size_t tagSize, uint8_t majorVersion, uint8_t tagFlags,
+              const TagLoading *loading = nullptr);
+
+    // The next frame, or false when the walk is over.
+    bool next(Frame &frame);
+
+    // The frame's content with its flags honoured: grouping byte and data length
+    // skipped, unsynchronisation undone in place. Empty when it cannot be read
+    // (compressed, encrypted, bytes that cannot be brought in) or holds nothing.
+    ByteView content(const Frame &frame);
+
+    // The bytes of the frame as they stand in the tag, header excluded.
+    ByteView body(const Frame &frame) const {
+        return tag_.view().after(frame.bodyOffset).first(frame.bodySize);
+    }
+
+    // True when the walk ended at a frame that did not fit in the tag.
+    bool endedIncomplete() const { return incomplete_; }
+
+private:
+    TagBytes tag_;
+    TagVersion version_;
+    uint8_t tagFlags_;
+    size_t position_ = 0;
+    size_t padding_ = kPaddingUnknown;
+    bool over_ = false;
+    bool incomplete_ = false;
+};
+
+}  // namespace mp3
