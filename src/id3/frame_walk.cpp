@@ -1,8 +1,6 @@
 // frame_walk.cpp -- the frames of an ID3v2 tag one by one, whatever its version and flags.
 #include "id3/frame_walk.hpp"
 
-#include <cstring>
-
 #include "id3/unsynchronisation.hpp"
 
 namespace mp3 {
@@ -41,35 +39,7 @@ FrameWalk::FrameWalk(uint8_t *tag, size_t tagSize, uint8_t majorVersion, uint8_t
     }
 }
 
-bool FrameWalk::next(Frame &frame) {
-    if (over_) return false;
-    const ByteView tag = tag_.view();
-    if (position_ >= tag.size() || !tag_.ensure(position_, 1) || tag.at(position_) == 0) {
-        over_ = true;
-        return false;
-    }
-    FrameHeader header;
-    if (!readFrameHeader(tag_, position_, version_, header, padding_)) {
-        over_ = true;
-        incomplete_ = true;
-        return false;
-    }
-    // Loaded as one word from the frame itself, not from the header's byte copy.
-    std::memcpy(&frame.word,
-                version_ == TagVersion::kV22 ? header.identifier
-                                             : reinterpret_cast<const char *>(tag.data() + position_),
-                sizeof(frame.word));
-    std::memcpy(frame.identifier, header.identifier, sizeof(frame.identifier));
-    frame.flags = header.flags;
-    frame.bodyOffset = position_ + header.headerSize;
-    frame.bodySize = header.bodySize;
-    position_ += header.headerSize + header.bodySize;
-    return true;
-}
-
-ByteView FrameWalk::content(const Frame &frame) {
-    if (!tag_.ensure(frame.bodyOffset, frame.bodySize)) return ByteView();
-    ByteView body = this->body(frame);
+ByteView FrameWalk::flaggedContent(const Frame &frame, ByteView body) {
     const uint16_t flags = frame.flags;
     if (version_ == TagVersion::kV22) return body;
     if (version_ == TagVersion::kV23) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "id3/byte_view.hpp"
 #include "id3/frame_layout.hpp"
@@ -45,6 +46,8 @@ public:
     bool endedIncomplete() const { return incomplete_; }
 
 private:
+    ByteView flaggedContent(const Frame &frame, ByteView body);
+
     TagBytes tag_;
     TagVersion version_;
     uint8_t tagFlags_;
@@ -53,5 +56,42 @@ private:
     bool over_ = false;
     bool incomplete_ = false;
 };
+
+// Inline: the reader calls both once per frame.
+inline bool FrameWalk::next(Frame &frame) {
+    if (over_) return false;
+    const ByteView tag = tag_.view();
+    if (position_ >= tag.size() || !tag_.ensure(position_, 1) || tag.at(position_) == 0) {
+        over_ = true;
+        return false;
+    }
+    FrameHeader header;
+    if (!readFrameHeader(tag_, position_, version_, header, padding_)) {
+        over_ = true;
+        incomplete_ = true;
+        return false;
+    }
+    // Loaded as one word from the frame itself, not from the header's byte copy.
+    std::memcpy(&frame.word,
+                version_ == TagVersion::kV22 ? header.identifier
+                                             : reinterpret_cast<const char *>(tag.data() + position_),
+                sizeof(frame.word));
+    std::memcpy(frame.identifier, header.identifier, sizeof(frame.identifier));
+    frame.flags = header.flags;
+    frame.bodyOffset = position_ + header.headerSize;
+    frame.bodySize = header.bodySize;
+    position_ += header.headerSize + header.bodySize;
+    return true;
+}
+
+inline ByteView FrameWalk::content(const Frame &frame) {
+    if (!tag_.ensure(frame.bodyOffset, frame.bodySize)) return ByteView();
+    const ByteView body(tag_.data() + frame.bodyOffset, frame.bodySize);
+    // Nearly every frame has no flags in a tag without unsynchronisation.
+    if (frame.flags == 0 && (version_ != TagVersion::kV24 || (tagFlags_ & kTagUnsynchronised) == 0)) {
+        return body;
+    }
+    return flaggedContent(frame, body);
+}
 
 }  // namespace mp3

@@ -16,11 +16,18 @@ extern "C" MP3READER_API int32_t mp3ExtractUserDefStr(ReaderContext *context, in
     if (entry == nullptr) return 0;
 
     const ByteView frame(body, size > 0 ? static_cast<size_t>(size) : 0);
-    const PropertyText text = propertyTextOf(frame, frameKindOf(description));
-    // A binary frame's block keeps one byte beyond the body for the terminator.
-    entry->value.string = text.partCount > 0
-                              ? storeText(context, text.parts, text.partCount)
-                              : storeBytes(context, text.bytes, static_cast<int64_t>(frame.size()) + 1);
+    const FrameKind kind = frameKindOf(description);
+    if (kind == FrameKind::kText) {
+        // Nearly every property: the body's values, straight.
+        entry->value.string = storeText(context, encodedValues(frame));
+    } else {
+        const PropertyText text = propertyTextOf(frame, kind);
+        // A binary frame's block keeps one byte beyond the body for the terminator.
+        entry->value.string =
+            text.partCount > 0
+                ? storeText(context, text.parts, text.partCount)
+                : storeBytes(context, text.bytes, static_cast<int64_t>(frame.size()) + 1);
+    }
     if (entry->value.string == nullptr) return 0;
 
     const size_t nameLength = std::strlen(description);
