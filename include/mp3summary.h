@@ -1,10 +1,11 @@
 /* mp3summary.h -- C interface of libmp3summary: a file's tags as people expect them.
  *
  * One call reads one file (a path, an open descriptor or bytes in memory)
- * through libmp3reader and returns an opaque result: a status, the common
- * keys (title, artist, album, ...) merged from ID3v2 and ID3v1 with every
- * text in UTF-8, the reader's own summary decoded the same way, warnings,
- * and the result as one JSON object. Results are independent: different
+ * in a few large reads, with libmp3reader's own tag model, and returns an
+ * opaque result: a status, the common keys (title, artist, album, ...)
+ * merged from ID3v2 and ID3v1 with every text in UTF-8, on request the
+ * reader's own summary decoded the same way, warnings, and the result as
+ * one JSON object. Results are independent: different
  * results may be made on different threads at once. Nothing here throws;
  * running out of memory is a status.
  */
@@ -39,10 +40,16 @@ typedef enum Mp3sStatus {
     MP3S_TOO_LARGE = 4  /* "too_large": the tag claims more than the per-file bound */
 } Mp3sStatus;
 
+/* Mp3sOptions.flags: what a read makes beyond the tags. */
+#define MP3S_WANT_RAW 0x1u /* the reader's own summary (mp3sRaw*, the JSON's "raw"): one more
+                              read of the file, through libmp3reader's entry points */
+
 typedef struct Mp3sOptions {
     uint32_t structSize;    /* sizeof(Mp3sOptions); set by mp3sOptionsInit */
     const char *encoding;   /* forced legacy encoding (an iconv name), or NULL to decode as usual */
     uint64_t maxFileMemory; /* per-file memory bound in bytes; 0 means the default, 64 MiB */
+    uint32_t flags;         /* MP3S_WANT_* bits; 0 by default. Absent from an older caller's
+                               smaller record, which reads as 0. */
 } Mp3sOptions;
 
 typedef struct Mp3sResult Mp3sResult; /* opaque; one per file, freed with mp3sFree */
@@ -80,7 +87,7 @@ MP3SUMMARY_API const char *mp3sTagKey(const Mp3sResult *result, size_t index);
 MP3SUMMARY_API const char *mp3sTagValue(const Mp3sResult *result, size_t index);
 MP3SUMMARY_API const char *mp3sTag(const Mp3sResult *result, const char *key); /* NULL: absent */
 
-/* The reader's own summary, values decoded to UTF-8. */
+/* The reader's own summary, values decoded to UTF-8; only with MP3S_WANT_RAW. */
 MP3SUMMARY_API const char *mp3sRawTitle(const Mp3sResult *result); /* NULL when none */
 MP3SUMMARY_API const char *mp3sRawAuthor(const Mp3sResult *result);
 MP3SUMMARY_API const char *mp3sRawComments(const Mp3sResult *result);
@@ -89,7 +96,8 @@ MP3SUMMARY_API const char *mp3sRawPropertyName(const Mp3sResult *result, size_t 
 MP3SUMMARY_API int32_t mp3sRawPropertyType(const Mp3sResult *result, size_t index); /* 1, 2 */
 MP3SUMMARY_API const char *mp3sRawPropertyText(const Mp3sResult *result, size_t index);
 MP3SUMMARY_API uint64_t mp3sRawPropertyNumber(const Mp3sResult *result, size_t index);
-/* 1 when the reader's summary is there (the file was read), 0 otherwise. */
+/* 1 when the reader's summary is there (asked for with MP3S_WANT_RAW, and the file was read),
+   0 otherwise. */
 MP3SUMMARY_API int mp3sHasRaw(const Mp3sResult *result);
 
 /* The name of ID3v1 genre number `number` (0 to 191), or NULL past the list. */

@@ -26,6 +26,7 @@ inline std::optional<std::string_view> genreName(uint64_t number) {
 struct Options {
     std::string encoding;        // forced legacy encoding, empty to decode as usual
     uint64_t maxFileMemory = 0;  // 0: the default bound
+    bool raw = false;            // the reader's own summary too (MP3S_WANT_RAW)
 };
 
 // Owns one Mp3sResult; views it hands out live as long as it does.
@@ -108,6 +109,7 @@ private:
         mp3sOptionsInit(&raw);
         raw.encoding = options.encoding.empty() ? nullptr : options.encoding.c_str();
         raw.maxFileMemory = options.maxFileMemory;
+        raw.flags = options.raw ? MP3S_WANT_RAW : 0;
         return raw;
     }
 

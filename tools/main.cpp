@@ -64,6 +64,7 @@ public:
           bound_(options.maxTagSize != 0 ? options.maxTagSize : MP3S_DEFAULT_MAX_FILE_MEMORY) {
         readOptions_.encoding = options.encoding;
         readOptions_.maxFileMemory = options.maxTagSize;
+        readOptions_.raw = options.raw;
     }
 
     // Running out of memory on one file is that file's error, not the run's.

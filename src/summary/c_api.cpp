@@ -31,6 +31,9 @@ ReadSettings settingsOf(const Mp3sOptions *options) {
         options->maxFileMemory != 0) {
         settings.maxFileMemory = options->maxFileMemory;
     }
+    if (has(offsetof(Mp3sOptions, flags), sizeof(options->flags))) {
+        settings.wantRaw = (options->flags & MP3S_WANT_RAW) != 0;
+    }
     return settings;
 }
 
@@ -39,7 +42,9 @@ Mp3sResult *readInto(const ByteSource &source, const Mp3sOptions *options) {
     Mp3sResult *result = new (std::nothrow) Mp3sResult;
     if (result == nullptr) return nullptr;
     try {
-        readFile(source, settingsOf(options), *result);
+        const ReadSettings settings = settingsOf(options);
+        result->rawWanted = settings.wantRaw;
+        summarizeFile(source, settings, *result);
     } catch (const std::bad_alloc &) {
         setFailure(*result, MP3S_IO_ERROR, ENOMEM, "out of memory");
         result->warnings.clear();

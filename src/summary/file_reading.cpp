@@ -1,29 +1,27 @@
-// file_reading.cpp -- the file read twice through the reader (ID3v2 alone, then ID3v1 alone),
-// once more for the reader's own view when both tags are there, all in one arena.
+// file_reading.cpp -- one file in a few large reads: the head with the ID3v2 tag, the tail with
+// the trailer, the frames walked once; the reader's own view only when asked for.
 #include "file_reading.hpp"
 
 #include <cerrno>
 #include <cstring>
 
 #include "arena_host.hpp"
+#include "display_decoding.hpp"
+#include "file_bytes.hpp"
+#include "id3/id3v1_layout.hpp"
+#include "id3/tag_header.hpp"
 #include "mp3_sniff.hpp"
-#include "summary_reading.hpp"
+#include "raw_view.hpp"
 #include "tag_merge.hpp"
-#include "text_decoding.hpp"
+#include "tag_reading.hpp"
+#include "utf8_validity.hpp"
 
 namespace mp3s {
 
 namespace {
 
-constexpr int64_t kHeaderSize = 10;
-constexpr int64_t kTrailerSize = 128;
-constexpr size_t kFieldSize = 30;
-constexpr size_t kShortCommentSize = 28;  // ID3v1.1: the track takes the comment's last two bytes
-constexpr size_t kYearOffset = 93;
-constexpr size_t kYearSize = 4;
-constexpr size_t kTrackMarkOffset = 125;
-constexpr size_t kTrackOffset = 126;
-constexpr size_t kGenreOffset = 127;
+// The bytes after the tag that the region holds too: where the audio starts.
+constexpr uint64_t kAudioStartBytes = 4 * 1024;
 // The reader's blocks for a tag of many tiny frames outweigh the tag several times over (about
 // six times for one-byte frames); the arena refuses past this multiple of the per-file bound,
 // plus room for its first chunks.
@@ -32,40 +30,120 @@ constexpr uint64_t kArenaFloor = 1024 * 1024;
 
 const char *const kTruncatedWarning = "the ID3v2 tag is truncated";
 
+void setReadFailure(Mp3sResult &result, int errorNumber) {
+    setFailure(result, MP3S_IO_ERROR, errorNumber, std::strerror(errorNumber));
+}
+
+// What the first reads told of the file.
+struct FileLayout {
+    int64_t size = 0;
+    bool hasHeader = false;
+    mp3::TagHeader header;
+    bool hasTrailer = false;
+    mp3::ByteView trailer;  // the 128 bytes, in the tail
+    int64_t tagEnd = 0;     // the file offset after the claimed tag
+    bool truncated = false;  // the claim runs into the trailer or past the file
+    bool tagReadable = false;  // within the per-file bound
+};
+
+FileLayout layoutOf(const FileBytes &bytes, int64_t size, uint64_t bound) {
+    FileLayout layout;
+    layout.size = size;
+    layout.hasHeader =
+        mp3::readTagHeader(mp3::ByteView(bytes.head(), bytes.headSize()), layout.header);
+    if (size >= static_cast<int64_t>(mp3::kTrailerSize) && bytes.tailSize() >= mp3::kTrailerSize) {
+        layout.trailer = mp3::ByteView(bytes.tail() + bytes.tailSize() - mp3::kTrailerSize,
+                                       mp3::kTrailerSize);
+        layout.hasTrailer = mp3::isTrailer(layout.trailer);
+    }
+    if (layout.hasHeader) {
+        const int64_t visibleEnd =
+            layout.hasTrailer ? size - static_cast<int64_t>(mp3::kTrailerSize) : size;
+        layout.tagEnd = mp3::kTagHeaderSize + int64_t{layout.header.tagSize};
+        layout.truncated = layout.tagEnd > visibleEnd;
+        layout.tagReadable = static_cast<uint64_t>(layout.tagEnd) <= bound;
+    }
+    return layout;
+}
+
+// A file with neither tag: MPEG audio without tags, or no MP3 at all.
+void classifyUntagged(const ByteSource &source, Mp3sResult &result) {
+    const SniffResult sniff = findMpegAudio(source);
+    if (sniff == SniffResult::ReadError) {
+        setReadFailure(result, errno);
+    } else if (sniff == SniffResult::NotMp3) {
+        setFailure(result, MP3S_NOT_MP3, 0, "not an MP3 file");
+    } else {
+        result.status = MP3S_NO_TAG;
+    }
+}
+
+// The ID3v1 fields as people read them, still in the file's encoding.
+Id3v1Fields trailerFieldsOf(mp3::ByteView trailer, TextPool &texts) {
+    const mp3::TrailerFields stored = mp3::readTrailerFields(trailer);
+    const auto text = [&](mp3::ByteView field, size_t capacity) {
+        const char *copy =
+            texts.copy(std::string_view(reinterpret_cast<const char *>(field.data()), field.size()));
+        return id3v1Text(copy, capacity, texts);
+    };
+    Id3v1Fields fields;
+    fields.title = text(stored.title, mp3::kTrailerFieldSize);
+    fields.artist = text(stored.artist, mp3::kTrailerFieldSize);
+    fields.album = text(stored.album, mp3::kTrailerFieldSize);
+    fields.comment = text(stored.comment, stored.track != 0 ? mp3::kTrailerShortCommentSize
+                                                            : mp3::kTrailerFieldSize);
+    fields.year = text(stored.year, mp3::kTrailerYearSize);
+    fields.track = stored.track;
+    fields.genre = stored.genre;
+    return fields;
+}
+
 enum class Pass { Done, Failed };
 
-// Runs one read and turns a failure of the file or of memory into the result's status.
-Pass runPass(const ByteSource &source, const ViewShape &shape, ArenaHost &arena, Mp3sResult &result,
-             NameCache &names, RawSummary &summary, bool &copied, bool &cameUpShort) {
-    ViewStream view(source, shape);
-    const ReadOutcome outcome = readThroughReader(arena, view.stream(), result.texts, names, summary);
-    const bool refused = arena.refusedForLimit();
-    const bool ranOut = arena.ranOut();
-    arena.reset();
+// The reader's own summary of the whole file, through its entry points, in an arena of its own.
+Pass readRawSummary(const ByteSource &source, uint64_t bound, Mp3sResult &result, RawSummary &raw,
+                    bool &copied) {
+    const uint64_t arenaLimit = bound > (UINT64_MAX - kArenaFloor) / kArenaPerBound
+                                    ? UINT64_MAX
+                                    : bound * kArenaPerBound + kArenaFloor;
+    ArenaHost arena(arenaLimit);
+    NameCache names;
+    ViewStream view(source, ViewShape{0, source.size, source.size});
+    const ReadOutcome outcome = readRawView(arena, view.stream(), result.texts, names, raw);
     if (view.readError() != 0) {
-        setFailure(result, MP3S_IO_ERROR, view.readError(), std::strerror(view.readError()));
+        setReadFailure(result, view.readError());
         return Pass::Failed;
     }
     // A refused block leaves the summary short even when the reader still copied one.
-    if (outcome == ReadOutcome::OutOfMemory || refused || ranOut) {
-        if (refused && !ranOut) {
+    if (outcome == ReadOutcome::OutOfMemory || arena.refusedForLimit() || arena.ranOut()) {
+        if (arena.refusedForLimit() && !arena.ranOut()) {
             setFailure(result, MP3S_TOO_LARGE, 0,
                        "reading the tag needs more memory than the per-file bound allows");
         } else {
-            setFailure(result, MP3S_IO_ERROR, ENOMEM, std::strerror(ENOMEM));
+            setReadFailure(result, ENOMEM);
         }
         return Pass::Failed;
     }
     copied = outcome == ReadOutcome::Copied;
-    cameUpShort = cameUpShort || view.cameUpShort();
     return Pass::Done;
 }
 
-const char *trailerText(const unsigned char *trailer, size_t offset, size_t size, TextPool &texts) {
-    size_t length = 0;
-    while (length < size && trailer[offset + length] != 0) ++length;
-    return id3v1Text(texts.copy(std::string_view(reinterpret_cast<const char *>(trailer + offset), length)),
-                     size, texts);
+// In the reader's summary of a file with a trailer, these came from it, 30 bytes as stored:
+// a last UTF-8 sequence cut at the field's end goes, as it does in the tags.
+void dropCutSequences(RawSummary &raw, TextPool &texts) {
+    const auto cut = [&](const char *text) {
+        if (text == nullptr) return text;
+        std::string_view view(text);
+        if (view.size() < mp3::kTrailerFieldSize) return text;
+        const size_t whole = withoutCutSequence(view.substr(0, mp3::kTrailerFieldSize));
+        return whole == std::string_view::npos ? text : texts.copy(view.substr(0, whole));
+    };
+    raw.title = cut(raw.title);
+    raw.author = cut(raw.author);
+    raw.comments = cut(raw.comments);
+    if (!raw.properties.empty() && raw.properties[0].type == MP3_VALUE_STRING) {
+        raw.properties[0].text = cut(raw.properties[0].text);
+    }
 }
 
 }  // namespace
@@ -81,141 +159,69 @@ void setFailure(Mp3sResult &result, Mp3sStatus status, int errorNumber, std::str
     result.codePage = 0;
 }
 
-void readFile(const ByteSource &source, const ReadSettings &settings, Mp3sResult &result) {
+void summarizeFile(const ByteSource &source, const ReadSettings &settings, Mp3sResult &result) {
     const int64_t size = source.size;
     if (size <= 0) {
         setFailure(result, MP3S_NOT_MP3, 0, "not an MP3 file");
         return;
     }
-    unsigned char header[kHeaderSize] = {};
-    int64_t got = source.readAt(0, header, sizeof header);
-    if (got < 0) {
-        const int error = errno;
-        setFailure(result, MP3S_IO_ERROR, error, std::strerror(error));
+    FileBytes bytes(source);
+    if (!bytes.readHead() || !bytes.readTail()) {
+        setReadFailure(result, bytes.readError());
         return;
     }
-    const bool hasHeader = got == kHeaderSize && std::memcmp(header, "ID3", 3) == 0;
-    unsigned char trailer[kTrailerSize] = {};
-    bool hasTrailer = false;
-    if (size >= kTrailerSize) {
-        got = source.readAt(size - kTrailerSize, trailer, sizeof trailer);
-        if (got < 0) {
-            const int error = errno;
-            setFailure(result, MP3S_IO_ERROR, error, std::strerror(error));
-            return;
-        }
-        hasTrailer = got == kTrailerSize && std::memcmp(trailer, "TAG", 3) == 0;
-    }
-
-    if (!hasHeader && !hasTrailer) {
-        const SniffResult sniff = findMpegAudio(source);
-        if (sniff == SniffResult::ReadError) {
-            const int error = errno;
-            setFailure(result, MP3S_IO_ERROR, error, std::strerror(error));
-        } else if (sniff == SniffResult::NotMp3) {
-            setFailure(result, MP3S_NOT_MP3, 0, "not an MP3 file");
-        } else {
-            result.status = MP3S_NO_TAG;
-            result.hasRaw = true;
-        }
-        return;
-    }
-
     const uint64_t bound = settings.maxFileMemory;
-    const uint64_t arenaLimit =
-        bound > (UINT64_MAX - kArenaFloor) / kArenaPerBound ? UINT64_MAX : bound * kArenaPerBound + kArenaFloor;
-    ArenaHost arena(arenaLimit);
-    NameCache names;
-    const int64_t visibleEnd = hasTrailer ? size - kTrailerSize : size;
-    bool truncated = false;
-    bool cameUpShort = false;
-
-    RawSummary id3v2;
-    bool haveId3v2 = false;
-    int64_t tagEnd = 0;
-    bool tagReadable = true;
-    if (hasHeader) {
-        const int64_t tagSize = mp3SynchsafeInt(header[6], header[7], header[8], header[9]);
-        tagEnd = kHeaderSize + tagSize;
-        truncated = tagEnd > visibleEnd;
-        tagReadable = static_cast<uint64_t>(tagEnd) <= bound;
-        if (!tagReadable && !truncated) {
-            setFailure(result, MP3S_TOO_LARGE, 0,
-                       "the ID3v2 tag claims " + std::to_string(tagEnd) +
-                           " bytes, more than the per-file bound of " + std::to_string(bound));
-            return;
-        }
-        // A claim beyond both the file and the bound: nothing of the tag is read.
-        if (tagReadable && tagSize > 0) {
-            // The stream ends 128 zero bytes after the tag, so the reader finds no trailer in it.
-            const ViewShape shape{0, std::min(tagEnd, visibleEnd), tagEnd + kTrailerSize};
-            if (runPass(source, shape, arena, result, names, id3v2, haveId3v2, cameUpShort) ==
-                Pass::Failed) {
-                return;
-            }
-        }
+    const FileLayout layout = layoutOf(bytes, size, bound);
+    if (!layout.hasHeader && !layout.hasTrailer) {
+        classifyUntagged(source, result);
+        if (result.status == MP3S_NO_TAG) result.hasRaw = settings.wantRaw;
+        return;
     }
-
-    RawSummary id3v1Read;
-    bool haveId3v1 = false;
-    if (hasTrailer) {
-        const ViewShape shape{size - kTrailerSize, kTrailerSize, kTrailerSize};
-        bool unused = false;
-        if (runPass(source, shape, arena, result, names, id3v1Read, haveId3v1, unused) == Pass::Failed) {
-            return;
-        }
+    if (layout.hasHeader && !layout.tagReadable && !layout.truncated) {
+        setFailure(result, MP3S_TOO_LARGE, 0,
+                   "the ID3v2 tag claims " + std::to_string(layout.tagEnd) +
+                       " bytes, more than the per-file bound of " + std::to_string(bound));
+        return;
     }
-
-    // The reader's own view of the whole file. With one tag, the read above that saw it is
-    // that view already; a truncated tag leaves the reader nothing to give.
-    enum class RawFrom { OwnRead, Id3v2Read, Id3v1Read, Nothing };
-    RawSummary plain;
-    RawFrom rawFrom = RawFrom::Nothing;
-    if (hasHeader && hasTrailer) {
-        if (tagReadable) {
-            bool copied = false;
-            bool unused = false;
-            if (runPass(source, ViewShape{0, size, size}, arena, result, names, plain, copied,
-                        unused) == Pass::Failed) {
-                return;
-            }
-            rawFrom = RawFrom::OwnRead;
-        }
-    } else if (!truncated && !cameUpShort) {
-        rawFrom = haveId3v2 ? RawFrom::Id3v2Read : haveId3v1 ? RawFrom::Id3v1Read : RawFrom::Nothing;
-    }
-    if (truncated || cameUpShort) result.warnings.emplace_back(kTruncatedWarning);
 
     TextPool &texts = result.texts;
-    Id3v1Fields fields;
-    if (hasTrailer) {
-        const bool hasTrack = trailer[kTrackMarkOffset] == 0 && trailer[kTrackOffset] != 0;
-        if (haveId3v1) {
-            fields.title = id3v1Text(id3v1Read.title, kFieldSize, texts);
-            fields.artist = id3v1Text(id3v1Read.author, kFieldSize, texts);
-            fields.comment = id3v1Text(id3v1Read.comments, hasTrack ? kShortCommentSize : kFieldSize, texts);
-            for (const RawProperty &property : id3v1Read.properties) {
-                if (property.name != nullptr && std::strcmp(property.name, "Album") == 0) {
-                    fields.album = id3v1Text(property.text, kFieldSize, texts);
-                }
-            }
+    RawSummary id3v2;
+    // A claim beyond both the file and the bound: nothing of the tag is read.
+    const bool haveId3v2 = layout.hasHeader && layout.tagReadable && layout.header.tagSize > 0;
+    if (haveId3v2) {
+        const uint64_t visibleEnd =
+            static_cast<uint64_t>(layout.hasTrailer ? size - static_cast<int64_t>(mp3::kTrailerSize) : size);
+        const uint64_t tagEnd = static_cast<uint64_t>(layout.tagEnd);
+        const uint64_t regionEnd =
+            layout.truncated ? tagEnd : std::min<uint64_t>(tagEnd + kAudioStartBytes, size);
+        bytes.holdRegion(regionEnd, layout.truncated ? visibleEnd : regionEnd);
+        if (!readId3v2(bytes, layout.header, texts, id3v2)) {
+            setReadFailure(result, bytes.readError());
+            return;
         }
-        fields.year = trailerText(trailer, kYearOffset, kYearSize, texts);
-        fields.track = hasTrack ? trailer[kTrackOffset] : 0;
-        fields.genre = trailer[kGenreOffset];
     }
 
-    TextDecoding decoding(texts);
+    RawSummary raw;
+    bool haveRaw = false;
+    if (settings.wantRaw && !layout.truncated && !bytes.cameUpShort() &&
+        (!layout.hasHeader || layout.tagReadable)) {
+        if (readRawSummary(source, bound, result, raw, haveRaw) == Pass::Failed) return;
+        if (haveRaw && layout.hasTrailer) dropCutSequences(raw, texts);
+    }
+    if (layout.truncated || bytes.cameUpShort()) result.warnings.emplace_back(kTruncatedWarning);
+
+    Id3v1Fields fields;
+    if (layout.hasTrailer) fields = trailerFieldsOf(layout.trailer, texts);
+
+    DisplayDecoding decoding(texts);
     decoding.consider(id3v2);
-    if (rawFrom == RawFrom::OwnRead) decoding.consider(plain);
-    if (rawFrom == RawFrom::Id3v1Read) decoding.consider(id3v1Read);
+    if (haveRaw) decoding.consider(raw);
     for (const char *text : {fields.title, fields.artist, fields.album, fields.comment, fields.year}) {
         decoding.consider(text);
     }
     decoding.choose(settings.forcedEncoding, id3v2.codePage);
     decoding.show(id3v2);
-    if (rawFrom == RawFrom::OwnRead) decoding.show(plain);
-    if (rawFrom == RawFrom::Id3v1Read) decoding.show(id3v1Read);
+    if (haveRaw) decoding.show(raw);
     fields.title = decoding.shown(fields.title);
     fields.artist = decoding.shown(fields.artist);
     fields.album = decoding.shown(fields.album);
@@ -225,14 +231,9 @@ void readFile(const ByteSource &source, const ReadSettings &settings, Mp3sResult
     result.status = MP3S_OK;
     result.codePage = id3v2.codePage;
     result.encoding = decoding.encoding().empty() ? nullptr : texts.copy(decoding.encoding());
-    result.tags = mergeTags(haveId3v2 ? &id3v2 : nullptr, hasTrailer ? &fields : nullptr, texts);
-    switch (rawFrom) {
-        case RawFrom::OwnRead: result.raw = std::move(plain); break;
-        case RawFrom::Id3v2Read: result.raw = std::move(id3v2); break;
-        case RawFrom::Id3v1Read: result.raw = std::move(id3v1Read); break;
-        case RawFrom::Nothing: break;
-    }
-    result.hasRaw = true;
+    result.tags = mergeTags(haveId3v2 ? &id3v2 : nullptr, layout.hasTrailer ? &fields : nullptr, texts);
+    if (haveRaw) result.raw = std::move(raw);
+    result.hasRaw = settings.wantRaw;
 }
 
 }  // namespace mp3s

@@ -12,10 +12,11 @@ namespace mp3s {
 struct ReadSettings {
     std::string forcedEncoding;  // empty: decide per file
     uint64_t maxFileMemory = MP3S_DEFAULT_MAX_FILE_MEMORY;
+    bool wantRaw = false;        // the reader's own summary too
 };
 
-// Fills `result`. Throws std::bad_alloc when memory runs out outside the reader.
-void readFile(const ByteSource &source, const ReadSettings &settings, Mp3sResult &result);
+// Fills `result`. Throws std::bad_alloc when memory runs out.
+void summarizeFile(const ByteSource &source, const ReadSettings &settings, Mp3sResult &result);
 
 void setFailure(Mp3sResult &result, Mp3sStatus status, int errorNumber, std::string error);
 

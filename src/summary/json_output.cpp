@@ -103,10 +103,11 @@ std::string jsonOf(const Mp3sResult &result, const char *fileName, size_t fileNa
     out += "},\"codePage\":" + std::to_string(result.codePage);
     out += ",\"encoding\":";
     appendTextOrNull(out, result.encoding);
-    out += ",\"raw\":";
-    if (!result.hasRaw) {
-        out += "null";
-    } else {
+    // The reader's own summary, when it was asked for.
+    if (result.rawWanted && !result.hasRaw) {
+        out += ",\"raw\":null";
+    } else if (result.rawWanted) {
+        out += ",\"raw\":";
         const RawSummary &raw = result.raw;
         out += "{\"title\":";
         appendTextOrNull(out, raw.title);

@@ -17,6 +17,7 @@ struct Mp3sResult {
     const char *encoding = nullptr;  // the legacy encoding used, or null
     uint32_t codePage = 0;
     std::vector<std::pair<const char *, const char *>> tags;  // key, value in output order
+    bool rawWanted = false;  // MP3S_WANT_RAW: the JSON has a "raw" member
     bool hasRaw = false;
     mp3s::RawSummary raw;
     std::vector<std::string> warnings;

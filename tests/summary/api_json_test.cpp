@@ -21,7 +21,13 @@ TEST(Json, ReadFileHasEveryMemberInOrder) {
     Id3v1Fields fields;
     fields.title = "Title";
     fields.genre = 12;
-    mp3s::Result result = readBytes(mpegAudio(1) + id3v1(fields));
+    const Bytes file = mpegAudio(1) + id3v1(fields);
+    // Without the reader's own summary asked for, there is no "raw" member.
+    mp3s::Result plain = readBytes(file);
+    EXPECT_EQ(keysOf(Json::parse(std::string(plain.json("a.mp3")))),
+              (std::vector<std::string>{"file", "ok", "status", "tags", "codePage", "encoding",
+                                        "warnings"}));
+    mp3s::Result result = readBytes(file, withRaw());
     const Json object = Json::parse(std::string(result.json("a.mp3")));
     EXPECT_EQ(keysOf(object), (std::vector<std::string>{"file", "ok", "status", "tags", "codePage",
                                                         "encoding", "raw", "warnings"}));
@@ -32,7 +38,7 @@ TEST(Json, ReadFileHasEveryMemberInOrder) {
 }
 
 TEST(Json, FailureHasAnErrorAndNoRaw) {
-    mp3s::Result result = readBytes(bytesOf("plain text, not audio"));
+    mp3s::Result result = readBytes(bytesOf("plain text, not audio"), withRaw());
     const Json object = Json::parse(std::string(result.json("t.mp3")));
     EXPECT_EQ(keysOf(object), (std::vector<std::string>{"file", "ok", "status", "error", "tags",
                                                         "codePage", "encoding", "raw", "warnings"}));

@@ -121,7 +121,8 @@ TEST(Merge, Id3v2WinsFieldByFieldAndId3v1FillsTheGaps) {
                                         .frame("TALB", latin1Body("Tag Album"))
                                         .frame("TRCK", latin1Body("4/10"))
                                         .build() +
-                                    mpegAudio(2) + id3v1(fullTrailer()));
+                                    mpegAudio(2) + id3v1(fullTrailer()),
+                                withRaw());
     EXPECT_EQ(tagOf(result, "title"), longTitle);
     EXPECT_EQ(tagOf(result, "album"), "Tag Album");
     EXPECT_EQ(tagOf(result, "track"), "4/10");

@@ -58,8 +58,13 @@ TEST_P(Statuses, EachKindOfFileHasItsStatus) {
     EXPECT_EQ(result.ok(), c.status == MP3S_OK || c.status == MP3S_NO_TAG);
     EXPECT_EQ(result.error().has_value(), !result.ok());
     EXPECT_EQ(tagOf(result, "title"), c.title != nullptr ? c.title : "(absent)");
-    EXPECT_EQ(result.hasRaw(), result.ok());
+    EXPECT_FALSE(result.hasRaw());  // not asked for
     EXPECT_EQ(result.warningCount(), 0u);
+    // Asked for, the reader's own summary changes nothing else.
+    mp3s::Result withItsOwn = readBytes(c.file(), withRaw());
+    EXPECT_EQ(withItsOwn.status(), c.status);
+    EXPECT_EQ(withItsOwn.hasRaw(), withItsOwn.ok());
+    EXPECT_EQ(tagOf(withItsOwn, "title"), tagOf(result, "title"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Statuses, ::testing::ValuesIn(kStatuses),
@@ -87,7 +92,7 @@ TEST(Bound, TagOfManyTinyFramesFitsABoundJustAboveItsSize) {
     Id3v2Builder tag(4);
     for (int index = 0; index < 20000; ++index) tag.frame("TPE1", Bytes{0});
     const Bytes file = tag.build() + mpegAudio(1);
-    mp3s::Options tight;
+    mp3s::Options tight = withRaw();
     tight.maxFileMemory = file.size();
     mp3s::Result read = readBytes(file, tight);
     EXPECT_EQ(read.status(), MP3S_OK);

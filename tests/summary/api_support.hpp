@@ -12,6 +12,12 @@ inline mp3s::Result readBytes(const mp3test::Bytes &bytes, const mp3s::Options &
     return mp3s::Result::readMemory(bytes.data(), bytes.size(), options);
 }
 
+// The options that ask for the reader's own summary too.
+inline mp3s::Options withRaw(mp3s::Options options = {}) {
+    options.raw = true;
+    return options;
+}
+
 // The value of `key`, or "(absent)".
 inline std::string tagOf(const mp3s::Result &result, const std::string &key) {
     const auto value = result.tag(key);

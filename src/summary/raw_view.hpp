@@ -1,4 +1,4 @@
-// summary_reading.hpp -- one read of a file through the reader's table of entry points.
+// raw_view.hpp -- the reader's own summary of a file, through the reader's table of entry points.
 #pragma once
 
 #include <string_view>
@@ -22,7 +22,7 @@ enum class ReadOutcome {
 // Allocates a context from `arena`, binds `stream`, asks for the summary, copies it into
 // `summary` (texts into `texts`, as stored), releases it and frees the context.
 // Throws std::bad_alloc when the copy runs out of memory.
-ReadOutcome readThroughReader(ArenaHost &arena, DocStream *stream, TextPool &texts,
+ReadOutcome readRawView(ArenaHost &arena, DocStream *stream, TextPool &texts,
                               NameCache &names, RawSummary &summary);
 
 }  // namespace mp3s

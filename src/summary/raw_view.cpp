@@ -1,5 +1,5 @@
-// summary_reading.cpp -- drives one context through the reader and copies its summary out.
-#include "summary_reading.hpp"
+// raw_view.cpp -- drives one context through the reader and copies its summary out.
+#include "raw_view.hpp"
 
 #include <cstring>
 
@@ -60,7 +60,7 @@ void fillAsHost(const ReaderInterface &reader, ReaderContext *context) {
 
 }  // namespace
 
-ReadOutcome readThroughReader(ArenaHost &arena, DocStream *stream, TextPool &texts,
+ReadOutcome readRawView(ArenaHost &arena, DocStream *stream, TextPool &texts,
                               NameCache &names, RawSummary &summary) {
     ReaderInterface reader{};
     mp3GetReaderInterface(&reader);

@@ -1,4 +1,4 @@
-// text_decoding.hpp -- one file's texts in UTF-8: valid UTF-8 kept, the rest from one encoding.
+// display_decoding.hpp -- one file's texts in UTF-8: valid UTF-8 kept, the rest from one encoding.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +12,9 @@
 namespace mp3s {
 
 // Collect every text of the file first, then choose, then show each.
-class TextDecoding {
+class DisplayDecoding {
 public:
-    explicit TextDecoding(TextPool &texts) : texts_(texts) {}
+    explicit DisplayDecoding(TextPool &texts) : texts_(texts) {}
 
     void consider(const char *text);
     void consider(const RawSummary &summary);

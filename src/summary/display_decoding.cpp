@@ -1,5 +1,5 @@
-// text_decoding.cpp -- the rule for showing a file's texts as UTF-8.
-#include "text_decoding.hpp"
+// display_decoding.cpp -- the rule for showing a file's texts as UTF-8.
+#include "display_decoding.hpp"
 
 #include <cstring>
 
@@ -9,13 +9,13 @@
 
 namespace mp3s {
 
-void TextDecoding::consider(const char *text) {
+void DisplayDecoding::consider(const char *text) {
     if (text == nullptr) return;
     const std::string_view view(text);
     if (!isValidUtf8(view)) legacy_.push_back(view);
 }
 
-void TextDecoding::consider(const RawSummary &summary) {
+void DisplayDecoding::consider(const RawSummary &summary) {
     consider(summary.title);
     consider(summary.author);
     consider(summary.comments);
@@ -25,7 +25,7 @@ void TextDecoding::consider(const RawSummary &summary) {
     }
 }
 
-void TextDecoding::choose(const std::string &forcedEncoding, uint32_t codePage) {
+void DisplayDecoding::choose(const std::string &forcedEncoding, uint32_t codePage) {
     encoding_.clear();
     if (legacy_.empty()) return;
     if (!forcedEncoding.empty()) {
@@ -42,12 +42,12 @@ void TextDecoding::choose(const std::string &forcedEncoding, uint32_t codePage) 
     encoding_ = guessEncoding(legacy_);
 }
 
-const char *TextDecoding::shown(const char *text) {
+const char *DisplayDecoding::shown(const char *text) {
     if (text == nullptr || isValidUtf8(text)) return text;
     return texts_.copy(decodeToUtf8(text, encoding_.empty() ? kFallbackEncoding : encoding_));
 }
 
-void TextDecoding::show(RawSummary &summary) {
+void DisplayDecoding::show(RawSummary &summary) {
     summary.title = shown(summary.title);
     summary.author = shown(summary.author);
     summary.comments = shown(summary.comments);
