@@ -16,6 +16,7 @@ class Options(ctypes.Structure):
         ("structSize", ctypes.c_uint32),
         ("encoding", ctypes.c_char_p),
         ("maxFileMemory", ctypes.c_uint64),
+        ("flags", ctypes.c_uint32),
     ]
 
 

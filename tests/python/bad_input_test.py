@@ -28,7 +28,7 @@ def test_each_bad_file_carries_its_status(bad_files, tool_json):
         result = mp3summary.read(path)
         assert (result["ok"], result["status"]) == (False, status), case
         assert isinstance(result["error"], str) and result["error"], case
-        assert result["tags"] == {} and result["raw"] is None, case
+        assert result["tags"] == {} and "raw" not in result, case
         # The tool words a folder's reason its own way (it suggests -r).
         tool_line = tool_json([path])[0]
         assert tool_line["error"].startswith(result["error"]), case

@@ -81,7 +81,7 @@ TEST_P(BadInput, OneErrorLineExitOneAndTheOtherFilesStillRead) {
     EXPECT_EQ(failed["status"], GetParam().status);
     EXPECT_EQ(failed["error"], GetParam().reason);
     EXPECT_EQ(failed["tags"], Json::object());
-    EXPECT_EQ(failed["raw"], nullptr);
+    EXPECT_FALSE(failed.contains("raw"));  // the reader's own summary was not asked for
     EXPECT_EQ(Json::parse(objects[2])["tags"]["title"], "Good One");
 }
 
@@ -106,7 +106,7 @@ TEST(BadInput, UnreadableFileIsReportedWithItsReason) {
 TEST(BadInput, FileWithoutTagsIsNotAnError) {
     ScratchFolder scratch;
     const std::string silent = scratch.write("silent.mp3", mpegAudio(3));
-    const ToolRun run = runTool({"--json", silent}, scratch.path());
+    const ToolRun run = runTool({"--json", "--raw", silent}, scratch.path());
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
     const Json object = Json::parse(run.out);

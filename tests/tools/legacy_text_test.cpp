@@ -78,7 +78,7 @@ TEST_P(LegacyTexts, JsonShowsTheTextsAsTheTaggerMeantThem) {
     const LegacyCase &c = GetParam();
     const Bytes bytes = fileFor(c);
     const std::string path = scratch_.write("legacy.mp3", bytes);
-    const ToolRun run = runTool({"--json", path}, scratch_.path());
+    const ToolRun run = runTool({"--json", "--raw", path}, scratch_.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const Json object = Json::parse(run.out);
     EXPECT_EQ(object["tags"]["title"], c.title);
@@ -173,7 +173,7 @@ TEST(ControlCharacters, PersonReadableFormEscapesThemAndJsonKeepsThem) {
     }
     EXPECT_EQ(linesOf(human.out), expectedFor(bytes, path).humanLines);
 
-    const ToolRun json = runTool({"--json", path}, scratch.path());
+    const ToolRun json = runTool({"--json", "--raw", path}, scratch.path());
     const Json object = Json::parse(json.out);
     EXPECT_EQ(object["tags"]["title"], title);
     EXPECT_EQ(object["tags"]["album"], "Album\nWith Newline");

@@ -106,7 +106,7 @@ protected:
 TEST_P(OutputForms, JsonLineMatchesTheLibrarysSummary) {
     const Bytes bytes = GetParam().file();
     const std::string path = scratch_.write("song.mp3", bytes);
-    const ToolRun run = runTool({"--json", path}, scratch_.path());
+    const ToolRun run = runTool({"--json", "--raw", path}, scratch_.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const auto lines = linesOf(run.out);
@@ -202,7 +202,7 @@ TEST_P(GenreNames, GenreShowsItsNumberAndNameInTheListRange) {
     EXPECT_TRUE(found) << human.out;
 
     // JSON keeps the bare number, an integer.
-    const ToolRun json = runTool({"--json", path}, scratch.path());
+    const ToolRun json = runTool({"--json", "--raw", path}, scratch.path());
     const Json object = Json::parse(json.out);
     bool inJson = false;
     for (const Json &property : object["raw"]["properties"]) {

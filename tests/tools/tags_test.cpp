@@ -40,7 +40,7 @@ TEST(Tags, BothTagsShowTheFullId3v2TitleAndFillTheRestFromId3v1) {
                                       "  Date:   1999",
                                       "  Track:  7",
                                   }));
-    const ToolRun json = runTool({"--json", path}, scratch.path());
+    const ToolRun json = runTool({"--json", "--raw", path}, scratch.path());
     const Json object = Json::parse(json.out);
     EXPECT_EQ(object["tags"]["title"], kLongTitle);
     // The reader's own view keeps the trailer's title.
