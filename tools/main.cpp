@@ -12,6 +12,7 @@
 
 #include "control_escape.hpp"
 #include "file_opening.hpp"
+#include "file_report.hpp"
 #include "memory_budget.hpp"
 #include "mp3reader.h"
 #include "mp3summary.hpp"
@@ -22,7 +23,6 @@
 #include "path_source.hpp"
 #include "progress_line.hpp"
 #include "stop_signals.hpp"
-#include "summary_reading.hpp"
 
 using namespace mp3summary;
 
@@ -79,7 +79,7 @@ public:
                 const uint64_t claim = file.claimedTagBytes();
                 const bool shared = claim >= kSmallestBudgetedTag && claim <= bound_;
                 const BudgetShare share(budget_, shared ? claim : 0);
-                result = readFile(file.fd(), item.path, readOptions_, json_, raw_);
+                result = reportFile(file.fd(), item.path, readOptions_, json_, raw_);
             }
         } catch (const std::bad_alloc &) {
             if (result.path.empty()) result.path = std::move(item.path);
