@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "arena_host.hpp"
+#include "bump_host.hpp"
 #include "bench_host.hpp"
 #include "corpus.hpp"
 #include "mp3reader.h"
@@ -18,7 +18,7 @@ constexpr size_t kHeaderSize = 10;
 
 // What a host does once a document's context is freed.
 inline void documentDone(CountingHost &) {}
-inline void documentDone(ArenaHost &host) { host.documentDone(); }
+inline void documentDone(BumpHost &host) { host.documentDone(); }
 
 // One document through the reader's table, as a host drives it.
 template <typename Host>

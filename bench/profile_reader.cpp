@@ -28,7 +28,7 @@ int main(int argc, char **argv) {
     ReaderInterface table;
     mp3GetReaderInterface(&table);
     CountingHost host;
-    ArenaHost arena;
+    BumpHost arena;
     uint64_t sum = 0;
     for (long pass = 0; pass < passes; ++pass) {
         for (const CorpusFile &file : files) {

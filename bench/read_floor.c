@@ -21,7 +21,7 @@ static int readAt(int fd, unsigned char *out, size_t count, off_t offset) {
 }
 
 /* Returns the checksum of what it read, and sets *ok to 0 when a read failed. */
-static uint64_t readFile(const char *path, int *ok) {
+static uint64_t readTagBytes(const char *path, int *ok) {
     unsigned char header[kHeaderBytes];
     unsigned char trailer[kTrailerBytes];
     struct stat info;
@@ -67,7 +67,7 @@ int main(int argc, char **argv) {
             int ok;
             if (entry->d_name[0] == '.') continue;
             snprintf(path, sizeof path, "%s/%s", argv[arg], entry->d_name);
-            sum += readFile(path, &ok);
+            sum += readTagBytes(path, &ok);
             failed |= !ok;
             ++files;
         }

@@ -322,7 +322,7 @@ int main(int argc, char **argv) {
         benchmark::RegisterBenchmark((prefix + "floor").c_str(), benchFloor, files);
         benchmark::RegisterBenchmark((prefix + "mp3reader").c_str(), benchReader<CountingHost>,
                                      files);
-        benchmark::RegisterBenchmark((prefix + "mp3reader-arena").c_str(), benchReader<ArenaHost>,
+        benchmark::RegisterBenchmark((prefix + "mp3reader-arena").c_str(), benchReader<BumpHost>,
                                      files);
 #ifdef MP3READER_BENCH_TAGLIB
         benchmark::RegisterBenchmark((prefix + "taglib").c_str(), benchTagLib, files);

@@ -38,15 +38,6 @@ OpenedFile::OpenedFile(const PathItem &item) {
     fd_ = fd;
 }
 
-uint64_t OpenedFile::claimedTagBytes() const {
-    unsigned char header[10];
-    if (fd_ < 0 || ::pread(fd_, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) return 0;
-    if (header[0] != 'I' || header[1] != 'D' || header[2] != '3') return 0;
-    uint64_t size = 0;
-    for (int index = 6; index < 10; ++index) size = (size << 7) | (header[index] & 0x7F);
-    return size;
-}
-
 OpenedFile::~OpenedFile() {
     if (fd_ >= 0) ::close(fd_);
 }

@@ -1,7 +1,6 @@
 // file_opening.hpp -- opens a named or found file for reading, refusing folders and special files.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "path_item.hpp"
@@ -17,8 +16,6 @@ public:
 
     int fd() const { return fd_; }         // -1 when `error` is set
     const std::string &error() const { return error_; }
-    // The bytes an ID3v2 header at the start claims for its tag, or 0.
-    uint64_t claimedTagBytes() const;
 
 private:
     int fd_ = -1;

@@ -12,8 +12,8 @@
 
 #include "control_escape.hpp"
 #include "file_opening.hpp"
+#include "file_report.hpp"
 #include "memory_budget.hpp"
-#include "mp3reader.h"
 #include "mp3summary.hpp"
 #include "options.hpp"
 #include "ordered_jobs.hpp"
@@ -22,7 +22,6 @@
 #include "path_source.hpp"
 #include "progress_line.hpp"
 #include "stop_signals.hpp"
-#include "summary_reading.hpp"
 
 using namespace mp3summary;
 
@@ -77,10 +76,10 @@ public:
             } else {
                 // The whole tag is held at once; one over the bound is refused unread, and
                 // small ones never wait here.
-                const uint64_t claim = file.claimedTagBytes();
+                const uint64_t claim = mp3sClaimedTagBytes(file.fd());
                 const bool shared = claim >= kSmallestBudgetedTag && claim <= bound_;
                 const BudgetShare share(budget_, shared ? claim : 0);
-                result = readFile(file.fd(), item.path, readOptions_, json_, raw_);
+                result = reportFile(file.fd(), item.path, readOptions_, json_, raw_);
             }
         } catch (const std::bad_alloc &) {
             if (result.path.empty()) result.path = std::move(item.path);
@@ -172,8 +171,7 @@ int main(int argc, char **argv) {
     }
     if (options.version) {
         writer.add(std::string("mp3summary ") + MP3SUMMARY_VERSION + " (mp3reader interface " +
-                   std::to_string(MP3READER_VERSION_MAJOR) + "." + std::to_string(MP3READER_VERSION_MINOR) +
-                   "." + std::to_string(MP3READER_VERSION_PATCH) + ")\n");
+                   mp3sReaderInterfaceVersion() + ")\n");
         writer.flush();
         return writer.failed() ? kOutputFailed : kAllRead;
     }

@@ -14,8 +14,6 @@ public:
     // Waits until `bytes` fit beside what the other threads hold; a claim
     // larger than the whole budget goes once nothing else is held.
     void take(uint64_t bytes);
-    // Takes `bytes` only when take() would not wait.
-    bool tryTake(uint64_t bytes);
     void give(uint64_t bytes);
 
 private:

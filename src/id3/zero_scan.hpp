@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -10,17 +11,10 @@
 
 namespace mp3 {
 
-// Each scan has a portable form and, where SSE2 is there, one that looks at
-// 16 bytes per step; both give the same answers.
-//   firstZero:       offset of the first zero byte, or size
-//   firstZeroPair:   first even offset holding 00 00, or size
-
-inline size_t firstZeroPortable(const uint8_t *data, size_t size) {
-    for (size_t offset = 0; offset < size; ++offset) {
-        if (data[offset] == 0) return offset;
-    }
-    return size;
-}
+// firstZero gives the offset of the first zero byte, or size: memchr's work.
+// firstZeroPair gives the first even offset holding 00 00, or size, which memchr cannot
+// find; it has a portable form and, where SSE2 is there, one that looks at 16 bytes per
+// step, and both give the same answers.
 
 inline size_t firstZeroPairPortable(const uint8_t *data, size_t size) {
     for (size_t offset = 0; offset + 1 < size; offset += 2) {
@@ -30,20 +24,6 @@ inline size_t firstZeroPairPortable(const uint8_t *data, size_t size) {
 }
 
 #if defined(__SSE2__)
-inline unsigned zeroMask(const uint8_t *block) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
-}
-
-inline size_t firstZeroSse2(const uint8_t *data, size_t size) {
-    size_t offset = 0;
-    for (; size - offset >= 16; offset += 16) {
-        const unsigned mask = zeroMask(data + offset);
-        if (mask != 0) return offset + static_cast<size_t>(__builtin_ctz(mask));
-    }
-    return offset + firstZeroPortable(data + offset, size - offset);
-}
-
 inline size_t firstZeroPairSse2(const uint8_t *data, size_t size) {
     size_t offset = 0;
     for (; size - offset >= 16; offset += 16) {
@@ -60,12 +40,10 @@ inline size_t firstZeroPairSse2(const uint8_t *data, size_t size) {
 
 #endif
 
+// An empty view may have no data pointer, which memchr must not be given.
 inline size_t firstZero(const uint8_t *data, size_t size) {
-#if defined(__SSE2__)
-    return firstZeroSse2(data, size);
-#else
-    return firstZeroPortable(data, size);
-#endif
+    const void *zero = size != 0 ? std::memchr(data, 0, size) : nullptr;
+    return zero != nullptr ? static_cast<size_t>(static_cast<const uint8_t *>(zero) - data) : size;
 }
 
 inline size_t firstZeroPair(const uint8_t *data, size_t size) {

@@ -108,7 +108,6 @@ bool ArenaHost::admit(uint64_t bytes) {
         return false;
     }
     totalBytes_ += bytes;
-    if (totalBytes_ > peakBytes_) peakBytes_ = totalBytes_;
     return true;
 }
 

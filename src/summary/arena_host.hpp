@@ -28,7 +28,6 @@ public:
     bool refusedForLimit() const { return refusedForLimit_; }
     bool ranOut() const { return ranOut_; }
     uint64_t totalBytes() const { return totalBytes_; }
-    uint64_t peakBytes() const { return peakBytes_; }
 
     // The HostServices slots; each receives the address of `memoryContext`.
     static void *allocate(void *memoryContextAddress, int64_t size);
@@ -56,7 +55,6 @@ private:
     HostServices services_{};
     uint64_t limit_;
     uint64_t totalBytes_ = 0;
-    uint64_t peakBytes_ = 0;
     bool refusedForLimit_ = false;
     bool ranOut_ = false;
     Chunk *chunks_ = nullptr;  // newest first; bumping happens in the newest

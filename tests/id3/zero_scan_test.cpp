@@ -14,17 +14,16 @@ namespace {
 
 using Scan = size_t (*)(const uint8_t *, size_t);
 
-struct Forms {
+// The scans the build may use for firstZeroPair, and firstZeroPair itself.
+struct PairForm {
     const char *name;
-    Scan firstZero;
     Scan firstZeroPair;
 };
 
-std::vector<Forms> forms() {
-    std::vector<Forms> all = {
-        {"portable", firstZeroPortable, firstZeroPairPortable}};
+std::vector<PairForm> pairForms() {
+    std::vector<PairForm> all = {{"portable", firstZeroPairPortable}, {"chosen", firstZeroPair}};
 #if defined(__SSE2__)
-    all.push_back({"sse2", firstZeroSse2, firstZeroPairSse2});
+    all.push_back({"sse2", firstZeroPairSse2});
 #endif
     return all;
 }
@@ -71,20 +70,33 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> patterns() {
 
 }  // namespace
 
-TEST(ZeroScan, EveryFormMatchesTheDefinitions) {
-    const auto cases = patterns();
-    for (const Forms &form : forms()) {
-        for (const auto &[name, bytes] : cases) {
-            // Started one byte in as well, so blocks fall on other alignments.
-            for (size_t skip = 0; skip < 2 && skip <= bytes.size(); ++skip) {
-                SCOPED_TRACE(std::string(form.name) + " " + name + " skip " + std::to_string(skip));
-                const std::vector<uint8_t> view(bytes.begin() + static_cast<long>(skip), bytes.end());
-                std::vector<uint8_t> copy(view.size() + 1);
-                std::copy(view.begin(), view.end(), copy.begin() + 1);
-                const uint8_t *data = copy.data() + 1;
-                EXPECT_EQ(form.firstZero(data, view.size()), expectedFirstZero(view));
-                EXPECT_EQ(form.firstZeroPair(data, view.size()), expectedPair(view));
-            }
+// Each pattern as a view of its own, started one byte in as well so blocks fall on other alignments.
+template <typename Check>
+void forEachView(Check check) {
+    for (const auto &[name, bytes] : patterns()) {
+        for (size_t skip = 0; skip < 2 && skip <= bytes.size(); ++skip) {
+            SCOPED_TRACE(name + " skip " + std::to_string(skip));
+            const std::vector<uint8_t> view(bytes.begin() + static_cast<long>(skip), bytes.end());
+            std::vector<uint8_t> copy(view.size() + 1);
+            std::copy(view.begin(), view.end(), copy.begin() + 1);
+            check(copy.data() + 1, view);
         }
     }
+}
+
+TEST(ZeroScan, FirstZeroMatchesTheDefinition) {
+    forEachView([](const uint8_t *data, const std::vector<uint8_t> &view) {
+        EXPECT_EQ(firstZero(data, view.size()), expectedFirstZero(view));
+    });
+    EXPECT_EQ(firstZero(nullptr, 0), 0u);
+}
+
+TEST(ZeroScan, EveryPairFormMatchesTheDefinition) {
+    for (const PairForm &form : pairForms()) {
+        SCOPED_TRACE(form.name);
+        forEachView([&](const uint8_t *data, const std::vector<uint8_t> &view) {
+            EXPECT_EQ(form.firstZeroPair(data, view.size()), expectedPair(view));
+        });
+    }
+    EXPECT_EQ(firstZeroPair(nullptr, 0), 0u);
 }

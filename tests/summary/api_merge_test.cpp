@@ -99,6 +99,8 @@ TEST(Genre, ReferencesResolveToNames) {
         {"(CR)", "Cover"},      {"(0)(12)", "Blues, Other"}, {"Synthwave", "Synthwave"},
         {"(255)", "(255)"},     {"300", "300"},          {"((Paren)", "(Paren)"}, {"(17", "(17"},
         {"17/Pop", "Rock/Pop"}, {"(17)/(RX)", "Rock/Remix"}, {"Pop/Funk", "Pop/Funk"}, {"/17/", "/Rock/"},
+        // Three digits are a reference; four are not, even with a known number inside.
+        {"(144)", "Thrash Metal"}, {"144", "Thrash Metal"}, {"(0144)", "(0144)"}, {"0017", "0017"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored);
@@ -151,6 +153,17 @@ TEST(Merge, Id3v1AloneGivesItsYearTrackAndGenreName) {
     EXPECT_EQ(tagOf(plain, "genre"), "(absent)");
     EXPECT_EQ(tagOf(plain, "track"), "(absent)");
     EXPECT_EQ(tagOf(plain, "comment"), std::string(30, 'c'));
+}
+
+// An ID3v1.1 comment fills its 28 bytes: the zero after them marks the track, not a shorter comment.
+TEST(Merge, Id3v11CommentOfAllTwentyEightBytesKeepsThemAndItsTrack) {
+    Id3v1Fields full = fullTrailer();
+    full.comment = "twenty-eight bytes, all kept";
+    ASSERT_EQ(full.comment.size(), 28u);
+    full.track = 9;
+    mp3s::Result result = readBytes(mpegAudio(2) + id3v1(full));
+    EXPECT_EQ(tagOf(result, "comment"), full.comment);
+    EXPECT_EQ(tagOf(result, "track"), "9");
 }
 
 TEST(Merge, DateTakesTdrcBeforeTyerWhateverTheirOrder) {

@@ -1,12 +1,14 @@
-// api_status_test.cpp -- the status of each kind of file, the bound on memory, and the three ways in.
+// api_status_test.cpp -- statuses, the memory bound, the three ways in, the claimed tag size, the versions.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <functional>
+#include <string>
 
 #include "api_support.hpp"
+#include "mp3reader.h"
 #include "scratch_folder.hpp"
 
 using namespace mp3test;
@@ -154,6 +156,39 @@ TEST_F(Ways, FilesThatCannotBeReadAreIoErrorsWithTheirErrno) {
     Mp3sResult *empty = mp3sReadMemory(nullptr, 0, nullptr);
     EXPECT_EQ(mp3sStatus(empty), MP3S_NOT_MP3);
     mp3sFree(empty);
+}
+
+TEST_F(Ways, ClaimedTagBytesAreTheHeadersSizeAndTheOffsetStays) {
+    const struct {
+        const char *name;
+        Bytes file;
+        uint64_t claimed;
+    } cases[] = {
+        {"a tag", file_, file_.size() - mpegAudio(2).size() - 10},
+        {"a claim past the file", Id3v2Builder(4).statedSize(0x0FFFFFFF).build(), 0x0FFFFFFF},
+        // A size byte with its top bit set counts only its seven low bits.
+        {"top bits set", Id3v2Builder(4).statedSize(0x8000007F).build(), 0x7F},
+        {"no tag", mpegAudio(2), 0},
+        {"shorter than a header", bytesOf("ID3"), 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = scratch_.write("claim.mp3", c.file);
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::lseek(fd, 3, SEEK_SET), 3);
+        EXPECT_EQ(mp3sClaimedTagBytes(fd), c.claimed);
+        EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), 3);
+        ::close(fd);
+    }
+    EXPECT_EQ(mp3sClaimedTagBytes(-1), 0u);
+}
+
+TEST(Versions, TheReaderInterfaceIsTheOneInItsHeader) {
+    const std::string expected = std::to_string(MP3READER_VERSION_MAJOR) + "." +
+                                 std::to_string(MP3READER_VERSION_MINOR) + "." +
+                                 std::to_string(MP3READER_VERSION_PATCH);
+    EXPECT_EQ(std::string(mp3sReaderInterfaceVersion()), expected);
 }
 
 TEST(CallsOnNothing, NullResultsAndIndexesPastTheEndGiveEmptyAnswers) {

@@ -20,6 +20,7 @@ TEST(Utf8Validity, AcceptsWellFormedTextAndRejectsTheRest) {
         {"\xC3", false},              // cut off
         {"\xC0\xAF", false},          // overlong
         {"\xE0\x80\xAF", false},      // overlong, three bytes
+        {"\xED\x9F\xBF", true},       // U+D7FF, the last before the surrogates
         {"\xED\xA0\x80", false},      // a surrogate
         {"\xF4\x90\x80\x80", false},  // above U+10FFFF
         {"\xFC", false},              // Latin-1 u-umlaut

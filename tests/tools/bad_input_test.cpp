@@ -6,6 +6,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "mp3reader.h"
 #include "scratch_folder.hpp"
 #include "tag_builder.hpp"
 #include "tool_run.hpp"
@@ -163,7 +164,10 @@ TEST(Usage, HelpAndVersionExitZero) {
     }
     const ToolRun version = runTool({"--version"}, scratch.path());
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out.rfind("mp3summary " MP3SUMMARY_VERSION, 0), 0u) << version.out;
+    EXPECT_EQ(version.out, "mp3summary " MP3SUMMARY_VERSION " (mp3reader interface " +
+                               std::to_string(MP3READER_VERSION_MAJOR) + "." +
+                               std::to_string(MP3READER_VERSION_MINOR) + "." +
+                               std::to_string(MP3READER_VERSION_PATCH) + ")\n");
 }
 
 TEST(Usage, ForcedProgressLineGoesToStderrOnly) {

@@ -1,4 +1,4 @@
-/* c_header_test.c -- mp3summary.h compiles as C, and a file read from C gives its title. */
+/* summary_c_header_test.c -- mp3summary.h compiles as C, and a file read from C gives its title. */
 #include <stdio.h>
 #include <string.h>
 

@@ -1,5 +1,5 @@
-// summary_reading.cpp -- a result of libmp3summary as the tool shows it, and the reason when not.
-#include "summary_reading.hpp"
+// file_report.cpp -- a result of libmp3summary as the tool shows it, and the reason when not.
+#include "file_report.hpp"
 
 #include "human_output.hpp"
 
@@ -15,7 +15,7 @@ std::string reasonFor(const mp3s::Result &result) {
 
 }  // namespace
 
-FileResult readFile(int fd, const std::string &path, const mp3s::Options &options, bool json, bool raw) {
+FileResult reportFile(int fd, const std::string &path, const mp3s::Options &options, bool json, bool raw) {
     FileResult file;
     file.path = path;
     mp3s::Result result = mp3s::Result::readFd(fd, options);

@@ -1,4 +1,4 @@
-// arena_host.hpp -- a HostServices whose blocks are bumped from a per-document arena and
+// bump_host.hpp -- a HostServices whose blocks are bumped from a per-document arena and
 // all go back at once when the document is done, as hosts that care about speed do it.
 #pragma once
 
@@ -12,20 +12,20 @@
 
 namespace mp3bench {
 
-class ArenaHost {
+class BumpHost {
 public:
-    ArenaHost() {
+    BumpHost() {
         std::memset(&services_, 0, sizeof(services_));
         services_.allocate = &allocate;
         services_.free = &release;
         services_.allocateArray = &allocateArray;
         services_.resize = &resize;
     }
-    ~ArenaHost() {
+    ~BumpHost() {
         for (Chunk &chunk : chunks_) std::free(chunk.bytes);
     }
-    ArenaHost(const ArenaHost &) = delete;
-    ArenaHost &operator=(const ArenaHost &) = delete;
+    BumpHost(const BumpHost &) = delete;
+    BumpHost &operator=(const BumpHost &) = delete;
 
     HostServices *services() { return &services_; }
 
@@ -45,9 +45,9 @@ private:
         size_t size;
     };
 
-    static ArenaHost *from(void *memoryContextAddress) {
+    static BumpHost *from(void *memoryContextAddress) {
         // The reader passes the address of services_.memoryContext; services_ is the first member.
-        return reinterpret_cast<ArenaHost *>(static_cast<char *>(memoryContextAddress) -
+        return reinterpret_cast<BumpHost *>(static_cast<char *>(memoryContextAddress) -
                                              offsetof(HostServices, memoryContext));
     }
     static size_t &sizeOf(void *block) {

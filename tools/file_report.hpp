@@ -1,4 +1,4 @@
-// summary_reading.hpp -- one file through libmp3summary, made into the tool's output.
+// file_report.hpp -- one file through libmp3summary, made into the tool's output.
 #pragma once
 
 #include <string>
@@ -11,7 +11,7 @@ namespace mp3summary {
 // Reads the open file `fd` (not closed here), shown as `path`, and makes its text: the JSON
 // object with a newline, or the person-readable block (the common keys, or with `raw` the
 // reader's own summary) when the file was read.
-FileResult readFile(int fd, const std::string &path, const mp3s::Options &options, bool json, bool raw);
+FileResult reportFile(int fd, const std::string &path, const mp3s::Options &options, bool json, bool raw);
 
 // A path that could not even be opened for reading, in the chosen form.
 FileResult failedItem(const std::string &path, const std::string &error, bool json);
