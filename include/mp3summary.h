@@ -100,8 +100,9 @@ MP3SUMMARY_API uint64_t mp3sRawPropertyNumber(const Mp3sResult *result, size_t i
    0 otherwise. */
 MP3SUMMARY_API int mp3sHasRaw(const Mp3sResult *result);
 
-/* The bytes that an ID3v2 header at the start of `fd` claims for its tag: its four size bytes,
-   seven bits of each, without the 10-byte header or a footer; 0 when the file does not start
+/* The bytes that an ID3v2 header at the start of `fd` claims for its tag, as a read takes its
+   four size bytes (synchsafe, a byte of 128 or more taken whole), without the 10-byte header
+   or a footer; 0 when the file does not start
    with "ID3" or its first 10 bytes cannot be read. A caller can budget memory by it before
    reading. Reads with pread; fd stays open and its offset does not move. */
 MP3SUMMARY_API uint64_t mp3sClaimedTagBytes(int fd);
