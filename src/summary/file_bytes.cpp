@@ -33,6 +33,7 @@ void FileBytes::releaseRegion() {
 
 bool FileBytes::readInto(uint64_t offset, unsigned char *destination, size_t count) {
     ++readCount_;
+    bytesRead_ += count;
     const int64_t got = source_.readAt(static_cast<int64_t>(offset), destination, count);
     if (got < 0) {
         readError_ = errno != 0 ? errno : EIO;
@@ -51,6 +52,7 @@ bool FileBytes::readHead() {
     head_.assign(kHeadBytes, 0);
     if (headSize_ == 0) return true;
     ++readCount_;
+    bytesRead_ += headSize_;
     const int64_t got = source_.readAt(0, head_.data(), headSize_);
     if (got < 0) {
         readError_ = errno != 0 ? errno : EIO;
@@ -72,6 +74,7 @@ bool FileBytes::readTail() {
     }
     if (count == 0) return true;
     ++readCount_;
+    bytesRead_ += count;
     // A short read (the file shrank) leaves zeros, where no trailer is found.
     if (source_.readAt(static_cast<int64_t>(start), tail_.data(), count) >= 0) return true;
     readError_ = errno != 0 ? errno : EIO;

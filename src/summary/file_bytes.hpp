@@ -50,6 +50,7 @@ public:
     // True when the file ended before bytes it had said it held: it shrank while read.
     bool cameUpShort() const { return cameUpShort_; }
     unsigned readCount() const { return readCount_; }
+    uint64_t bytesRead() const { return bytesRead_; }
 
 private:
     // Reads `count` bytes at `offset` into `destination`; a short read is zero-filled.
@@ -70,6 +71,7 @@ private:
     int readError_ = 0;
     bool cameUpShort_ = false;
     unsigned readCount_ = 0;
+    uint64_t bytesRead_ = 0;
 };
 
 }  // namespace mp3s

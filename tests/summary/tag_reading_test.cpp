@@ -1,0 +1,197 @@
+// tag_reading_test.cpp -- the tag read once through the model gives what the reader's handlers
+// give, in few reads, and never reads a body nobody asked for.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "arena_host.hpp"
+#include "file_bytes.hpp"
+#include "raw_view.hpp"
+#include "tag_builder.hpp"
+#include "tag_reading.hpp"
+
+using namespace mp3s;
+using namespace mp3test;
+
+namespace {
+
+std::string textOr(const char *text) { return text != nullptr ? text : "(null)"; }
+
+// The frames of `file` (no trailer) through the model, and through the reader's entry points.
+void expectSameAsTheReader(const Bytes &file) {
+    ByteSource source;
+    source.data = file.data();
+    source.size = static_cast<int64_t>(file.size());
+
+    FileBytes bytes(source);
+    ASSERT_TRUE(bytes.readHead());
+    ASSERT_TRUE(bytes.readTail());
+    mp3::TagHeader header;
+    ASSERT_TRUE(mp3::readTagHeader(mp3::ByteView(bytes.head(), bytes.headSize()), header));
+    const uint64_t tagEnd = mp3::kTagHeaderSize + uint64_t{header.tagSize};
+    bytes.holdRegion(tagEnd, std::min<uint64_t>(tagEnd, file.size()));
+    TextPool modelTexts;
+    RawSummary model;
+    ASSERT_TRUE(readId3v2(bytes, header, modelTexts, model));
+
+    ArenaHost arena(UINT64_MAX);
+    TextPool readerTexts;
+    NameCache names;
+    RawSummary reader;
+    ViewStream view(source, ViewShape{0, source.size, source.size});
+    ASSERT_EQ(readRawView(arena, view.stream(), readerTexts, names, reader), ReadOutcome::Copied);
+
+    EXPECT_EQ(textOr(model.title), textOr(reader.title));
+    EXPECT_EQ(textOr(model.comments), textOr(reader.comments));
+    EXPECT_EQ(model.codePage, reader.codePage);
+    ASSERT_EQ(model.properties.size(), reader.properties.size());
+    for (size_t index = 0; index < model.properties.size(); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(textOr(model.properties[index].name), textOr(reader.properties[index].name));
+        EXPECT_EQ(model.properties[index].type, reader.properties[index].type);
+        EXPECT_EQ(textOr(model.properties[index].text), textOr(reader.properties[index].text));
+    }
+}
+
+struct ParityCase {
+    const char *name;
+    Bytes (*tag)();
+};
+
+const ParityCase kParityCases[] = {
+    {"v22_texts", [] {
+         return Id3v2Builder(2).frame("TT2", latin1Body("Two Two")).frame("TP1", latin1Body("Artist"))
+             .frame("COM", commentBody(0, "eng", "", "said")).build();
+     }},
+    {"v23_every_kind", [] {
+         return Id3v2Builder(3)
+             .frame("TIT2", textBody(1, "Überraschung"))
+             .frame("TIT2", textBody(0, "Second Title"))
+             .frame("TPE1", textBody(1, "One"))
+             .frame("TXXX", userTextBody(1, "MOOD", "calm"))
+             .frame("TXXX", userTextBody(0, "", "bare"))
+             .frame("WXXX", userUrlBody(0, "home", "http://example.org"))
+             .frame("WOAR", latin1Body("http://artist.example"))
+             .frame("USLT", commentBody(0, "eng", "", "la la"))
+             .frame("USER", bytesOf("\x00" "engterms"))
+             .frame("PRIV", bytesOf("\x00owner\x00\x01\x02"))
+             .frame("APIC", pictureBody("image/png", 3, "", Bytes(300, 0x89)))
+             .frame("TLAN", latin1Body("rus"))
+             .padding(64)
+             .build();
+     }},
+    {"comments_by_rank", [] {
+         return Id3v2Builder(3)
+             .frame("COMM", commentBody(0, "eng", "", "people wrote"))
+             .frame("COMM", commentBody(0, "eng", "note", "described"))
+             .frame("COMM", commentBody(0, "eng", "iTunNORM", " 0000"))
+             .build();
+     }},
+    {"v24_values_flags_and_sizes", [] {
+         return Id3v2Builder(4)
+             .frame("TPE1", textBody(3, std::string("Beta\0Gamma", 10)))
+             .frame("TCON", textBody(1, std::string("Rock\0Pop", 8)))
+             .frame("TALB", latin1Body("Grouped"), 0x0040)
+             .frame("TCOM", latin1Body("With length"), 0x0001)
+             .frame("TEXT", latin1Body(std::string("\xFF\xE0 unsync", 9)), 0x0002)
+             .frameWithSize("TIT2", latin1Body(std::string(299, 'T')), 300, true)
+             .frame("TPE2", latin1Body("After the plain size"))
+             .build();
+     }},
+    {"v23_unsynchronised_with_extended_header", [] {
+         return Id3v2Builder(3)
+             .extendedHeader()
+             .frame("TIT2", latin1Body(std::string("\xFF\xFF title", 8)))
+             .frame("TPE1", latin1Body("Artist"))
+             .unsynchronise()
+             .build();
+     }},
+    {"incomplete_last_frame", [] {
+         return Id3v2Builder(3).frame("TIT2", latin1Body("Whole"))
+             .frameWithSize("TPE1", latin1Body("cut"), 4000).build();
+     }},
+};
+
+class Parity : public ::testing::TestWithParam<ParityCase> {};
+
+TEST_P(Parity, ModelGivesWhatTheReadersHandlersGive) {
+    expectSameAsTheReader(GetParam().tag() + mpegAudio(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tags, Parity, ::testing::ValuesIn(kParityCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The file's reads and the bytes they take, with `picture` bytes of image in the tag.
+struct ReadCost {
+    unsigned reads;
+    uint64_t bytes;
+    std::string title;
+    std::string artist;
+};
+
+ReadCost costOf(uint8_t version, size_t picture, const Bytes &trailer) {
+    const Bytes file = Id3v2Builder(version)
+                           .frame("TIT2", latin1Body("Before"))
+                           .frame("APIC", pictureBody("image/jpeg", 3, "", Bytes(picture, 0xAB)))
+                           .frame("TPE1", latin1Body("After"))
+                           .padding(512)
+                           .build() +
+                       mpegAudio(60) + trailer;  // past the head
+    ByteSource source;
+    source.data = file.data();
+    source.size = static_cast<int64_t>(file.size());
+    FileBytes bytes(source);
+    EXPECT_TRUE(bytes.readHead());
+    EXPECT_TRUE(bytes.readTail());
+    mp3::TagHeader header;
+    EXPECT_TRUE(mp3::readTagHeader(mp3::ByteView(bytes.head(), bytes.headSize()), header));
+    const uint64_t tagEnd = mp3::kTagHeaderSize + uint64_t{header.tagSize};
+    bytes.holdRegion(tagEnd + FileBytes::kTailBytes, tagEnd + FileBytes::kTailBytes);
+    TextPool texts;
+    RawSummary summary;
+    EXPECT_TRUE(readId3v2(bytes, header, texts, summary));
+    ReadCost cost{bytes.readCount(), bytes.bytesRead(), textOr(summary.title), "(none)"};
+    for (const RawProperty &property : summary.properties) cost.artist = textOr(property.text);
+    return cost;
+}
+
+TEST(Reads, SmallTagTakesTheHeadAndTheTail) {
+    const ReadCost cost = costOf(3, 1000, id3v1(sampleId3v1()));
+    EXPECT_EQ(cost.reads, 2u);
+    EXPECT_EQ(cost.title, "Before");
+    EXPECT_EQ(cost.artist, "After");
+}
+
+TEST(Reads, LargePictureIsSkippedNotRead) {
+    for (const uint8_t version : {3, 4}) {
+        SCOPED_TRACE(int{version});
+        const ReadCost cost = costOf(version, 10 * 1000 * 1000, id3v1(sampleId3v1()));
+        EXPECT_LE(cost.reads, 5u);
+        EXPECT_LT(cost.bytes, 1000u * 1000u);
+        EXPECT_EQ(cost.title, "Before");
+        EXPECT_EQ(cost.artist, "After");
+    }
+}
+
+TEST(Reads, RegionGapsAreReadOnceInLargePieces) {
+    Bytes file(300 * 1024);
+    for (size_t index = 0; index < file.size(); ++index) file[index] = static_cast<uint8_t>(index * 7);
+    ByteSource source;
+    source.data = file.data();
+    source.size = static_cast<int64_t>(file.size());
+    FileBytes bytes(source);
+    ASSERT_TRUE(bytes.readHead());
+    bytes.holdRegion(file.size(), 200 * 1024);  // past 200 KiB the bytes read as zero
+    ASSERT_TRUE(bytes.ensure(100 * 1024, 10));
+    ASSERT_TRUE(bytes.ensure(100 * 1024 + 5, 20));  // present already
+    EXPECT_EQ(bytes.readCount(), 2u);
+    ASSERT_TRUE(bytes.ensure(0, file.size()));  // the two gaps left below 200 KiB
+    EXPECT_EQ(bytes.readCount(), 4u);
+    for (const size_t offset : {size_t{5}, size_t{20000}, size_t{100 * 1024 + 3}, size_t{190 * 1024}}) {
+        EXPECT_EQ(bytes.region()[offset], file[offset]) << offset;
+    }
+    EXPECT_EQ(bytes.region()[250 * 1024], 0);
+    EXPECT_FALSE(bytes.cameUpShort());
+}
+
+}  // namespace
