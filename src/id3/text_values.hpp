@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "id3/byte_view.hpp"
+#include "id3/text_decoding.hpp"
+
 namespace mp3 {
 
 // The separator ID3v2.3 itself puts between values, so a v2.4 frame with
@@ -22,5 +25,44 @@ inline size_t joinValues(uint8_t *text, size_t size) {
     if (zero == nullptr) return size;  // one value: nearly every frame
     return joinValuesFrom(text, size, static_cast<size_t>(static_cast<const uint8_t *>(zero) - text));
 }
+
+// The values of a text frame (or of a TXXX value) one by one, each still in its
+// encoding: the encoding's terminator ends each, and empty values are passed
+// over. In UTF-16 each value may carry its own byte order mark; a value without
+// one is given the encoding that reads it in the order of the value before it.
+class TextValueWalk {
+public:
+    TextValueWalk(uint8_t encoding, ByteView text)
+        : encoding_(encoding), bigEndian_(encoding == kUtf16BE), rest_(text) {}
+
+    // The next non-empty value and the encoding that decodes it, or false.
+    bool next(ByteView &value, uint8_t &encoding) {
+        while (!rest_.empty()) {
+            ByteView after;
+            if (!splitAtTerminator(encoding_, rest_, value, after)) {
+                value = rest_;
+                rest_ = ByteView();
+            } else {
+                rest_ = after;
+            }
+            encoding = encodingOf(value);
+            if (decodedSize(encoding, value) > 0) return true;
+        }
+        return false;
+    }
+
+private:
+    uint8_t encodingOf(ByteView value) {
+        if (encoding_ != kUtf16 && encoding_ != kUtf16BE) return encoding_;
+        if (value.at(0) == 0xFE && value.at(1) == 0xFF) bigEndian_ = true;
+        if (value.at(0) == 0xFF && value.at(1) == 0xFE) bigEndian_ = false;
+        // A marked value is read by its mark; an unmarked one in the order so far.
+        return bigEndian_ ? kUtf16BE : kUtf16;
+    }
+
+    uint8_t encoding_;
+    bool bigEndian_;
+    ByteView rest_;
+};
 
 }  // namespace mp3

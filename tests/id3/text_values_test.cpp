@@ -8,6 +8,7 @@
 #include "fake_host.hpp"
 #include "id3/text_decoding.hpp"
 #include "id3/text_store.hpp"
+#include "id3/text_values.hpp"
 #include "tag_builder.hpp"
 
 using namespace mp3;
@@ -104,6 +105,22 @@ class TextValues : public testing::TestWithParam<ValuesCase> {};
 
 TEST_P(TextValues, NonEmptyValuesJoinedWithSlash) {
     EXPECT_EQ(store(GetParam().encoding, GetParam().bytes).text, GetParam().expected);
+}
+
+// One by one, each value decoded alone, they join to the same text.
+TEST_P(TextValues, WalkGivesTheSameValuesOneByOne) {
+    const Bytes &bytes = GetParam().bytes;
+    TextValueWalk walk(GetParam().encoding, ByteView(bytes.data(), bytes.size()));
+    std::string joined;
+    ByteView value;
+    uint8_t encoding = 0;
+    while (walk.next(value, encoding)) {
+        std::string decoded(decodedSize(encoding, value), '\0');
+        decodeText(encoding, value, reinterpret_cast<uint8_t *>(&decoded[0]), decoded.size());
+        if (!joined.empty()) joined += '/';
+        joined += decoded;
+    }
+    EXPECT_EQ(joined, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, TextValues, testing::ValuesIn(kValuesCases),
