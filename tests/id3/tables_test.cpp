@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "id3/frame_identifier_words.hpp"
+#include "id3/frame_descriptions.hpp"
 #include "id3/frame_kinds.hpp"
 #include "id3/frame_lookup.hpp"
 #include "id3/tag_header.hpp"
@@ -73,6 +74,10 @@ TEST(FrameKindTable, EachRowMatchesItsFrameInfoRow) {
         // The row is told by its pointer: the same text elsewhere is no row's.
         const std::string copy(entry.description);
         EXPECT_EQ(mp3::frameKindOf(copy.c_str()), mp3::FrameKind::kBinary);
+        // Each description stands at the start of its own slot, terminated within it.
+        EXPECT_EQ(entry.description, mp3::kFrameDescriptions[row]);
+        EXPECT_LT(std::strlen(entry.description), mp3::kFrameDescriptionSlot);
+        EXPECT_EQ(mp3::frameKindOf(entry.description + 1), mp3::FrameKind::kBinary);
     }
     EXPECT_EQ(mp3::frameKindOf(nullptr), mp3::FrameKind::kBinary);
 }
