@@ -113,6 +113,10 @@ MP3SUMMARY_API const char *mp3sReaderInterfaceVersion(void);
 /* The name of ID3v1 genre number `number` (0 to 191), or NULL past the list. */
 MP3SUMMARY_API const char *mp3sGenreName(uint64_t number);
 
+/* The length of the well-formed UTF-8 sequence at the start of `bytes` (`size` bytes): 1 to 4,
+   or 0 when none starts there (a stray byte, an overlong form, a surrogate, a cut sequence). */
+MP3SUMMARY_API size_t mp3sUtf8SequenceLength(const char *bytes, size_t size);
+
 /* Warnings for people, e.g. "the ID3v2 tag is truncated". */
 MP3SUMMARY_API size_t mp3sWarningCount(const Mp3sResult *result);
 MP3SUMMARY_API const char *mp3sWarning(const Mp3sResult *result, size_t index);

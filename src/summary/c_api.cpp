@@ -14,6 +14,7 @@
 #include "legacy_decoding.hpp"
 #include "mp3summary.h"
 #include "result.hpp"
+#include "utf8_validity.hpp"
 
 using namespace mp3s;
 
@@ -236,6 +237,11 @@ MP3SUMMARY_API uint64_t mp3sRawPropertyNumber(const Mp3sResult *result, size_t i
 }
 
 MP3SUMMARY_API const char *mp3sGenreName(uint64_t number) { return genreName(number); }
+
+MP3SUMMARY_API size_t mp3sUtf8SequenceLength(const char *bytes, size_t size) {
+    if (bytes == nullptr) return 0;
+    return sequenceLength(std::string_view(bytes, size));
+}
 
 MP3SUMMARY_API size_t mp3sWarningCount(const Mp3sResult *result) {
     return result != nullptr ? result->warnings.size() : 0;

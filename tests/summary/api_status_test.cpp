@@ -1,6 +1,8 @@
 // api_status_test.cpp -- statuses, the memory bound, the three ways in, the claimed tag size, the versions.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <unistd.h>
 
 #include <cerrno>
@@ -212,6 +214,28 @@ TEST(CallsOnNothing, NullResultsAndIndexesPastTheEndGiveEmptyAnswers) {
     Mp3sResult *old = mp3sReadMemory(file.data(), file.size(), &options);
     EXPECT_EQ(mp3sStatus(old), MP3S_OK);
     mp3sFree(old);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Utf8, SequenceLengthAtTheStart) {
+    const struct {
+        const char *bytes;
+        size_t length;
+    } cases[] = {
+        {"A", 1},           {"\xC3\xA9", 2},         {"\xED\x9F\xBF", 3},  // U+D7FF
+        {"\xED\xA0\x80", 0},  // a surrogate
+        {"\xF0\x9F\x8E\xB5", 4}, {"\xC3", 0},  // cut short
+        {"\xC0\xAF", 0},      // overlong
+        {"\xF4\x90\x80\x80", 0},  // past U+10FFFF
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(mp3sUtf8SequenceLength(c.bytes, std::strlen(c.bytes)), c.length);
+    }
+    EXPECT_EQ(mp3sUtf8SequenceLength(nullptr, 3), 0u);
 }
 
 }  // namespace
