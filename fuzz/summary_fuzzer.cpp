@@ -3,7 +3,8 @@
 // The first eight bytes choose the call (the same width as the host-protocol seeds' fault plan,
 // so their files start where this target's do): byte 0 a forced encoding, byte 1 the per-file
 // memory bound, byte 2 how many of the input's last bytes are the file name, byte 3 how much of
-// the options record an older caller would fill. The rest is the file.
+// the options record an older caller would fill and whether the reader's own summary is asked
+// for. The rest is the file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -86,7 +87,7 @@ void checkSameText(const nlohmann::json &value, const char *text, const char *wh
     }
 }
 
-void checkResult(Mp3sResult *result, std::string_view fileName, bool hasName) {
+void checkResult(Mp3sResult *result, std::string_view fileName, bool hasName, bool rawAsked) {
     const Mp3sStatus status = mp3sStatus(result);
     const char *statusName = mp3sStatusName(status);
     if (statusName == nullptr) fail("unnamed status");
@@ -139,8 +140,10 @@ void checkResult(Mp3sResult *result, std::string_view fileName, bool hasName) {
         if (!tags.contains(mp3sTagKey(result, index))) fail("JSON lacks a tag", json);
     }
     checkSameText(object.at("encoding"), mp3sEncoding(result), "encoding");
-    const nlohmann::json &raw = object.at("raw");
-    if (raw.is_null() != (mp3sHasRaw(result) == 0)) fail("JSON raw presence", json);
+    if (object.contains("raw") != rawAsked) fail("JSON raw member", json);
+    if (!rawAsked && mp3sHasRaw(result) != 0) fail("raw summary not asked for", json);
+    const nlohmann::json raw = rawAsked ? object.at("raw") : nlohmann::json();
+    if (rawAsked && raw.is_null() != (mp3sHasRaw(result) == 0)) fail("JSON raw presence", json);
     if (!raw.is_null()) {
         checkSameText(raw.at("title"), mp3sRawTitle(result), "raw title");
         checkSameText(raw.at("author"), mp3sRawAuthor(result), "raw author");
@@ -169,14 +172,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     mp3sOptionsInit(&options);
     options.encoding = kEncodings[plan[0] % (sizeof kEncodings / sizeof kEncodings[0])];
     options.maxFileMemory = kMemoryBounds[plan[1] % (sizeof kMemoryBounds / sizeof kMemoryBounds[0])];
-    constexpr uint32_t kRecordSizes[] = {sizeof(Mp3sOptions), offsetof(Mp3sOptions, maxFileMemory),
+    constexpr uint32_t kRecordSizes[] = {sizeof(Mp3sOptions), offsetof(Mp3sOptions, flags),
+                                         offsetof(Mp3sOptions, maxFileMemory),
                                          offsetof(Mp3sOptions, encoding), 0};
-    options.structSize = kRecordSizes[plan[3] & 3];
+    options.structSize = kRecordSizes[(plan[3] & 3) + ((plan[3] & 0x10) != 0 ? 1 : 0)];
     const bool defaults = (plan[3] & 4) != 0;
+    options.flags = (plan[3] & 8) != 0 ? MP3S_WANT_RAW : 0;
+    const bool rawAsked = !defaults && options.structSize == sizeof(Mp3sOptions) && options.flags != 0;
 
     Mp3sResult *result = mp3sReadMemory(file, fileSize, defaults ? nullptr : &options);
     if (result == nullptr) fail("no result");
-    checkResult(result, name, hasName);
+    checkResult(result, name, hasName, rawAsked);
     // A second call replaces the text the first returned; the old one must not leak.
     checkText(mp3sJson(result, nullptr, 0), "second JSON", true);
     mp3sFree(result);
