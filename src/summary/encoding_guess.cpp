@@ -7,7 +7,12 @@
 #include <algorithm>
 #include <bitset>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <system_error>
+#include <type_traits>
 #include <unordered_set>
 
 #include "frequent_han.hpp"
@@ -93,7 +98,13 @@ constexpr uint32_t kHangulCount = 11172;
 std::bitset<kHangulCount> computeCommonHangul() {
     std::bitset<kHangulCount> common;
     iconv_t converter = iconv_open("EUC-KR", "UTF-8");
-    if (converter == reinterpret_cast<iconv_t>(-1)) return common.set();
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        // Only an iconv without EUC-KR makes every syllable common; anything else is retried.
+        const int error = errno;
+        if (error == ENOMEM) throw std::bad_alloc();
+        if (error != EINVAL) throw std::system_error(error, std::generic_category());
+        return common.set();
+    }
     for (uint32_t offset = 0; offset < kHangulCount; ++offset) {
         const uint32_t point = kFirstHangul + offset;
         char utf8[3] = {static_cast<char>(0xE0 | (point >> 12)),
@@ -173,18 +184,23 @@ double shareOfAll(const std::vector<std::string_view> &texts, const std::string 
     return shareFor(all, script);
 }
 
+struct DetectorDelete {
+    void operator()(uchardet_t detector) const { uchardet_delete(detector); }
+};
+
+// uchardet fails only for want of memory, which fails the read rather than leaving a guess out.
 std::string uchardetGuess(const std::vector<std::string_view> &texts) {
-    uchardet_t detector = uchardet_new();
-    if (detector == nullptr) return "";
+    const std::unique_ptr<std::remove_pointer_t<uchardet_t>, DetectorDelete> detector(uchardet_new());
+    if (detector == nullptr) throw std::bad_alloc();
     for (std::string_view text : texts) {
-        uchardet_handle_data(detector, text.data(), text.size());
-        uchardet_handle_data(detector, "\n", 1);
+        if (uchardet_handle_data(detector.get(), text.data(), text.size()) != 0 ||
+            uchardet_handle_data(detector.get(), "\n", 1) != 0) {
+            throw std::bad_alloc();
+        }
     }
-    uchardet_data_end(detector);
-    const char *found = uchardet_get_charset(detector);
-    std::string guess = found != nullptr ? found : "";
-    uchardet_delete(detector);
-    return guess;
+    uchardet_data_end(detector.get());
+    const char *found = uchardet_get_charset(detector.get());
+    return found != nullptr ? found : "";
 }
 
 }  // namespace

@@ -10,6 +10,10 @@ namespace mp3s {
 // The encoding used when neither the tag nor a guess names one.
 inline const char *const kFallbackEncoding = "WINDOWS-1252";
 
+// Every function here throws std::bad_alloc when memory runs out, iconv's included, and
+// std::system_error when iconv fails to open a converter for another reason than not knowing
+// the encoding; such a failure is not remembered, so a later call tries again.
+
 // True when iconv can decode from `encoding`.
 bool canDecode(const std::string &encoding);
 
