@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 #include <new>
-#include <system_error>
 #include <type_traits>
 #include <unordered_set>
 
@@ -97,14 +96,10 @@ constexpr uint32_t kHangulCount = 11172;
 // reached only through CP949's extension, which is where wrong decodings land.
 std::bitset<kHangulCount> computeCommonHangul() {
     std::bitset<kHangulCount> common;
-    iconv_t converter = iconv_open("EUC-KR", "UTF-8");
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
-        // Only an iconv without EUC-KR makes every syllable common; anything else is retried.
-        const int error = errno;
-        if (error == ENOMEM) throw std::bad_alloc();
-        if (error != EINVAL) throw std::system_error(error, std::generic_category());
-        return common.set();
-    }
+    // Only an iconv without EUC-KR makes every syllable common; a failure for want of memory
+    // throws, and the next caller computes the set again.
+    iconv_t converter = openConverter("EUC-KR", "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1)) return common.set();
     for (uint32_t offset = 0; offset < kHangulCount; ++offset) {
         const uint32_t point = kFirstHangul + offset;
         char utf8[3] = {static_cast<char>(0xE0 | (point >> 12)),
@@ -198,8 +193,12 @@ std::string uchardetGuess(const std::vector<std::string_view> &texts) {
             throw std::bad_alloc();
         }
     }
+    // The answer is copied with strdup; when that fails, uchardet answers "" as if it could not
+    // tell, and only errno shows the difference.
+    errno = 0;
     uchardet_data_end(detector.get());
     const char *found = uchardet_get_charset(detector.get());
+    if ((found == nullptr || *found == '\0') && errno == ENOMEM) throw std::bad_alloc();
     return found != nullptr ? found : "";
 }
 

@@ -5,6 +5,7 @@
 #include <pthread.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -16,9 +17,41 @@ namespace mp3s {
 namespace {
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+// About what loading a charset module takes.
+constexpr size_t kSpareBytes = 64 * 1024;
 
 // Opening a converter loads its charset module under glibc's loader lock, so each thread
 // opens one per encoding once and resets it between texts.
+// iconv_open, which refuses only an unknown encoding; failures for other reasons throw.
+iconv_t openOnce(const char *to, const char *from, bool &unknown) {
+    const iconv_t converter = iconv_open(to, from);
+    unknown = false;
+    if (converter != kNoConverter) return converter;
+    const int error = errno;
+    if (error == ENOMEM) throw std::bad_alloc();
+    if (error != EINVAL) throw std::system_error(error, std::generic_category());
+    unknown = true;
+    return converter;
+}
+
+}  // namespace
+
+iconv_t openConverter(const char *to, const char *from) {
+    bool unknown = false;
+    iconv_t converter = openOnce(to, from, unknown);
+    if (!unknown) return converter;
+    // glibc also says EINVAL when the charset module could not be loaded for want of memory.
+    // A second refusal with memory to spare is taken as the answer.
+    converter = openOnce(to, from, unknown);
+    if (!unknown) return converter;
+    void *spare = std::malloc(kSpareBytes);
+    if (spare == nullptr) throw std::bad_alloc();
+    std::free(spare);
+    return converter;
+}
+
+namespace {
+
 class ConverterCache {
 public:
     ConverterCache() = default;
@@ -48,12 +81,7 @@ public:
         // Everything that can throw comes before the open, so no converter is lost.
         converters_.reserve(kMostConverters);
         std::string name = encoding;
-        const iconv_t converter = iconv_open("UTF-8", encoding.c_str());
-        if (converter == kNoConverter) {
-            const int error = errno;
-            if (error == ENOMEM) throw std::bad_alloc();
-            if (error != EINVAL) throw std::system_error(error, std::generic_category());
-        }
+        const iconv_t converter = openConverter("UTF-8", encoding.c_str());
         converters_.emplace_back(std::move(name), converter);
         return converter;
     }
