@@ -20,6 +20,14 @@
 
 namespace mp3fail {
 
+#ifdef MP3FAIL_UNAVAILABLE
+
+bool available() { return false; }
+void arm(size_t, Form) {}
+size_t disarm() { return 0; }
+
+#else
+
 namespace {
 
 struct ThreadState {
@@ -33,14 +41,6 @@ struct ThreadState {
 thread_local ThreadState state{};
 
 }  // namespace
-
-#ifdef MP3FAIL_UNAVAILABLE
-
-bool available() { return false; }
-void arm(size_t, Form) {}
-size_t disarm() { return 0; }
-
-#else
 
 bool available() { return true; }
 
