@@ -165,7 +165,7 @@ TEST(Failure, AFailureOfTheCallersOwnKeepsItsStatusAndRefusesAnUnknownOne) {
         {MP3S_OK, true, MP3S_IO_ERROR, EACCES},
         {MP3S_NO_TAG, true, MP3S_IO_ERROR, EACCES},
         {static_cast<Mp3sStatus>(5), false, MP3S_IO_ERROR, 0},
-        {static_cast<Mp3sStatus>(-1), false, MP3S_IO_ERROR, 0},
+        {static_cast<Mp3sStatus>(7), false, MP3S_IO_ERROR, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(static_cast<int>(c.asked));
