@@ -44,6 +44,10 @@ typedef enum Mp3sStatus {
 #define MP3S_WANT_RAW 0x1u /* the reader's own summary (mp3sRaw*, the JSON's "raw"): one more
                               read of the file, through libmp3reader's entry points */
 
+/* The types of the reader's properties (its MP3_VALUE_STRING and MP3_VALUE_INTEGER). */
+#define MP3S_VALUE_STRING 1
+#define MP3S_VALUE_INTEGER 2
+
 typedef struct Mp3sOptions {
     uint32_t structSize;    /* sizeof(Mp3sOptions); set by mp3sOptionsInit */
     const char *encoding;   /* forced legacy encoding (an iconv name), or NULL to decode as usual */
@@ -68,7 +72,10 @@ MP3SUMMARY_API Mp3sResult *mp3sReadMemory(const void *data, size_t size,
 MP3SUMMARY_API void mp3sFree(Mp3sResult *result); /* NULL is fine */
 /* A result that carries only a failure (status other than ok and no_tag, its errno, its reason),
    for a caller that reports a file of its own finding (a folder it cannot enter) in the same
-   shape. NULL when memory ran out. */
+   shape. MP3S_OK and MP3S_NO_TAG are not failures and become MP3S_IO_ERROR; a value outside
+   Mp3sStatus gives NULL. error may be NULL (an empty reason). NULL also when memory ran out.
+   When only the reason could not be kept, the result has the status and errno and "" as its
+   reason. */
 MP3SUMMARY_API Mp3sResult *mp3sFailure(Mp3sStatus status, int errorNumber, const char *error);
 
 MP3SUMMARY_API Mp3sStatus mp3sStatus(const Mp3sResult *result);
@@ -93,7 +100,9 @@ MP3SUMMARY_API const char *mp3sRawAuthor(const Mp3sResult *result);
 MP3SUMMARY_API const char *mp3sRawComments(const Mp3sResult *result);
 MP3SUMMARY_API size_t mp3sRawPropertyCount(const Mp3sResult *result);
 MP3SUMMARY_API const char *mp3sRawPropertyName(const Mp3sResult *result, size_t index);
-MP3SUMMARY_API int32_t mp3sRawPropertyType(const Mp3sResult *result, size_t index); /* 1, 2 */
+/* MP3S_VALUE_STRING, MP3S_VALUE_INTEGER, or another value the reader gave: a property of
+   another type has no text (NULL), no number (0), and null as its value in the JSON. */
+MP3SUMMARY_API int32_t mp3sRawPropertyType(const Mp3sResult *result, size_t index);
 MP3SUMMARY_API const char *mp3sRawPropertyText(const Mp3sResult *result, size_t index);
 MP3SUMMARY_API uint64_t mp3sRawPropertyNumber(const Mp3sResult *result, size_t index);
 /* 1 when the reader's summary is there (asked for with MP3S_WANT_RAW, and the file was read),

@@ -12,6 +12,9 @@
 
 namespace mp3s {
 
+// Every accessor that the C API answers with NULL (an index past the end, a status without a
+// name, a result that could not be allocated) gives an empty std::optional here.
+
 // A view of a text the result owns, or nothing for a null.
 inline std::optional<std::string_view> optionalText(const char *text) {
     if (text == nullptr) return std::nullopt;
@@ -56,7 +59,9 @@ public:
     const Mp3sResult *get() const { return result_.get(); }
 
     Mp3sStatus status() const { return mp3sStatus(get()); }
-    std::string_view statusName() const { return mp3sStatusName(status()); }
+    std::optional<std::string_view> statusName() const {
+        return optionalText(mp3sStatusName(status()));
+    }
     bool ok() const { return status() == MP3S_OK || status() == MP3S_NO_TAG; }
     int errorNumber() const { return mp3sErrno(get()); }
     std::optional<std::string_view> error() const { return optionalText(mp3sError(get())); }
@@ -64,8 +69,12 @@ public:
     uint32_t codePage() const { return mp3sCodePage(get()); }
 
     size_t tagCount() const { return mp3sTagCount(get()); }
-    std::string_view tagKey(size_t index) const { return mp3sTagKey(get(), index); }
-    std::string_view tagValue(size_t index) const { return mp3sTagValue(get(), index); }
+    std::optional<std::string_view> tagKey(size_t index) const {
+        return optionalText(mp3sTagKey(get(), index));
+    }
+    std::optional<std::string_view> tagValue(size_t index) const {
+        return optionalText(mp3sTagValue(get(), index));
+    }
     std::optional<std::string_view> tag(const std::string &key) const {
         return optionalText(mp3sTag(get(), key.c_str()));
     }
@@ -87,7 +96,9 @@ public:
     uint64_t rawPropertyNumber(size_t index) const { return mp3sRawPropertyNumber(get(), index); }
 
     size_t warningCount() const { return mp3sWarningCount(get()); }
-    std::string_view warning(size_t index) const { return mp3sWarning(get(), index); }
+    std::optional<std::string_view> warning(size_t index) const {
+        return optionalText(mp3sWarning(get(), index));
+    }
 
     // The result's JSON object; empty when memory ran out.
     std::string_view json(std::string_view fileName) {

@@ -10,7 +10,7 @@ namespace {
 // Folders never get here: the tool turns them away, with its advice, when it opens them.
 std::string reasonFor(const mp3s::Result &result) {
     const auto error = result.error();
-    return error ? std::string(*error) : std::string(result.statusName());
+    return error ? std::string(*error) : std::string(result.statusName().value_or("unknown status"));
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ FileResult reportFile(int fd, const std::string &path, const mp3s::Options &opti
     file.ok = result.ok();
     if (!file.ok) file.error = reasonFor(result);
     for (size_t index = 0; index < result.warningCount(); ++index) {
-        file.warnings.emplace_back(result.warning(index));
+        file.warnings.emplace_back(result.warning(index).value_or(""));
     }
     if (json) {
         // One copy, sized once: a tag of a million frames makes a JSON line of many megabytes.

@@ -41,10 +41,10 @@ std::string block(const std::string &path, const Rows &rows) {
 std::string humanBlock(const std::string &path, const mp3s::Result &result) {
     Rows rows;
     for (size_t index = 0; index < result.tagCount(); ++index) {
-        const std::string key(result.tagKey(index));
+        const std::string key(result.tagKey(index).value_or(""));
         const char *label = labelForKey(key);
         rows.emplace_back(label != nullptr ? label : escapeControls(key),
-                          escapeControls(std::string(result.tagValue(index))));
+                          escapeControls(std::string(result.tagValue(index).value_or(""))));
     }
     if (rows.empty()) return escapeControls(path) + "\n  (no tag)\n";
     return block(path, rows);

@@ -7,14 +7,19 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <system_error>
 
 #include "file_reading.hpp"
 #include "genre_names.hpp"
 #include "json_output.hpp"
 #include "legacy_decoding.hpp"
+#include "mp3reader.h"
 #include "mp3summary.h"
 #include "result.hpp"
 #include "utf8_validity.hpp"
+
+static_assert(MP3S_VALUE_STRING == MP3_VALUE_STRING && MP3S_VALUE_INTEGER == MP3_VALUE_INTEGER,
+              "the summary's property types are the reader's");
 
 using namespace mp3s;
 
@@ -38,6 +43,17 @@ ReadSettings settingsOf(const Mp3sOptions *options) {
     return settings;
 }
 
+// A failed result; the status and errno hold even when the reason cannot be kept.
+void fail(Mp3sResult &result, Mp3sStatus status, int errorNumber, const char *reason) {
+    setFailure(result, status, errorNumber, std::string());
+    result.warnings.clear();
+    try {
+        result.error = reason;
+    } catch (const std::bad_alloc &) {
+        // The reason stays empty.
+    }
+}
+
 // Runs the read; whatever escapes it becomes the result's status.
 Mp3sResult *readInto(const ByteSource &source, const Mp3sOptions *options) {
     Mp3sResult *result = new (std::nothrow) Mp3sResult;
@@ -47,11 +63,11 @@ Mp3sResult *readInto(const ByteSource &source, const Mp3sOptions *options) {
         result->rawWanted = settings.wantRaw;
         summarizeFile(source, settings, *result);
     } catch (const std::bad_alloc &) {
-        setFailure(*result, MP3S_IO_ERROR, ENOMEM, "out of memory");
-        result->warnings.clear();
+        fail(*result, MP3S_IO_ERROR, ENOMEM, "out of memory");
+    } catch (const std::system_error &error) {
+        fail(*result, MP3S_IO_ERROR, error.code().value(), std::strerror(error.code().value()));
     } catch (...) {
-        setFailure(*result, MP3S_IO_ERROR, EIO, "internal error");
-        result->warnings.clear();
+        fail(*result, MP3S_IO_ERROR, EIO, "internal error");
     }
     return result;
 }
@@ -59,11 +75,7 @@ Mp3sResult *readInto(const ByteSource &source, const Mp3sOptions *options) {
 Mp3sResult *failure(Mp3sStatus status, int errorNumber, const char *error) {
     Mp3sResult *result = new (std::nothrow) Mp3sResult;
     if (result == nullptr) return nullptr;
-    try {
-        setFailure(*result, status, errorNumber, error);
-    } catch (...) {
-        // The reason text could not be kept; the status still tells.
-    }
+    fail(*result, status, errorNumber, error);
     return result;
 }
 
@@ -140,6 +152,7 @@ MP3SUMMARY_API Mp3sResult *mp3sReadMemory(const void *data, size_t size, const M
 MP3SUMMARY_API void mp3sFree(Mp3sResult *result) { delete result; }
 
 MP3SUMMARY_API Mp3sResult *mp3sFailure(Mp3sStatus status, int errorNumber, const char *error) {
+    if (mp3sStatusName(status) == nullptr) return nullptr;
     if (status == MP3S_OK || status == MP3S_NO_TAG) status = MP3S_IO_ERROR;
     return failure(status, errorNumber, error != nullptr ? error : "");
 }
@@ -228,12 +241,12 @@ MP3SUMMARY_API int32_t mp3sRawPropertyType(const Mp3sResult *result, size_t inde
 
 MP3SUMMARY_API const char *mp3sRawPropertyText(const Mp3sResult *result, size_t index) {
     const mp3s::RawProperty *property = rawProperty(result, index);
-    return property != nullptr && property->type != 2 ? property->text : nullptr;
+    return property != nullptr && property->type == MP3S_VALUE_STRING ? property->text : nullptr;
 }
 
 MP3SUMMARY_API uint64_t mp3sRawPropertyNumber(const Mp3sResult *result, size_t index) {
     const mp3s::RawProperty *property = rawProperty(result, index);
-    return property != nullptr && property->type == 2 ? property->number : 0;
+    return property != nullptr && property->type == MP3S_VALUE_INTEGER ? property->number : 0;
 }
 
 MP3SUMMARY_API const char *mp3sGenreName(uint64_t number) { return genreName(number); }

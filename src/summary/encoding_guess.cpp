@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <bitset>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <type_traits>
 #include <unordered_set>
 
 #include "frequent_han.hpp"
@@ -92,7 +96,9 @@ constexpr uint32_t kHangulCount = 11172;
 // reached only through CP949's extension, which is where wrong decodings land.
 std::bitset<kHangulCount> computeCommonHangul() {
     std::bitset<kHangulCount> common;
-    iconv_t converter = iconv_open("EUC-KR", "UTF-8");
+    // Only an iconv without EUC-KR makes every syllable common; a failure for want of memory
+    // throws, and the next caller computes the set again.
+    iconv_t converter = openConverter("EUC-KR", "UTF-8");
     if (converter == reinterpret_cast<iconv_t>(-1)) return common.set();
     for (uint32_t offset = 0; offset < kHangulCount; ++offset) {
         const uint32_t point = kFirstHangul + offset;
@@ -173,18 +179,27 @@ double shareOfAll(const std::vector<std::string_view> &texts, const std::string 
     return shareFor(all, script);
 }
 
+struct DetectorDelete {
+    void operator()(uchardet_t detector) const { uchardet_delete(detector); }
+};
+
+// uchardet fails only for want of memory, which fails the read rather than leaving a guess out.
 std::string uchardetGuess(const std::vector<std::string_view> &texts) {
-    uchardet_t detector = uchardet_new();
-    if (detector == nullptr) return "";
+    const std::unique_ptr<std::remove_pointer_t<uchardet_t>, DetectorDelete> detector(uchardet_new());
+    if (detector == nullptr) throw std::bad_alloc();
     for (std::string_view text : texts) {
-        uchardet_handle_data(detector, text.data(), text.size());
-        uchardet_handle_data(detector, "\n", 1);
+        if (uchardet_handle_data(detector.get(), text.data(), text.size()) != 0 ||
+            uchardet_handle_data(detector.get(), "\n", 1) != 0) {
+            throw std::bad_alloc();
+        }
     }
-    uchardet_data_end(detector);
-    const char *found = uchardet_get_charset(detector);
-    std::string guess = found != nullptr ? found : "";
-    uchardet_delete(detector);
-    return guess;
+    // The answer is copied with strdup; when that fails, uchardet answers "" as if it could not
+    // tell, and only errno shows the difference.
+    errno = 0;
+    uchardet_data_end(detector.get());
+    const char *found = uchardet_get_charset(detector.get());
+    if ((found == nullptr || *found == '\0') && errno == ENOMEM) throw std::bad_alloc();
+    return found != nullptr ? found : "";
 }
 
 }  // namespace

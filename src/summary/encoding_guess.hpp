@@ -9,6 +9,7 @@ namespace mp3s {
 
 // One guess for all the texts together, since a single title is often too short to tell;
 // kFallbackEncoding when uchardet cannot tell or names an encoding iconv does not know.
+// Throws std::bad_alloc when uchardet or iconv runs out of memory.
 // Every CJK code page that decodes all the texts cleanly competes with the guess, and the one
 // whose characters are most the common ones of its script wins (a tie keeps a CJK guess; a
 // single-byte guess loses only to a share of 90% or more): short Korean texts are otherwise

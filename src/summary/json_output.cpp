@@ -123,9 +123,9 @@ std::string jsonOf(const Mp3sResult &result, const char *fileName, size_t fileNa
             out += "{\"name\":";
             appendTextOrNull(out, property.name);
             out += ",\"type\":" + std::to_string(property.type) + ",\"value\":";
-            if (property.type == MP3_VALUE_INTEGER) {
+            if (property.type == MP3S_VALUE_INTEGER) {
                 out += std::to_string(property.number);
-            } else if (property.type == MP3_VALUE_STRING) {
+            } else if (property.type == MP3S_VALUE_STRING) {
                 appendTextOrNull(out, property.text);
             } else {
                 out += "null";

@@ -2,8 +2,13 @@
 #include "legacy_decoding.hpp"
 
 #include <iconv.h>
+#include <pthread.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -12,9 +17,41 @@ namespace mp3s {
 namespace {
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+// About what loading a charset module takes.
+constexpr size_t kSpareBytes = 64 * 1024;
 
 // Opening a converter loads its charset module under glibc's loader lock, so each thread
 // opens one per encoding once and resets it between texts.
+// iconv_open, which refuses only an unknown encoding; failures for other reasons throw.
+iconv_t openOnce(const char *to, const char *from, bool &unknown) {
+    const iconv_t converter = iconv_open(to, from);
+    unknown = false;
+    if (converter != kNoConverter) return converter;
+    const int error = errno;
+    if (error == ENOMEM) throw std::bad_alloc();
+    if (error != EINVAL) throw std::system_error(error, std::generic_category());
+    unknown = true;
+    return converter;
+}
+
+}  // namespace
+
+iconv_t openConverter(const char *to, const char *from) {
+    bool unknown = false;
+    iconv_t converter = openOnce(to, from, unknown);
+    if (!unknown) return converter;
+    // glibc also says EINVAL when the charset module could not be loaded for want of memory.
+    // A second refusal with memory to spare is taken as the answer.
+    converter = openOnce(to, from, unknown);
+    if (!unknown) return converter;
+    void *spare = std::malloc(kSpareBytes);
+    if (spare == nullptr) throw std::bad_alloc();
+    std::free(spare);
+    return converter;
+}
+
+namespace {
+
 class ConverterCache {
 public:
     ConverterCache() = default;
@@ -26,7 +63,9 @@ public:
         }
     }
 
-    // A converter reset to its initial state, or kNoConverter when iconv does not know it.
+    // A converter reset to its initial state, or kNoConverter when iconv does not know the
+    // encoding. Throws std::bad_alloc when iconv ran out of memory opening it, and
+    // std::system_error for another failure; neither is remembered.
     iconv_t get(const std::string &encoding) {
         for (auto &entry : converters_) {
             if (entry.first == encoding) {
@@ -39,8 +78,12 @@ public:
             if (converters_.front().second != kNoConverter) iconv_close(converters_.front().second);
             converters_.erase(converters_.begin());
         }
-        converters_.emplace_back(encoding, iconv_open("UTF-8", encoding.c_str()));
-        return converters_.back().second;
+        // Everything that can throw comes before the open, so no converter is lost.
+        converters_.reserve(kMostConverters);
+        std::string name = encoding;
+        const iconv_t converter = openConverter("UTF-8", encoding.c_str());
+        converters_.emplace_back(std::move(name), converter);
+        return converter;
     }
 
 private:
@@ -48,10 +91,44 @@ private:
     std::vector<std::pair<std::string, iconv_t>> converters_;
 };
 
-ConverterCache &converters() {
-    thread_local ConverterCache cache;
-    return cache;
+// Each thread's cache hangs off a pthread key, whose destructor closes it when the thread
+// ends. A thread_local object would register its destructor with __cxa_thread_atexit, which
+// aborts the process when that registration cannot get memory.
+struct CacheKey {
+    bool made;
+    pthread_key_t key;
+};
+
+void destroyCache(void *cache) { delete static_cast<ConverterCache *>(cache); }
+
+const CacheKey &cacheKey() {
+    static const CacheKey key = [] {
+        CacheKey made{};
+        made.made = pthread_key_create(&made.key, destroyCache) == 0;
+        return made;
+    }();
+    return key;
 }
+
+// The calling thread's converters for the time of one decoding. When the thread cannot keep
+// a cache (no key, or no memory to attach it), the converters last only as long as this.
+class Converters {
+public:
+    Converters() {
+        const CacheKey &key = cacheKey();
+        if (key.made) cache_ = static_cast<ConverterCache *>(pthread_getspecific(key.key));
+        if (cache_ != nullptr) return;
+        own_ = std::make_unique<ConverterCache>();
+        cache_ = own_.get();
+        if (key.made && pthread_setspecific(key.key, cache_) == 0) own_.release();
+    }
+
+    iconv_t get(const std::string &encoding) { return cache_->get(encoding); }
+
+private:
+    std::unique_ptr<ConverterCache> own_;
+    ConverterCache *cache_ = nullptr;
+};
 
 // Decodes all of `bytes`; bad bytes become U+FFFD, or end the decoding when `strict`.
 bool convert(iconv_t converter, std::string_view bytes, bool strict, std::string &out) {
@@ -84,14 +161,15 @@ bool convert(iconv_t converter, std::string_view bytes, bool strict, std::string
 }  // namespace
 
 bool canDecode(const std::string &encoding) {
-    return !encoding.empty() && converters().get(encoding) != kNoConverter;
+    return !encoding.empty() && Converters().get(encoding) != kNoConverter;
 }
 
 std::string encodingForCodePage(uint32_t codePage) { return "CP" + std::to_string(codePage); }
 
 std::string decodeToUtf8(std::string_view bytes, const std::string &encoding) {
-    iconv_t converter = encoding.empty() ? kNoConverter : converters().get(encoding);
-    if (converter == kNoConverter) converter = converters().get(kFallbackEncoding);
+    Converters converters;
+    iconv_t converter = encoding.empty() ? kNoConverter : converters.get(encoding);
+    if (converter == kNoConverter) converter = converters.get(kFallbackEncoding);
     std::string out;
     if (converter == kNoConverter) {
         // Without even the fallback, every byte outside ASCII becomes U+FFFD.
@@ -105,7 +183,8 @@ std::string decodeToUtf8(std::string_view bytes, const std::string &encoding) {
 }
 
 bool decodeStrictly(std::string_view bytes, const std::string &encoding, std::string &out) {
-    iconv_t converter = encoding.empty() ? kNoConverter : converters().get(encoding);
+    Converters converters;
+    iconv_t converter = encoding.empty() ? kNoConverter : converters.get(encoding);
     return converter != kNoConverter && convert(converter, bytes, true, out);
 }
 

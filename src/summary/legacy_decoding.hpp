@@ -1,6 +1,8 @@
 // legacy_decoding.hpp -- decoding texts in a legacy encoding to UTF-8 with iconv.
 #pragma once
 
+#include <iconv.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,6 +11,13 @@ namespace mp3s {
 
 // The encoding used when neither the tag nor a guess names one.
 inline const char *const kFallbackEncoding = "WINDOWS-1252";
+
+// Every function here throws std::bad_alloc when memory runs out, iconv's included, and
+// std::system_error when iconv fails to open a converter for another reason than not knowing
+// the encoding; such a failure is not remembered, so a later call tries again.
+
+// iconv_open(to, from), or (iconv_t)-1 only when iconv does not know one of the encodings.
+iconv_t openConverter(const char *to, const char *from);
 
 // True when iconv can decode from `encoding`.
 bool canDecode(const std::string &encoding);

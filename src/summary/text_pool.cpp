@@ -2,6 +2,7 @@
 #include "text_pool.hpp"
 
 #include <cstring>
+#include <utility>
 
 namespace mp3s {
 
@@ -15,6 +16,8 @@ const char *TextPool::copy(std::string_view text) {
     if (text.empty()) return "";
     const size_t needed = text.size() + 1;
     char *place = nullptr;
+    // Room for the chunk's pointer first, so that a chunk is never allocated and then lost.
+    if (chunks_.size() == chunks_.capacity()) chunks_.reserve(chunks_.size() * 2 + 4);
     if (needed > kChunkBytes / 4) {
         // A long text in its own chunk keeps the current one filling up.
         chunks_.emplace_back(new char[needed]);

@@ -85,7 +85,7 @@ TEST(Keys, StableOrderCommonKeysThenUserKeysThenTheRest) {
                                         .build() +
                                     mpegAudio(2));
     std::vector<std::string> keys;
-    for (size_t index = 0; index < result.tagCount(); ++index) keys.emplace_back(result.tagKey(index));
+    for (size_t index = 0; index < result.tagCount(); ++index) keys.emplace_back(result.tagKey(index).value());
     EXPECT_EQ(keys, (std::vector<std::string>{"title", "artist", "bpm", "TXXX:B", "TXXX:A",
                                               "Subtitle/Description refinement"}));
 }

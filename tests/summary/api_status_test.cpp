@@ -168,8 +168,8 @@ TEST_F(Ways, ClaimedTagBytesAreTheHeadersSizeAndTheOffsetStays) {
     } cases[] = {
         {"a tag", file_, file_.size() - mpegAudio(2).size() - 10},
         {"a claim past the file", Id3v2Builder(4).statedSize(0x0FFFFFFF).build(), 0x0FFFFFFF},
-        // A size byte with its top bit set counts only its seven low bits.
-        {"top bits set", Id3v2Builder(4).statedSize(0x8000007F).build(), 0x1000007F},  // a byte of 128 or more is taken whole, as the read takes it
+        // A size byte of 128 or more is taken whole, as the read itself takes it.
+        {"top bits set", Id3v2Builder(4).statedSize(0x8000007F).build(), 0x1000007F},
         {"no tag", mpegAudio(2), 0},
         {"shorter than a header", bytesOf("ID3"), 0},
     };
@@ -191,6 +191,61 @@ TEST(Versions, TheReaderInterfaceIsTheOneInItsHeader) {
                                  std::to_string(MP3READER_VERSION_MINOR) + "." +
                                  std::to_string(MP3READER_VERSION_PATCH);
     EXPECT_EQ(std::string(mp3sReaderInterfaceVersion()), expected);
+}
+
+TEST(Failure, AFailureOfTheCallersOwnKeepsItsStatusAndRefusesAnUnknownOne) {
+    const struct {
+        Mp3sStatus asked;
+        bool made;
+        Mp3sStatus status;
+        int errorNumber;  // mp3sErrno: only io_error carries one
+    } cases[] = {
+        {MP3S_IO_ERROR, true, MP3S_IO_ERROR, EACCES},
+        {MP3S_NOT_MP3, true, MP3S_NOT_MP3, 0},
+        {MP3S_TOO_LARGE, true, MP3S_TOO_LARGE, 0},
+        // ok and no_tag are not failures.
+        {MP3S_OK, true, MP3S_IO_ERROR, EACCES},
+        {MP3S_NO_TAG, true, MP3S_IO_ERROR, EACCES},
+        {static_cast<Mp3sStatus>(5), false, MP3S_IO_ERROR, 0},
+        {static_cast<Mp3sStatus>(7), false, MP3S_IO_ERROR, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.asked));
+        mp3s::Result result = mp3s::Result::failure(c.asked, EACCES, "cannot enter");
+        ASSERT_EQ(static_cast<bool>(result), c.made);
+        if (!c.made) continue;
+        EXPECT_EQ(result.status(), c.status);
+        EXPECT_EQ(result.errorNumber(), c.errorNumber);
+        EXPECT_EQ(result.error(), std::string_view("cannot enter"));
+        EXPECT_EQ(result.tagCount(), 0u);
+        EXPECT_FALSE(result.hasRaw());
+        EXPECT_NE(result.json("x").find("\"error\":\"cannot enter\""), std::string_view::npos);
+    }
+    Mp3sResult *noReason = mp3sFailure(MP3S_NOT_MP3, 0, nullptr);
+    EXPECT_STREQ(mp3sError(noReason), "");
+    mp3sFree(noReason);
+}
+
+TEST(CallsOnNothing, WrapperAccessorsPastTheEndAreEmpty) {
+    const mp3s::Result result = readBytes(Id3v2Builder(4).frame("TIT2", textBody(3, "Only")).build() +
+                                          mpegAudio(1));
+    ASSERT_EQ(result.tagCount(), 1u);
+    EXPECT_EQ(result.tagKey(0), std::string_view("title"));
+    EXPECT_EQ(result.tagValue(0), std::string_view("Only"));
+    EXPECT_EQ(result.statusName(), std::string_view("ok"));
+    EXPECT_EQ(result.errorNumber(), 0);
+    EXPECT_FALSE(result.tagKey(1).has_value());
+    EXPECT_FALSE(result.tagValue(1).has_value());
+    EXPECT_FALSE(result.warning(0).has_value());
+    EXPECT_FALSE(result.rawPropertyName(99).has_value());
+    EXPECT_FALSE(result.rawPropertyText(99).has_value());
+    // No result at all: nothing anywhere, and a status without a name is empty too.
+    const mp3s::Result none(nullptr);
+    EXPECT_FALSE(none.tagKey(0).has_value());
+    EXPECT_FALSE(none.warning(0).has_value());
+    EXPECT_FALSE(none.error().has_value());
+    EXPECT_EQ(none.statusName(), std::string_view("io_error"));
+    EXPECT_FALSE(mp3s::optionalText(mp3sStatusName(static_cast<Mp3sStatus>(9))).has_value());
 }
 
 TEST(CallsOnNothing, NullResultsAndIndexesPastTheEndGiveEmptyAnswers) {

@@ -1,8 +1,14 @@
-// text_pieces_test.cpp -- the UTF-8 check, legacy decoding with its converter cache, and the genre list.
+// text_pieces_test.cpp -- the UTF-8 check, legacy decoding with its converter cache, the pool
+// that keeps a result's texts, and the genre list.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "genre_names.hpp"
 #include "legacy_decoding.hpp"
+#include "text_pool.hpp"
 #include "utf8_validity.hpp"
 
 using namespace mp3s;
@@ -74,6 +80,45 @@ TEST(Utf8Validity, ACutLastSequenceIsDroppedAndOnlyThat) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(withoutCutSequence(c.text), c.kept);
+    }
+}
+
+// Every copy, checked after all of them are made: a later copy must not write over an earlier one.
+void expectAllIntact(const std::vector<std::pair<const char *, std::string>> &copies) {
+    for (size_t index = 0; index < copies.size(); ++index) {
+        ASSERT_EQ(std::string(copies[index].first), copies[index].second) << "copy " << index;
+    }
+}
+
+TEST(TextPool, TextsOnEitherSideOfTheLongTextLimitAreCopiedWhole) {
+    TextPool pool;
+    std::vector<std::pair<const char *, std::string>> copies;
+    // 16 KiB with its terminator is the longest text that shares a chunk.
+    for (size_t length : {size_t{0}, size_t{1}, size_t{16 * 1024 - 1}, size_t{16 * 1024}, size_t{70000}}) {
+        const std::string text(length, static_cast<char>('a' + length % 26));
+        copies.emplace_back(pool.copy(text), text);
+    }
+    expectAllIntact(copies);
+}
+
+TEST(TextPool, ShortTextsAfterALongOneKeepFillingTheirOwnChunk) {
+    const struct {
+        const char *name;
+        bool shortFirst;
+    } cases[] = {{"short, long, short", true}, {"long, short", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TextPool pool;
+        std::vector<std::pair<const char *, std::string>> copies;
+        if (c.shortFirst) copies.emplace_back(pool.copy("first"), "first");
+        const std::string longText(20000, 'L');
+        copies.emplace_back(pool.copy(longText), longText);
+        // Far more than the long text's chunk holds, and more than one shared chunk too.
+        for (int index = 0; index < 400; ++index) {
+            const std::string text(300, static_cast<char>('a' + index % 26));
+            copies.emplace_back(pool.copy(text), text);
+        }
+        expectAllIntact(copies);
     }
 }
 
