@@ -31,6 +31,12 @@ FileResult reportFile(int fd, const std::string &path, const mp3s::Options &opti
     if (json) {
         // One copy, sized once: a tag of a million frames makes a JSON line of many megabytes.
         const std::string_view line = result.json(path);
+        // No line when memory ran out making it: that is the file's error, not an empty line.
+        if (line.empty()) {
+            file.ok = false;
+            file.error = "out of memory";
+            return file;
+        }
         file.output.reserve(line.size() + 1);
         file.output.append(line);
         file.output += '\n';

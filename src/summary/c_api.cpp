@@ -268,7 +268,7 @@ MP3SUMMARY_API const char *mp3sWarning(const Mp3sResult *result, size_t index) {
 MP3SUMMARY_API const char *mp3sJson(Mp3sResult *result, const char *fileName, size_t fileNameLength) {
     if (result == nullptr) return nullptr;
     try {
-        result->json = jsonOf(*result, fileName, fileNameLength);
+        writeJson(*result, fileName, fileNameLength, result->json);
         return result->json.c_str();
     } catch (...) {
         return nullptr;

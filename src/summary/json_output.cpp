@@ -12,137 +12,183 @@ namespace mp3s {
 
 namespace {
 
-void appendTextOrNull(std::string &out, const char *text) {
+// Where the object's text goes: counted only, or appended to a line.
+class JsonSink {
+public:
+    explicit JsonSink(std::string *line) : line_(line) {}
+
+    void put(char byte) {
+        if (line_ != nullptr) line_->push_back(byte); else ++size_;
+    }
+    void put(std::string_view text) {
+        if (line_ != nullptr) line_->append(text.data(), text.size()); else size_ += text.size();
+    }
+    void put(const char *text) { put(std::string_view(text)); }
+    void putNumber(uint64_t number) {
+        char digits[24];
+        const int length = std::snprintf(digits, sizeof digits, "%llu",
+                                         static_cast<unsigned long long>(number));
+        put(std::string_view(digits, static_cast<size_t>(length)));
+    }
+    void putNumber(int32_t number) {
+        char digits[16];
+        const int length = std::snprintf(digits, sizeof digits, "%d", number);
+        put(std::string_view(digits, static_cast<size_t>(length)));
+    }
+    size_t size() const { return size_; }
+
+private:
+    std::string *line_;
+    size_t size_ = 0;
+};
+
+void appendJsonString(JsonSink &out, std::string_view text);
+
+void appendTextOrNull(JsonSink &out, const char *text) {
     if (text == nullptr) {
-        out += "null";
+        out.put("null");
     } else {
         appendJsonString(out, text);
     }
 }
 
-void appendHex(std::string &out, std::string_view bytes) {
+void appendHex(JsonSink &out, std::string_view bytes) {
     static const char kDigits[] = "0123456789abcdef";
-    out += '"';
+    out.put('"');
     for (char byte : bytes) {
-        out += kDigits[static_cast<unsigned char>(byte) >> 4];
-        out += kDigits[static_cast<unsigned char>(byte) & 0x0F];
+        out.put(kDigits[static_cast<unsigned char>(byte) >> 4]);
+        out.put(kDigits[static_cast<unsigned char>(byte) & 0x0F]);
     }
-    out += '"';
+    out.put('"');
 }
 
-}  // namespace
-
-void appendJsonString(std::string &out, std::string_view text) {
-    out += '"';
+void appendJsonString(JsonSink &out, std::string_view text) {
+    out.put('"');
     size_t index = 0;
     while (index < text.size()) {
         const unsigned char byte = static_cast<unsigned char>(text[index]);
         if (byte >= 0x80) {
             const size_t length = sequenceLength(text.substr(index));
             if (length == 0) {
-                out += "\xEF\xBF\xBD";
+                out.put("\xEF\xBF\xBD");
                 ++index;
             } else {
-                out.append(text.data() + index, length);
+                out.put(text.substr(index, length));
                 index += length;
             }
             continue;
         }
         switch (byte) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"': out.put("\\\""); break;
+            case '\\': out.put("\\\\"); break;
+            case '\b': out.put("\\b"); break;
+            case '\f': out.put("\\f"); break;
+            case '\n': out.put("\\n"); break;
+            case '\r': out.put("\\r"); break;
+            case '\t': out.put("\\t"); break;
             default:
                 if (byte < 0x20) {
                     char escape[8];
                     std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-                    out += escape;
+                    out.put(escape);
                 } else {
-                    out += static_cast<char>(byte);
+                    out.put(static_cast<char>(byte));
                 }
         }
         ++index;
     }
-    out += '"';
+    out.put('"');
 }
 
-std::string jsonOf(const Mp3sResult &result, const char *fileName, size_t fileNameLength) {
-    std::string out;
-    out += "{\"file\":";
+void writeObject(JsonSink &out, const Mp3sResult &result, const char *fileName, size_t fileNameLength) {
+    out.put("{\"file\":");
     if (fileName == nullptr) {
-        out += "null";
+        out.put("null");
     } else {
         const std::string_view name(fileName, fileNameLength);
         appendJsonString(out, name);
         if (!isValidUtf8(name)) {
-            out += ",\"fileBytes\":";
+            out.put(",\"fileBytes\":");
             appendHex(out, name);
         }
     }
     const bool ok = result.status == MP3S_OK || result.status == MP3S_NO_TAG;
-    out += ok ? ",\"ok\":true" : ",\"ok\":false";
-    out += ",\"status\":";
+    out.put(ok ? ",\"ok\":true" : ",\"ok\":false");
+    out.put(",\"status\":");
     appendJsonString(out, mp3sStatusName(result.status));
     if (!ok) {
-        out += ",\"error\":";
+        out.put(",\"error\":");
         appendJsonString(out, result.error);
     }
-    out += ",\"tags\":{";
+    out.put(",\"tags\":{");
     bool first = true;
     for (const auto &tag : result.tags) {
-        if (!first) out += ',';
+        if (!first) out.put(',');
         first = false;
         appendJsonString(out, tag.first);
-        out += ':';
+        out.put(':');
         appendJsonString(out, tag.second);
     }
-    out += "},\"codePage\":" + std::to_string(result.codePage);
-    out += ",\"encoding\":";
+    out.put("},\"codePage\":");
+    out.putNumber(uint64_t{result.codePage});
+    out.put(",\"encoding\":");
     appendTextOrNull(out, result.encoding);
     // The reader's own summary, when it was asked for.
     if (result.rawWanted && !result.hasRaw) {
-        out += ",\"raw\":null";
+        out.put(",\"raw\":null");
     } else if (result.rawWanted) {
-        out += ",\"raw\":";
+        out.put(",\"raw\":");
         const RawSummary &raw = result.raw;
-        out += "{\"title\":";
+        out.put("{\"title\":");
         appendTextOrNull(out, raw.title);
-        out += ",\"author\":";
+        out.put(",\"author\":");
         appendTextOrNull(out, raw.author);
-        out += ",\"comments\":";
+        out.put(",\"comments\":");
         appendTextOrNull(out, raw.comments);
-        out += ",\"properties\":[";
+        out.put(",\"properties\":[");
         first = true;
         for (const RawProperty &property : raw.properties) {
-            if (!first) out += ',';
+            if (!first) out.put(',');
             first = false;
-            out += "{\"name\":";
+            out.put("{\"name\":");
             appendTextOrNull(out, property.name);
-            out += ",\"type\":" + std::to_string(property.type) + ",\"value\":";
+            out.put(",\"type\":");
+            out.putNumber(property.type);
+            out.put(",\"value\":");
             if (property.type == MP3S_VALUE_INTEGER) {
-                out += std::to_string(property.number);
+                out.putNumber(property.number);
             } else if (property.type == MP3S_VALUE_STRING) {
                 appendTextOrNull(out, property.text);
             } else {
-                out += "null";
+                out.put("null");
             }
-            out += '}';
+            out.put('}');
         }
-        out += "]}";
+        out.put("]}");
     }
-    out += ",\"warnings\":[";
+    out.put(",\"warnings\":[");
     first = true;
     for (const std::string &warning : result.warnings) {
-        if (!first) out += ',';
+        if (!first) out.put(',');
         first = false;
         appendJsonString(out, warning);
     }
-    out += "]}";
-    return out;
+    out.put("]}");
+}
+
+}  // namespace
+
+void writeJson(const Mp3sResult &result, const char *fileName, size_t fileNameLength,
+               std::string &line) {
+    // Measured first, then written into a block of its size: a line of many megabytes is
+    // never copied as it grows.
+    JsonSink measure(nullptr);
+    writeObject(measure, result, fileName, fileNameLength);
+    line.clear();
+    line.shrink_to_fit();
+    line.reserve(measure.size());
+    JsonSink write(&line);
+    writeObject(write, result, fileName, fileNameLength);
 }
 
 }  // namespace mp3s

@@ -11,9 +11,9 @@ namespace mp3s {
 // {"file", ["fileBytes"], "ok", "status", ["error"], "tags", "codePage", "encoding", "raw",
 //  "warnings"}, without a newline. A file name that is not UTF-8 shows U+FFFD for each bad
 // byte and adds "fileBytes", its bytes in lowercase hex. fileName null: "file" is null.
-std::string jsonOf(const Mp3sResult &result, const char *fileName, size_t fileNameLength);
-
-// `text` as a JSON string, quotes included; bytes that are not UTF-8 become U+FFFD.
-void appendJsonString(std::string &out, std::string_view text);
+// Texts are JSON strings; bytes that are not UTF-8 become U+FFFD. Written into `line`, which
+// is replaced. Throws std::bad_alloc.
+void writeJson(const Mp3sResult &result, const char *fileName, size_t fileNameLength,
+               std::string &line);
 
 }  // namespace mp3s

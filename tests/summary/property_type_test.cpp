@@ -33,7 +33,8 @@ TEST(PropertyTypes, AnUnknownTypeHasNoTextNoNumberAndANullValue) {
         property.type = c.type;
         result.raw.properties.push_back(property);
     }
-    const std::string json = mp3s::jsonOf(result, nullptr, 0);
+    std::string json;
+    mp3s::writeJson(result, nullptr, 0, json);
     size_t searchFrom = 0;
     for (size_t index = 0; index < std::size(cases); ++index) {
         SCOPED_TRACE(cases[index].type);
