@@ -49,11 +49,10 @@ bool FileBytes::readInto(uint64_t offset, unsigned char *destination, size_t cou
 bool FileBytes::readHead() {
     const uint64_t size = static_cast<uint64_t>(source_.size);
     headSize_ = static_cast<size_t>(std::min<uint64_t>(size, kHeadBytes));
-    head_.assign(kHeadBytes, 0);
     if (headSize_ == 0) return true;
     ++readCount_;
     bytesRead_ += headSize_;
-    const int64_t got = source_.readAt(0, head_.data(), headSize_);
+    const int64_t got = source_.readAt(0, head_, headSize_);
     if (got < 0) {
         readError_ = errno != 0 ? errno : EIO;
         return false;
@@ -66,17 +65,21 @@ bool FileBytes::readHead() {
 bool FileBytes::readTail() {
     const uint64_t size = static_cast<uint64_t>(source_.size);
     const size_t count = static_cast<size_t>(std::min<uint64_t>(size, kTailBytes));
-    tail_.assign(count, 0);
+    tailSize_ = count;
     const uint64_t start = size - count;
     if (start + count <= headSize_) {
-        std::memcpy(tail_.data(), head_.data() + start, count);
+        std::memcpy(tail_, head_ + start, count);
         return true;
     }
     if (count == 0) return true;
     ++readCount_;
     bytesRead_ += count;
     // A short read (the file shrank) leaves zeros, where no trailer is found.
-    if (source_.readAt(static_cast<int64_t>(start), tail_.data(), count) >= 0) return true;
+    const int64_t got = source_.readAt(static_cast<int64_t>(start), tail_, count);
+    if (got >= 0) {
+        std::memset(tail_ + got, 0, count - static_cast<size_t>(got));
+        return true;
+    }
     readError_ = errno != 0 ? errno : EIO;
     return false;
 }
@@ -90,7 +93,7 @@ void FileBytes::holdRegion(uint64_t regionEnd, uint64_t dataEnd) {
     regionInHead_ = false;
     if (regionEnd <= kHeadBytes) {
         // The head holds it all: nothing more to read, and the bytes past the data read as zero.
-        region_ = head_.data();
+        region_ = head_;
         regionInHead_ = true;
         const uint64_t known = std::min<uint64_t>(dataEnd_, headSize_);
         std::memset(region_ + known, 0, static_cast<size_t>(regionEnd - known));
@@ -110,7 +113,7 @@ void FileBytes::holdRegion(uint64_t regionEnd, uint64_t dataEnd) {
         if (region_ == nullptr) throw std::bad_alloc();
     }
     const uint64_t fromHead = std::min<uint64_t>({headSize_, dataEnd_, regionEnd});
-    std::memcpy(region_, head_.data(), static_cast<size_t>(fromHead));
+    std::memcpy(region_, head_, static_cast<size_t>(fromHead));
     // Past the data there is nothing to read: those bytes are zero already.
     present_.emplace_back(0, fromHead);
     if (dataEnd_ < regionEnd) present_.emplace_back(dataEnd_, regionEnd);

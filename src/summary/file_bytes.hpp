@@ -28,14 +28,14 @@ public:
     // The first 16 KiB, or the whole file when it is smaller. False on a read error.
     // Throws std::bad_alloc.
     bool readHead();
-    const unsigned char *head() const { return head_.data(); }
+    const unsigned char *head() const { return head_; }
     size_t headSize() const { return headSize_; }
 
     // The last 4 KiB, or the whole file when it is smaller: read once, unless the head
     // holds them. False on a read error. Throws std::bad_alloc.
     bool readTail();
-    const unsigned char *tail() const { return tail_.data(); }
-    size_t tailSize() const { return tail_.size(); }
+    const unsigned char *tail() const { return tail_; }
+    size_t tailSize() const { return tailSize_; }
 
     // Holds the file's bytes [0, regionEnd) in one writable buffer, in which the bytes
     // from `dataEnd` on read as zero. Throws std::bad_alloc.
@@ -58,9 +58,11 @@ private:
     void releaseRegion();
 
     const ByteSource &source_;
-    std::vector<unsigned char> head_;
+    // On the reading thread's stack: a read of a small file allocates nothing for its bytes.
+    unsigned char head_[kHeadBytes];
     size_t headSize_ = 0;
-    std::vector<unsigned char> tail_;
+    unsigned char tail_[kTailBytes];
+    size_t tailSize_ = 0;
     unsigned char *region_ = nullptr;
     uint64_t regionEnd_ = 0;
     uint64_t dataEnd_ = 0;

@@ -1,6 +1,7 @@
-// text_pool.cpp -- bump copies into 64 KiB chunks; long texts get a chunk of their own.
+// text_pool.cpp -- bump copies into chunks that grow to 64 KiB; long texts get a chunk of their own.
 #include "text_pool.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -9,6 +10,8 @@ namespace mp3s {
 namespace {
 
 constexpr size_t kChunkBytes = 64 * 1024;
+// Most files' texts fit in the first chunk: it starts small, and each next one doubles.
+constexpr size_t kFirstChunkBytes = 2 * 1024;
 
 }  // namespace
 
@@ -25,9 +28,12 @@ const char *TextPool::copy(std::string_view text) {
         if (chunks_.size() >= 2) std::swap(chunks_.back(), chunks_[chunks_.size() - 2]);
     } else {
         if (capacity_ - used_ < needed) {
-            chunks_.emplace_back(new char[kChunkBytes]);
+            const size_t grown = capacity_ == 0 ? kFirstChunkBytes
+                                                : std::min(capacity_ * 2, kChunkBytes);
+            const size_t size = std::max(grown, needed);
+            chunks_.emplace_back(new char[size]);
             used_ = 0;
-            capacity_ = kChunkBytes;
+            capacity_ = size;
         }
         place = chunks_.back().get() + used_;
         used_ += needed;
