@@ -44,7 +44,7 @@ def contenders(jobs, threads_for_mutagen):
     def library_threads(paths):
         return mp3summary.read_many(paths, jobs=jobs)
 
-    # The threads' share alone (read and copy each JSON text, no dicts made), to show
+    # The threads' share alone (read and copy each batch's JSON text, no dicts made), to show
     # how far the reading itself goes on threads.
     library = _library.default()
     options = library.options(None, None)
@@ -52,7 +52,7 @@ def contenders(jobs, threads_for_mutagen):
     def texts_only(count):
         def read(paths):
             names = [_names.as_bytes(path) for path in paths]
-            return _many._read_texts(library, names, count, ctypes.byref(options))
+            return _many._read_texts(library, names, count, ctypes.byref(options))[0]
         return read
 
     # And the GIL's share alone: the dicts made from texts already read.
@@ -63,7 +63,7 @@ def contenders(jobs, threads_for_mutagen):
         if key not in held_texts:
             held_texts.clear()
             held_texts[key] = texts_only(1)(paths)
-        return [json.loads(text) for text in held_texts[key]]
+        return [json.loads(b"[" + text + b"]") for text in held_texts[key]]
 
     found = {"read_many jobs=1": library_serial, f"read_many jobs={jobs}": library_threads,
              "texts only jobs=1": texts_only(1), f"texts only jobs={jobs}": texts_only(jobs),

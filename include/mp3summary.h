@@ -137,6 +137,14 @@ MP3SUMMARY_API const char *mp3sWarning(const Mp3sResult *result, size_t index);
 MP3SUMMARY_API const char *mp3sJson(Mp3sResult *result, const char *fileName,
                                     size_t fileNameLength);
 
+/* The JSON objects of `count` files, read one after another on the calling thread with the same
+   options, each named by its path, joined with "," (no brackets, no newlines): "[" + text + "]"
+   is a JSON array. A file whose result could not be made (memory) stands as null. `*length`
+   (when not NULL) gets the text's length. Freed with mp3sFreeText; NULL when memory ran out. */
+MP3SUMMARY_API char *mp3sJsonOfPaths(const char *const *paths, size_t count,
+                                     const Mp3sOptions *options, size_t *length);
+MP3SUMMARY_API void mp3sFreeText(char *text); /* NULL is fine */
+
 #ifdef __cplusplus
 }
 #endif

@@ -33,6 +33,11 @@ _PROTOTYPES = {
     "mp3sFree": (None, [ctypes.c_void_p], False),
     # The text belongs to the result: taken as a raw pointer and copied before mp3sFree.
     "mp3sJson": (ctypes.c_void_p, [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_size_t], False),
+    # Many files in one call: the GIL is let go once for all of them.
+    "mp3sJsonOfPaths": (ctypes.c_void_p, [ctypes.POINTER(ctypes.c_char_p), ctypes.c_size_t,
+                                          ctypes.POINTER(Options), ctypes.POINTER(ctypes.c_size_t)],
+                        True),
+    "mp3sFreeText": (None, [ctypes.c_void_p], False),
 }
 
 

@@ -1,8 +1,10 @@
 """Many files read on threads; ctypes lets go of the GIL while the library reads.
 
-What needs the GIL is kept short on the threads: they only read and copy each file's
-JSON text. The texts of a chunk are then parsed, as one array, in the caller, so the
-threads' turns with the GIL stay short and few of them wait for it."""
+What needs the GIL is kept short on the threads: each reads a batch of files in one call,
+which lets go of the GIL once for all of them, and copies their joined JSON text. The
+texts of a chunk are then parsed, as one array, in the caller. Handing the GIL from
+thread to thread once per file cost more than the reading: four threads were slower
+than one."""
 import ctypes
 import itertools
 import json
@@ -14,6 +16,11 @@ from . import _names, _reading
 # Files read between two parses: enough that the threads' start and the parse are
 # small beside the reading, few enough that the texts held stay small.
 CHUNK_FILES = 2048
+
+
+# Files read in one call of the library: few enough that the threads share a chunk
+# evenly, enough that the GIL changes hands seldom.
+BATCH_FILES = 32
 
 
 # On files in the page cache, more threads than this spend more on handing the GIL
@@ -40,23 +47,25 @@ def check_jobs(jobs):
 
 
 def _read_texts(library, names, jobs, options_reference):
-    """The JSON text of each name (None where memory ran out), read on `jobs` threads."""
-    texts = [None] * len(names)
-    # next() on a shared counter hands each index to one thread: cheaper per file
-    # than a future per file, which would cost about as much as the read itself.
+    """The JSON texts of the names, a batch of objects joined with "," per item of the
+    list (None where memory ran out for the batch), read on `jobs` threads."""
+    batches = [names[start:start + BATCH_FILES] for start in range(0, len(names), BATCH_FILES)]
+    texts = [None] * len(batches)
+    # next() on a shared counter hands each batch to one thread.
     counter = itertools.count()
     failures = []
 
     def work():
         try:
             for index in counter:
-                if index >= len(names):
+                if index >= len(batches):
                     return
-                texts[index] = _reading.path_text(library, names[index][0], options_reference)
+                texts[index] = _reading.batch_text(library, [name for name, _ in batches[index]],
+                                                   options_reference)
         except BaseException as error:  # a fault in the module itself, raised in the caller
             failures.append(error)
 
-    threads = min(jobs, len(names))
+    threads = min(jobs, len(batches))
     if threads <= 1:
         work()
     else:
@@ -68,7 +77,7 @@ def _read_texts(library, names, jobs, options_reference):
             worker.join()
     if failures:
         raise failures[0]
-    return texts
+    return texts, batches
 
 
 def read_many(library, paths, jobs, options):
@@ -78,9 +87,10 @@ def read_many(library, paths, jobs, options):
     results = []
     for start in range(0, len(names), CHUNK_FILES):
         chunk = names[start:start + CHUNK_FILES]
-        texts = _read_texts(library, chunk, jobs, options_reference)
+        texts, batches = _read_texts(library, chunk, jobs, options_reference)
         # null stands for a file the library had no memory for; with_name fills it in.
-        joined = b",".join(b"null" if text is None else text for text in texts)
+        joined = b",".join(b",".join([b"null"] * len(batch)) if text is None else text
+                           for text, batch in zip(texts, batches))
         parsed = json.loads(b"[" + joined + b"]")
         results.extend(_reading.with_name(result, name_bytes, given)
                        for result, (name_bytes, given) in zip(parsed, chunk))

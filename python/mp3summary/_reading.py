@@ -33,6 +33,19 @@ def json_text(library, handle, name_bytes):
         library.mp3sFree(handle)
 
 
+def batch_text(library, names, options_reference):
+    """The JSON objects of the files named, joined with ",", as bytes; None when memory ran out."""
+    paths = (ctypes.c_char_p * len(names))(*names)
+    length = ctypes.c_size_t(0)
+    text = library.mp3sJsonOfPaths(paths, len(names), options_reference, ctypes.byref(length))
+    if not text:
+        return None
+    try:
+        return ctypes.string_at(text, length.value)
+    finally:
+        library.mp3sFreeText(text)
+
+
 def path_text(library, name_bytes, options_reference):
     return json_text(library, library.mp3sReadPath(name_bytes, options_reference), name_bytes)
 

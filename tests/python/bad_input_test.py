@@ -112,8 +112,9 @@ def test_a_bad_argument_raises(call, error):
 def test_a_bad_name_in_a_list_stops_the_run_before_any_file_is_read(monkeypatch, samples):
     from mp3summary import _reading
     calls = []
-    original = _reading.path_text
-    monkeypatch.setattr(_reading, "path_text", lambda *args: calls.append(args) or original(*args))
+    original = _reading.batch_text
+    monkeypatch.setattr(_reading, "batch_text",
+                        lambda library, names, options: calls.extend(names) or original(library, names, options))
     with pytest.raises(ValueError):
         mp3summary.read_many(samples + ["bad\0name"], jobs=1)
     assert calls == []

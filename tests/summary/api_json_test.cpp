@@ -3,7 +3,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstring>
+
 #include "api_support.hpp"
+#include "scratch_folder.hpp"
 
 using namespace mp3test;
 using namespace mp3stest;
@@ -61,6 +64,37 @@ TEST(Json, ControlCharactersInTextsAreEscaped) {
     const std::string text(result.json("x"));
     EXPECT_NE(text.find(R"("title":"a\tb\u0001c\"\\")"), std::string::npos) << text;
     EXPECT_EQ(Json::parse(text)["tags"]["title"], "a\tb\x01" "c\"\\");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Json, ManyPathsInOneCallGiveTheObjectsOfEachInTurn) {
+    mp3e2e::ScratchFolder scratch;
+    const std::string titled =
+        scratch.write("titled.mp3", Id3v2Builder(3).frame("TIT2", latin1Body("First")).build() + mpegAudio(2));
+    const std::string missing = scratch.path() + "/missing.mp3";
+    const char *paths[] = {titled.c_str(), missing.c_str(), titled.c_str()};
+    size_t length = 0;
+    char *text = mp3sJsonOfPaths(paths, 3, nullptr, &length);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(length, std::strlen(text));
+    const Json array = Json::parse("[" + std::string(text, length) + "]");
+    mp3sFreeText(text);
+    ASSERT_EQ(array.size(), 3u);
+    for (size_t index = 0; index < 3; ++index) {
+        Mp3sResult *alone = mp3sReadPath(paths[index], nullptr);
+        EXPECT_EQ(array[index], Json::parse(mp3sJson(alone, paths[index], std::strlen(paths[index]))));
+        mp3sFree(alone);
+    }
+    EXPECT_EQ(array[1]["status"], "io_error");
+    // No paths: an empty text, which makes an empty array.
+    text = mp3sJsonOfPaths(nullptr, 0, nullptr, &length);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(length, 0u);
+    mp3sFreeText(text);
+    mp3sFreeText(nullptr);
 }
 
 }  // namespace
