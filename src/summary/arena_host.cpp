@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-namespace mp3s {
+namespace mp3s_impl {
 
 namespace {
 
@@ -243,4 +243,4 @@ void *ArenaHost::resize(void *memoryContextAddress, void *block, int64_t size) {
     return arena->grow(block, static_cast<uint64_t>(size));
 }
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

@@ -6,7 +6,7 @@
 
 #include "mp3reader.h"
 
-namespace mp3s {
+namespace mp3s_impl {
 
 // Small blocks are bumped from 64 KiB chunks; large ones (the tag buffer, a long entry array)
 // come from malloc one by one, so that growing them does not leave dead copies behind.
@@ -63,4 +63,4 @@ private:
     LargeBlock *largeBlocks_ = nullptr;
 };
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

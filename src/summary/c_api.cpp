@@ -21,7 +21,7 @@
 static_assert(MP3S_VALUE_STRING == MP3_VALUE_STRING && MP3S_VALUE_INTEGER == MP3_VALUE_INTEGER,
               "the summary's property types are the reader's");
 
-using namespace mp3s;
+using namespace mp3s_impl;
 
 namespace {
 
@@ -98,7 +98,7 @@ bool tagIndexValid(const Mp3sResult *result, size_t index) {
     return result != nullptr && index < result->tags.size();
 }
 
-const mp3s::RawProperty *rawProperty(const Mp3sResult *result, size_t index) {
+const mp3s_impl::RawProperty *rawProperty(const Mp3sResult *result, size_t index) {
     if (result == nullptr || index >= result->raw.properties.size()) return nullptr;
     return &result->raw.properties[index];
 }
@@ -230,22 +230,22 @@ MP3SUMMARY_API size_t mp3sRawPropertyCount(const Mp3sResult *result) {
 }
 
 MP3SUMMARY_API const char *mp3sRawPropertyName(const Mp3sResult *result, size_t index) {
-    const mp3s::RawProperty *property = rawProperty(result, index);
+    const mp3s_impl::RawProperty *property = rawProperty(result, index);
     return property != nullptr ? property->name : nullptr;
 }
 
 MP3SUMMARY_API int32_t mp3sRawPropertyType(const Mp3sResult *result, size_t index) {
-    const mp3s::RawProperty *property = rawProperty(result, index);
+    const mp3s_impl::RawProperty *property = rawProperty(result, index);
     return property != nullptr ? property->type : 0;
 }
 
 MP3SUMMARY_API const char *mp3sRawPropertyText(const Mp3sResult *result, size_t index) {
-    const mp3s::RawProperty *property = rawProperty(result, index);
+    const mp3s_impl::RawProperty *property = rawProperty(result, index);
     return property != nullptr && property->type == MP3S_VALUE_STRING ? property->text : nullptr;
 }
 
 MP3SUMMARY_API uint64_t mp3sRawPropertyNumber(const Mp3sResult *result, size_t index) {
-    const mp3s::RawProperty *property = rawProperty(result, index);
+    const mp3s_impl::RawProperty *property = rawProperty(result, index);
     return property != nullptr && property->type == MP3S_VALUE_INTEGER ? property->number : 0;
 }
 

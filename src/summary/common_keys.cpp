@@ -2,7 +2,7 @@
 // summary's title and the comment from its comments, so their frames are not properties.
 #include "common_keys.hpp"
 
-namespace mp3s {
+namespace mp3s_impl {
 
 const CommonKey kCommonKeys[kCommonKeyCount] = {
     {"title", "TIT2", nullptr},
@@ -23,4 +23,4 @@ const CommonKey kCommonKeys[kCommonKeyCount] = {
     {"bpm", "TBPM", nullptr},
 };
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

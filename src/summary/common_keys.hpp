@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-namespace mp3s {
+namespace mp3s_impl {
 
 struct CommonKey {
     const char *key;          // lower case, as media tools name it
@@ -26,4 +26,4 @@ enum CommonKeyIndex : size_t {
     kLanguageKey = 14,
 };
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

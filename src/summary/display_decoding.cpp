@@ -7,7 +7,7 @@
 #include "legacy_decoding.hpp"
 #include "utf8_validity.hpp"
 
-namespace mp3s {
+namespace mp3s_impl {
 
 void DisplayDecoding::consider(const char *text) {
     if (text == nullptr) return;
@@ -70,4 +70,4 @@ const char *id3v1Text(const char *stored, size_t capacity, TextPool &texts) {
     return view.size() == std::strlen(stored) ? stored : texts.copy(view);
 }
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

@@ -9,7 +9,7 @@
 #include "raw_summary.hpp"
 #include "text_pool.hpp"
 
-namespace mp3s {
+namespace mp3s_impl {
 
 // Collect every text of the file first, then choose, then show each.
 class DisplayDecoding {
@@ -41,4 +41,4 @@ private:
 // nothing is left; otherwise a zero-terminated text in `texts` (or `stored` itself).
 const char *id3v1Text(const char *stored, size_t capacity, TextPool &texts);
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

@@ -17,7 +17,7 @@
 #include "frequent_han.hpp"
 #include "legacy_decoding.hpp"
 
-namespace mp3s {
+namespace mp3s_impl {
 
 namespace {
 
@@ -232,4 +232,4 @@ std::string guessEncoding(const std::vector<std::string_view> &texts) {
     return best;
 }
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace mp3s {
+namespace mp3s_impl {
 
 // One guess for all the texts together, since a single title is often too short to tell;
 // kFallbackEncoding when uchardet cannot tell or names an encoding iconv does not know.
@@ -24,4 +24,4 @@ double commonCharacterShare(std::string_view utf8, const std::string &encoding);
 // True for the CJK multi-byte code pages and their aliases (SHIFT_JIS, GB18030, EUC-KR, ...).
 bool isCjkEncoding(const std::string &encoding);
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <new>
 
-namespace mp3s {
+namespace mp3s_impl {
 
 namespace {
 
@@ -158,4 +158,4 @@ bool FileBytes::ensure(uint64_t offset, uint64_t count) {
     return true;
 }
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

@@ -8,7 +8,7 @@
 
 #include "file_stream.hpp"
 
-namespace mp3s {
+namespace mp3s_impl {
 
 // The first read takes the head; the tag's region then holds the file's first bytes in one
 // buffer, brought in as the walk asks for them in reads of at least 64 KiB, so that a body
@@ -76,4 +76,4 @@ private:
     uint64_t bytesRead_ = 0;
 };
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

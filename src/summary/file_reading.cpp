@@ -16,7 +16,7 @@
 #include "tag_reading.hpp"
 #include "utf8_validity.hpp"
 
-namespace mp3s {
+namespace mp3s_impl {
 
 namespace {
 
@@ -236,4 +236,4 @@ void summarizeFile(const ByteSource &source, const ReadSettings &settings, Mp3sR
     result.hasRaw = settings.wantRaw;
 }
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

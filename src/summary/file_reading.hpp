@@ -7,7 +7,7 @@
 #include "file_stream.hpp"
 #include "result.hpp"
 
-namespace mp3s {
+namespace mp3s_impl {
 
 struct ReadSettings {
     std::string forcedEncoding;  // empty: decide per file
@@ -20,4 +20,4 @@ void summarizeFile(const ByteSource &source, const ReadSettings &settings, Mp3sR
 
 void setFailure(Mp3sResult &result, Mp3sStatus status, int errorNumber, std::string error);
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace mp3s {
+namespace mp3s_impl {
 
 int64_t ByteSource::readAt(int64_t offset, void *destination, size_t count) const {
     if (offset < 0) return 0;
@@ -85,4 +85,4 @@ int32_t ViewStream::seek(DocStream *stream, int64_t offset, int32_t origin) {
     return 1;
 }
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

@@ -6,7 +6,7 @@
 
 #include "mp3reader.h"
 
-namespace mp3s {
+namespace mp3s_impl {
 
 // Where a file's bytes come from: read with pread from a descriptor (never moving its offset,
 // never reading it whole), or taken from memory.
@@ -59,4 +59,4 @@ private:
     bool cameUpShort_ = false;
 };
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

@@ -2,7 +2,7 @@
 // traditional and Japanese forms), for telling a right CJK decoding from a wrong one.
 #include "frequent_han.hpp"
 
-namespace mp3s {
+namespace mp3s_impl {
 
 const char *const kFrequentHan =
     // The most frequent characters of modern Chinese, simplified forms.
@@ -33,4 +33,4 @@ const char *const kFrequentJapaneseKanji =
     "歌曲声愛心手目耳口足顔髪胸背肩腕指言話語思想感情恋人友達家族彼女彼氏先生学校会社駅前道橋川海"
     "山森木草鳥魚犬猫月日火水金土曜週年時分秒今昔未来過去明暗光影色赤青白黒緑黄紫銀";
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

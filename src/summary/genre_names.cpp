@@ -1,7 +1,7 @@
 // genre_names.cpp -- data only: the ID3v1 genre list, numbers 0 to 191 in order.
 #include "genre_names.hpp"
 
-namespace mp3s {
+namespace mp3s_impl {
 
 const char *const kGenreNames[kGenreNameCount] = {
     "Blues",  // 0
@@ -198,4 +198,4 @@ const char *const kGenreNames[kGenreNameCount] = {
     "Psybient",  // 191
 };
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace mp3s {
+namespace mp3s_impl {
 
 constexpr size_t kGenreNameCount = 192;
 extern const char *const kGenreNames[kGenreNameCount];
@@ -14,4 +14,4 @@ inline const char *genreName(uint64_t number) {
     return number < kGenreNameCount ? kGenreNames[number] : nullptr;
 }
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

@@ -3,7 +3,7 @@
 
 #include "genre_names.hpp"
 
-namespace mp3s {
+namespace mp3s_impl {
 
 namespace {
 
@@ -75,4 +75,4 @@ std::string resolveGenre(std::string_view stored) {
     }
 }
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

@@ -8,7 +8,7 @@
 #include "mp3reader.h"
 #include "utf8_validity.hpp"
 
-namespace mp3s {
+namespace mp3s_impl {
 
 namespace {
 
@@ -191,4 +191,4 @@ void writeJson(const Mp3sResult &result, const char *fileName, size_t fileNameLe
     writeObject(write, result, fileName, fileNameLength);
 }
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

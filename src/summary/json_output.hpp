@@ -6,7 +6,7 @@
 
 #include "result.hpp"
 
-namespace mp3s {
+namespace mp3s_impl {
 
 // {"file", ["fileBytes"], "ok", "status", ["error"], "tags", "codePage", "encoding", "raw",
 //  "warnings"}, without a newline. A file name that is not UTF-8 shows U+FFFD for each bad
@@ -16,4 +16,4 @@ namespace mp3s {
 void writeJson(const Mp3sResult &result, const char *fileName, size_t fileNameLength,
                std::string &line);
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace mp3s {
+namespace mp3s_impl {
 
 namespace {
 
@@ -188,4 +188,4 @@ bool decodeStrictly(std::string_view bytes, const std::string &encoding, std::st
     return converter != kNoConverter && convert(converter, bytes, true, out);
 }
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

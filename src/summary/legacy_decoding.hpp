@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace mp3s {
+namespace mp3s_impl {
 
 // The encoding used when neither the tag nor a guess names one.
 inline const char *const kFallbackEncoding = "WINDOWS-1252";
@@ -32,4 +32,4 @@ std::string decodeToUtf8(std::string_view bytes, const std::string &encoding);
 // False, leaving `out` unspecified, when any byte cannot be decoded.
 bool decodeStrictly(std::string_view bytes, const std::string &encoding, std::string &out);
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

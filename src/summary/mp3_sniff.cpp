@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace mp3s {
+namespace mp3s_impl {
 
 namespace {
 
@@ -67,4 +67,4 @@ SniffResult findMpegAudio(const ByteSource &source) {
     return SniffResult::NotMp3;
 }
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

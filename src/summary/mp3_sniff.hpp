@@ -6,7 +6,7 @@
 
 #include "file_stream.hpp"
 
-namespace mp3s {
+namespace mp3s_impl {
 
 // How far into a file an MPEG audio frame may start for the file to count as MP3.
 constexpr int64_t kSyncSearchBytes = 64 * 1024;
@@ -22,4 +22,4 @@ enum class SniffResult { Mp3, NotMp3, ReadError };
 // second valid frame header, or by the end of the file. For files with neither tag: a tag's marker decides on its own.
 SniffResult findMpegAudio(const ByteSource &source);
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

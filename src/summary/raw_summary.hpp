@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace mp3s {
+namespace mp3s_impl {
 
 // Texts are zero-terminated and owned by a TextPool; null where the reader gave null.
 struct RawProperty {
@@ -22,4 +22,4 @@ struct RawSummary {
     std::vector<RawProperty> properties;  // in list order
 };
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

@@ -5,7 +5,7 @@
 
 #include "mp3reader.h"
 
-namespace mp3s {
+namespace mp3s_impl {
 
 namespace {
 
@@ -93,4 +93,4 @@ ReadOutcome readRawView(ArenaHost &arena, DocStream *stream, TextPool &texts,
     return outcome;
 }
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

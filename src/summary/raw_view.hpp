@@ -8,7 +8,7 @@
 #include "raw_summary.hpp"
 #include "text_pool.hpp"
 
-namespace mp3s {
+namespace mp3s_impl {
 
 // Property names repeat (one per frame kind); each is kept once.
 using NameCache = std::unordered_map<std::string_view, const char *>;
@@ -25,4 +25,4 @@ enum class ReadOutcome {
 ReadOutcome readRawView(ArenaHost &arena, DocStream *stream, TextPool &texts,
                               NameCache &names, RawSummary &summary);
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

@@ -19,8 +19,8 @@ struct Mp3sResult {
     std::vector<std::pair<const char *, const char *>> tags;  // key, value in output order
     bool rawWanted = false;  // MP3S_WANT_RAW: the JSON has a "raw" member
     bool hasRaw = false;
-    mp3s::RawSummary raw;
+    mp3s_impl::RawSummary raw;
     std::vector<std::string> warnings;
     std::string json;
-    mp3s::TextPool texts;
+    mp3s_impl::TextPool texts;
 };

@@ -12,7 +12,7 @@
 #include "genre_resolution.hpp"
 #include "mp3reader.h"
 
-namespace mp3s {
+namespace mp3s_impl {
 
 namespace {
 
@@ -161,4 +161,4 @@ Tags mergeTags(const RawSummary *id3v2, const Id3v1Fields *id3v1, TextPool &text
     return tags;
 }
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

@@ -9,7 +9,7 @@
 #include "raw_summary.hpp"
 #include "text_pool.hpp"
 
-namespace mp3s {
+namespace mp3s_impl {
 
 // The ID3v1 fields as people read them: padding gone, texts in UTF-8; null when empty.
 struct Id3v1Fields {
@@ -31,4 +31,4 @@ Tags mergeTags(const RawSummary *id3v2, const Id3v1Fields *id3v1, TextPool &text
 // The language code of a code page, as the reader's table gives it, or null.
 const char *languageOfCodePage(uint32_t codePage);
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

@@ -11,7 +11,7 @@
 #include "id3/frame_text.hpp"
 #include "id3/frame_walk.hpp"
 
-namespace mp3s {
+namespace mp3s_impl {
 
 namespace {
 
@@ -90,4 +90,4 @@ bool readId3v2(FileBytes &bytes, const mp3::TagHeader &header, TextPool &texts, 
     return bytes.readError() == 0;
 }
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

@@ -6,7 +6,7 @@
 #include "raw_summary.hpp"
 #include "text_pool.hpp"
 
-namespace mp3s {
+namespace mp3s_impl {
 
 // Walks the tag in `bytes` (whose region starts at the file's first byte) and fills `summary`
 // as the reader's handlers fill theirs from a file without a trailer: the last TIT2 as the
@@ -16,4 +16,4 @@ namespace mp3s {
 // failed (see bytes.readError()). Throws std::bad_alloc.
 bool readId3v2(FileBytes &bytes, const mp3::TagHeader &header, TextPool &texts, RawSummary &summary);
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-namespace mp3s {
+namespace mp3s_impl {
 
 namespace {
 
@@ -43,4 +43,4 @@ const char *TextPool::copy(std::string_view text) {
     return place;
 }
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace mp3s {
+namespace mp3s_impl {
 
 // Each copy stays where it was put until the pool goes; there is no freeing one text.
 // Throws std::bad_alloc when memory runs out.
@@ -20,4 +20,4 @@ private:
     size_t capacity_ = 0;
 };
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace mp3s {
+namespace mp3s_impl {
 
 namespace {
 
@@ -77,4 +77,4 @@ size_t withoutCutSequence(std::string_view bytes) {
     return valid;
 }
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

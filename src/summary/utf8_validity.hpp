@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace mp3s {
+namespace mp3s_impl {
 
 // Rejects overlong forms, surrogates and code points above U+10FFFF.
 bool isValidUtf8(std::string_view bytes);
@@ -17,4 +17,4 @@ size_t withoutCutSequence(std::string_view bytes);
 // The length of the valid sequence at the start of `bytes`, or 0 when none starts there.
 size_t sequenceLength(std::string_view bytes);
 
-}  // namespace mp3s
+}  // namespace mp3s_impl

@@ -5,7 +5,7 @@
 
 #include "arena_host.hpp"
 
-using namespace mp3s;
+using namespace mp3s_impl;
 
 namespace {
 

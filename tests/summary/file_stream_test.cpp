@@ -10,7 +10,7 @@
 #include "scratch_folder.hpp"
 #include "tag_builder.hpp"
 
-using namespace mp3s;
+using namespace mp3s_impl;
 using mp3test::Bytes;
 
 namespace {

@@ -7,7 +7,7 @@
 #include "mp3_sniff.hpp"
 #include "tag_builder.hpp"
 
-using namespace mp3s;
+using namespace mp3s_impl;
 
 namespace {
 

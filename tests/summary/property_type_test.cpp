@@ -26,7 +26,7 @@ TEST(PropertyTypes, AnUnknownTypeHasNoTextNoNumberAndANullValue) {
         {7, nullptr, 0, "\"value\":null"},
     };
     for (const auto &c : cases) {
-        mp3s::RawProperty property;
+        mp3s_impl::RawProperty property;
         property.name = "Name";
         property.text = "words";
         property.number = 42;
@@ -34,7 +34,7 @@ TEST(PropertyTypes, AnUnknownTypeHasNoTextNoNumberAndANullValue) {
         result.raw.properties.push_back(property);
     }
     std::string json;
-    mp3s::writeJson(result, nullptr, 0, json);
+    mp3s_impl::writeJson(result, nullptr, 0, json);
     size_t searchFrom = 0;
     for (size_t index = 0; index < std::size(cases); ++index) {
         SCOPED_TRACE(cases[index].type);

@@ -10,7 +10,7 @@
 #include "tag_builder.hpp"
 #include "tag_reading.hpp"
 
-using namespace mp3s;
+using namespace mp3s_impl;
 using namespace mp3test;
 
 namespace {

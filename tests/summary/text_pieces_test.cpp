@@ -11,7 +11,7 @@
 #include "text_pool.hpp"
 #include "utf8_validity.hpp"
 
-using namespace mp3s;
+using namespace mp3s_impl;
 
 namespace {
 

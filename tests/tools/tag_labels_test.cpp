@@ -15,7 +15,7 @@ namespace {
 // The two tables are kept apart, library and tool; this ties them key for key.
 TEST(TagLabels, EveryCommonKeyHasALabelOfItsOwn) {
     std::set<std::string> labels;
-    for (const mp3s::CommonKey &common : mp3s::kCommonKeys) {
+    for (const mp3s_impl::CommonKey &common : mp3s_impl::kCommonKeys) {
         SCOPED_TRACE(common.key);
         const char *label = labelForKey(common.key);
         ASSERT_NE(label, nullptr);
