@@ -78,9 +78,13 @@ TEST(Decoding, Id3v1CutUtf8SequenceIsDroppedNotMangled) {
     Id3v1Fields fields;
     fields.title = cut;
     fields.artist = "Ünïcode ok";
-    mp3s::Result result = readBytes(mpegAudio(1) + id3v1(fields));
+    mp3s::Result result = readBytes(mpegAudio(1) + id3v1(fields), withRaw());
     EXPECT_EQ(tagOf(result, "title"), std::string(29, 'a'));
     EXPECT_EQ(tagOf(result, "artist"), "Ünïcode ok");
+    // The reader's own summary holds the field as stored, and follows the same rule.
+    EXPECT_EQ(result.rawTitle(), std::string(29, 'a'));
+    EXPECT_EQ(result.rawAuthor(), std::string_view("Ünïcode ok"));
+    EXPECT_FALSE(result.encoding().has_value());
     // The same byte before the field's end is a legacy text, decoded.
     fields.title = "short \xD0";
     mp3s::Result legacy = readBytes(mpegAudio(1) + id3v1(fields));
