@@ -33,6 +33,12 @@ if grep -q LEAK build-bench/bench-table.md; then
 fi
 
 if [ -x build-bench/tools/mp3summary ]; then
+  if ! command -v strace >/dev/null 2>&1; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update
+    apt-get install -y --no-install-recommends strace
+  fi
+  bash bench/read_count.sh build-bench/tools/mp3summary
   RUNS=2 bash bench/cli_bench.sh build-bench/tools/mp3summary \
     build-bench/bench/mp3reader_bench_files 100
   RUNS=2 bash bench/collection_bench.sh build-bench/tools/mp3summary build-bench/bench 200

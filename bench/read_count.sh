@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Reads per file and bytes read, counted with strace: mp3summary --json on a file with both
+# tags and no picture, and on one whose ID3v2 tag holds a 10 MB picture (ID3v2.3 and 2.4).
+# Only the reads of the measured file count (strace -y names each descriptor's file).
+#
+# usage: bench/read_count.sh MP3SUMMARY
+#   MP3SUMMARY  the tool to measure (build/tools/mp3summary)
+set -euo pipefail
+
+tool=${1:-}
+if [ -z "$tool" ] || [ ! -x "$tool" ]; then
+  sed -n '6,7p' "$0" >&2
+  exit 2
+fi
+if ! command -v strace > /dev/null; then
+  echo "read_count.sh: strace is needed for the count" >&2
+  exit 2
+fi
+
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+
+python3 - "$folder" <<'PY'
+import struct, sys
+root = sys.argv[1]
+def synchsafe(n): return bytes([(n >> 21) & 0x7F, (n >> 14) & 0x7F, (n >> 7) & 0x7F, n & 0x7F])
+def frame(version, name, body):
+    size = synchsafe(len(body)) if version == 4 else struct.pack('>I', len(body))
+    return name + size + b'\0\0' + body
+def tag(version, frames):
+    body = b''.join(frame(version, *f) for f in frames) + bytes(1024)
+    return b'ID3' + bytes([version, 0, 0]) + synchsafe(len(body)) + body
+audio = (b'\xff\xfb\x90\x64' + bytes(413)) * 500  # about 200 KB of MPEG audio
+trailer = (b'TAG' + b'Trailer Title'.ljust(30, b'\0') + b'Trailer Artist'.ljust(30, b'\0') +
+           b'Album'.ljust(30, b'\0') + b'2026' + b'comment'.ljust(28, b'\0') + b'\0\x03\x0c')
+texts = [(b'TIT2', b'\0A Title'), (b'TPE1', b'\0An Artist'), (b'TALB', b'\0An Album')]
+picture = (b'APIC', b'\0image/jpeg\0\x03\0' + b'\xab' * 10_000_000)
+with open(f'{root}/both_tags.mp3', 'wb') as out:
+    out.write(tag(3, texts) + audio + trailer)
+for version in (3, 4):
+    with open(f'{root}/picture_v2{version}.mp3', 'wb') as out:
+        out.write(tag(version, texts[:1] + [picture] + texts[1:]) + audio + trailer)
+PY
+
+echo "| file | file size | reads of the file | bytes read |"
+echo "| --- | ---: | ---: | ---: |"
+for name in both_tags picture_v23 picture_v24; do
+  file="$folder/$name.mp3"
+  strace -f -y -e trace=read,pread64,readv,preadv -o "$folder/$name.trace" "$tool" --json "$file" > /dev/null
+  # Lines like: pread64(3</tmp/x/both_tags.mp3>, "..."..., 16384, 0) = 16384
+  counts=$(grep -F "<$file>" "$folder/$name.trace" | grep -Eo '= [0-9]+$' | awk '{ n += 1; s += $2 } END { print n + 0, s + 0 }')
+  echo "| $name | $(stat -c %s "$file") | ${counts% *} | ${counts#* } |"
+done
