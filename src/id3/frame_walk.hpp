@@ -37,7 +37,8 @@ public:
     // (compressed, encrypted, bytes that cannot be brought in) or holds nothing.
     ByteView content(const Frame &frame);
 
-    // The bytes of the frame as they stand in the tag, header excluded.
+    // The bytes of the frame as they stand in the tag, header excluded; with a loading,
+    // present only once content() has been asked for.
     ByteView body(const Frame &frame) const {
         return tag_.view().after(frame.bodyOffset).first(frame.bodySize);
     }

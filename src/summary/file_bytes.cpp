@@ -109,12 +109,17 @@ void FileBytes::holdRegion(uint64_t regionEnd, uint64_t dataEnd) {
         region_ = static_cast<unsigned char *>(mapped);
         regionMapped_ = true;
     } else {
-        region_ = static_cast<unsigned char *>(std::calloc(1, static_cast<size_t>(regionEnd)));
+        // Not zero-filled: a byte is read only once `ensure` has brought it in, and the
+        // bytes past the data are zeroed below. A cover that is skipped costs no writes.
+        region_ = static_cast<unsigned char *>(std::malloc(static_cast<size_t>(regionEnd)));
         if (region_ == nullptr) throw std::bad_alloc();
+        if (dataEnd_ < regionEnd) {
+            std::memset(region_ + dataEnd_, 0, static_cast<size_t>(regionEnd - dataEnd_));
+        }
     }
     const uint64_t fromHead = std::min<uint64_t>({headSize_, dataEnd_, regionEnd});
     std::memcpy(region_, head_, static_cast<size_t>(fromHead));
-    // Past the data there is nothing to read: those bytes are zero already.
+    // Past the data there is nothing to read: those bytes are zero.
     present_.emplace_back(0, fromHead);
     if (dataEnd_ < regionEnd) present_.emplace_back(dataEnd_, regionEnd);
     if (present_.size() == 2 && present_[0].second >= present_[1].first) {
