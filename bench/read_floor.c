@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "mp3reader.h"
+
 enum { kHeaderBytes = 10, kTrailerBytes = 128 };
 
 static unsigned char *buffer;
@@ -29,8 +31,7 @@ static uint64_t readTagBytes(const char *path, int *ok) {
     const int fd = open(path, O_RDONLY);
     *ok = fd >= 0 && fstat(fd, &info) == 0 && readAt(fd, header, kHeaderBytes, 0);
     if (*ok && memcmp(header, "ID3", 3) == 0) {
-        const size_t tagSize = (size_t)(header[6] & 0x7F) << 21 | (size_t)(header[7] & 0x7F) << 14 |
-                               (size_t)(header[8] & 0x7F) << 7 | (size_t)(header[9] & 0x7F);
+        const size_t tagSize = mp3SynchsafeInt(header[6], header[7], header[8], header[9]);
         if (tagSize > bufferSize) {
             free(buffer);
             buffer = malloc(tagSize);
