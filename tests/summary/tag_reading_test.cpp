@@ -2,6 +2,7 @@
 // give, in few reads, and never reads a body nobody asked for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "arena_host.hpp"
@@ -17,27 +18,42 @@ namespace {
 
 std::string textOr(const char *text) { return text != nullptr ? text : "(null)"; }
 
-// The frames of `file` (no trailer) through the model, and through the reader's entry points.
-void expectSameAsTheReader(const Bytes &file) {
+ByteSource sourceOf(const Bytes &file) {
     ByteSource source;
     source.data = file.data();
     source.size = static_cast<int64_t>(file.size());
+    return source;
+}
 
-    FileBytes bytes(source);
-    ASSERT_TRUE(bytes.readHead());
-    ASSERT_TRUE(bytes.readTail());
+// A file's head, tail and tag region held as a read holds them, the region reaching
+// `afterTag` bytes past the tag.
+struct HeldTag {
+    HeldTag(const Bytes &file, uint64_t afterTag) : source(sourceOf(file)), bytes(source) {
+        EXPECT_TRUE(bytes.readHead());
+        EXPECT_TRUE(bytes.readTail());
+        EXPECT_TRUE(mp3::readTagHeader(mp3::ByteView(bytes.head(), bytes.headSize()), header));
+        const uint64_t regionEnd =
+            std::min<uint64_t>(mp3::kTagHeaderSize + uint64_t{header.tagSize} + afterTag, file.size());
+        bytes.holdRegion(regionEnd, regionEnd);
+    }
+
+    ByteSource source;
+    FileBytes bytes;
     mp3::TagHeader header;
-    ASSERT_TRUE(mp3::readTagHeader(mp3::ByteView(bytes.head(), bytes.headSize()), header));
-    const uint64_t tagEnd = mp3::kTagHeaderSize + uint64_t{header.tagSize};
-    bytes.holdRegion(tagEnd, std::min<uint64_t>(tagEnd, file.size()));
+};
+
+// The frames of `file` (no trailer) through the model, and through the reader's entry points.
+void expectSameAsTheReader(const Bytes &file) {
+    HeldTag held(file, 0);
     TextPool modelTexts;
     RawSummary model;
-    ASSERT_TRUE(readId3v2(bytes, header, modelTexts, model));
+    ASSERT_TRUE(readId3v2(held.bytes, held.header, modelTexts, model));
 
     ArenaHost arena(UINT64_MAX);
     TextPool readerTexts;
     NameCache names;
     RawSummary reader;
+    const ByteSource source = sourceOf(file);
     ViewStream view(source, ViewShape{0, source.size, source.size});
     ASSERT_EQ(readRawView(arena, view.stream(), readerTexts, names, reader), ReadOutcome::Copied);
 
@@ -137,20 +153,11 @@ ReadCost costOf(uint8_t version, size_t picture, const Bytes &trailer) {
                            .padding(512)
                            .build() +
                        mpegAudio(60) + trailer;  // past the head
-    ByteSource source;
-    source.data = file.data();
-    source.size = static_cast<int64_t>(file.size());
-    FileBytes bytes(source);
-    EXPECT_TRUE(bytes.readHead());
-    EXPECT_TRUE(bytes.readTail());
-    mp3::TagHeader header;
-    EXPECT_TRUE(mp3::readTagHeader(mp3::ByteView(bytes.head(), bytes.headSize()), header));
-    const uint64_t tagEnd = mp3::kTagHeaderSize + uint64_t{header.tagSize};
-    bytes.holdRegion(tagEnd + FileBytes::kTailBytes, tagEnd + FileBytes::kTailBytes);
+    HeldTag held(file, FileBytes::kTailBytes);
     TextPool texts;
     RawSummary summary;
-    EXPECT_TRUE(readId3v2(bytes, header, texts, summary));
-    ReadCost cost{bytes.readCount(), bytes.bytesRead(), textOr(summary.title), "(none)"};
+    EXPECT_TRUE(readId3v2(held.bytes, held.header, texts, summary));
+    ReadCost cost{held.bytes.readCount(), held.bytes.bytesRead(), textOr(summary.title), "(none)"};
     for (const RawProperty &property : summary.properties) cost.artist = textOr(property.text);
     return cost;
 }
@@ -176,9 +183,7 @@ TEST(Reads, LargePictureIsSkippedNotRead) {
 TEST(Reads, RegionGapsAreReadOnceInLargePieces) {
     Bytes file(300 * 1024);
     for (size_t index = 0; index < file.size(); ++index) file[index] = static_cast<uint8_t>(index * 7);
-    ByteSource source;
-    source.data = file.data();
-    source.size = static_cast<int64_t>(file.size());
+    const ByteSource source = sourceOf(file);
     FileBytes bytes(source);
     ASSERT_TRUE(bytes.readHead());
     bytes.holdRegion(file.size(), 200 * 1024);  // past 200 KiB the bytes read as zero
