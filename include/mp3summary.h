@@ -86,13 +86,33 @@ MP3SUMMARY_API const char *mp3sError(const Mp3sResult *result);    /* reason, NU
 MP3SUMMARY_API const char *mp3sEncoding(const Mp3sResult *result); /* legacy encoding used, or NULL */
 MP3SUMMARY_API uint32_t mp3sCodePage(const Mp3sResult *result);
 
-/* Common keys in a stable order: title, artist, album, album_artist, composer, genre, date,
-   track, disc, comment, lyrics, publisher, copyright, encoded_by, language, bpm, then the
-   TXXX:DESC and WXXX:DESC keys, then every other property under its description. */
+/* Every frame under a key of its own, in a stable order: first the keys of the key table
+   (title, subtitle, grouping, artist, ..., the README and mp3summary(1) list them all) in the
+   table's order, then the keys that a frame names, in the order of their first frame:
+   "comment:DESC" and "lyrics:DESC" for a described COMM or USLT, "TXXX:DESC" and "WXXX:DESC",
+   and the identifier of any other text frame ("TXYZ"). A tag's value is its values joined
+   with "/". */
 MP3SUMMARY_API size_t mp3sTagCount(const Mp3sResult *result);
 MP3SUMMARY_API const char *mp3sTagKey(const Mp3sResult *result, size_t index);
 MP3SUMMARY_API const char *mp3sTagValue(const Mp3sResult *result, size_t index);
 MP3SUMMARY_API const char *mp3sTag(const Mp3sResult *result, const char *key); /* NULL: absent */
+/* A tag's values one by one: ID3v2.4 values, values that an ID3v2.3 frame separates with a zero
+   byte, the values of several frames with the same key, one genre per reference. A tag has one
+   value or more; 0 past the last tag. mp3sTagValueAt gives NULL past the last value. Texts
+   are never split at "/": "AC/DC" is one value. */
+MP3SUMMARY_API size_t mp3sTagValueCount(const Mp3sResult *result, size_t tagIndex);
+MP3SUMMARY_API const char *mp3sTagValueAt(const Mp3sResult *result, size_t tagIndex,
+                                          size_t valueIndex);
+
+/* The frames held in binary (PRIV, GEOB, MCDI, SYLT, ETCO, a UFID of another owner than
+   MusicBrainz, ...), in tag order; pictures and chapters are not among them. The identifier
+   ("PRIV"); the owner of a UFID or PRIV and the description of a GEOB, NULL when the frame has
+   none; the body's size as its header states it. NULL and 0 past the last frame. */
+MP3SUMMARY_API size_t mp3sBinaryFrameCount(const Mp3sResult *result);
+MP3SUMMARY_API const char *mp3sBinaryFrameId(const Mp3sResult *result, size_t index);
+MP3SUMMARY_API const char *mp3sBinaryFrameOwner(const Mp3sResult *result, size_t index);
+MP3SUMMARY_API const char *mp3sBinaryFrameDescription(const Mp3sResult *result, size_t index);
+MP3SUMMARY_API uint64_t mp3sBinaryFrameBytes(const Mp3sResult *result, size_t index);
 
 /* The reader's own summary, values decoded to UTF-8; only with MP3S_WANT_RAW. */
 MP3SUMMARY_API const char *mp3sRawTitle(const Mp3sResult *result); /* NULL when none */

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mp3summary.h"
 
@@ -78,6 +79,36 @@ public:
     std::optional<std::string_view> tag(const std::string &key) const {
         return optionalText(mp3sTag(get(), key.c_str()));
     }
+
+    // The tag's values one by one; empty past the last tag.
+    std::vector<std::string_view> tagValues(size_t index) const {
+        std::vector<std::string_view> values;
+        const size_t count = mp3sTagValueCount(get(), index);
+        values.reserve(count);
+        for (size_t value = 0; value < count; ++value) {
+            values.emplace_back(mp3sTagValueAt(get(), index, value));
+        }
+        return values;
+    }
+    // The values of `key`; empty when absent.
+    std::vector<std::string_view> tagValues(const std::string &key) const {
+        for (size_t index = 0; index < tagCount(); ++index) {
+            if (tagKey(index) == std::string_view(key)) return tagValues(index);
+        }
+        return {};
+    }
+
+    size_t binaryFrameCount() const { return mp3sBinaryFrameCount(get()); }
+    std::optional<std::string_view> binaryFrameId(size_t index) const {
+        return optionalText(mp3sBinaryFrameId(get(), index));
+    }
+    std::optional<std::string_view> binaryFrameOwner(size_t index) const {
+        return optionalText(mp3sBinaryFrameOwner(get(), index));
+    }
+    std::optional<std::string_view> binaryFrameDescription(size_t index) const {
+        return optionalText(mp3sBinaryFrameDescription(get(), index));
+    }
+    uint64_t binaryFrameBytes(size_t index) const { return mp3sBinaryFrameBytes(get(), index); }
 
     bool hasRaw() const { return mp3sHasRaw(get()) != 0; }
     std::optional<std::string_view> rawTitle() const { return optionalText(mp3sRawTitle(get())); }

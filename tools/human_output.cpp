@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "control_escape.hpp"
+#include "described_labels.hpp"
 #include "tag_labels.hpp"
 
 namespace mp3summary {
@@ -43,7 +44,8 @@ std::string humanBlock(const std::string &path, const mp3s::Result &result) {
     for (size_t index = 0; index < result.tagCount(); ++index) {
         const std::string key(result.tagKey(index).value_or(""));
         const char *label = labelForKey(key);
-        rows.emplace_back(label != nullptr ? label : escapeControls(key),
+        const std::string described = label != nullptr ? std::string() : describedLabel(key);
+        rows.emplace_back(label != nullptr ? label : escapeControls(described.empty() ? key : described),
                           escapeControls(std::string(result.tagValue(index).value_or(""))));
     }
     if (rows.empty()) return escapeControls(path) + "\n  (no tag)\n";

@@ -5,7 +5,9 @@
 
 Each result is the dict that one line of `mp3summary --json` holds: "file", "ok",
 "status" ("ok", "no_tag", "not_mp3", "io_error", "too_large"), "error" when not ok,
-"tags", "codePage", "encoding" and "warnings". A file that cannot be read gives
+"tags" (each key's values joined with "/"), "values" (the keys with several values,
+each as a list), "binary" (the frames held in binary: "id", "owner" or "description",
+"bytes"), "codePage", "encoding" and "warnings". A file that cannot be read gives
 a result with its status; only bad arguments raise.
 
 Each call takes `encoding` (an iconv name: legacy texts are decoded from it) and

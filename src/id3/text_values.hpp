@@ -28,12 +28,12 @@ inline size_t joinValues(uint8_t *text, size_t size) {
 
 // The values of a text frame (or of a TXXX value) one by one, each still in its
 // encoding: the encoding's terminator ends each, and empty values are passed
-// over. In UTF-16 each value may carry its own byte order mark; a value without
+// over unless asked for (the roles and names of TIPL pair up by position). In UTF-16 each value may carry its own byte order mark; a value without
 // one is given the encoding that reads it in the order of the value before it.
 class TextValueWalk {
 public:
-    TextValueWalk(uint8_t encoding, ByteView text)
-        : encoding_(encoding), bigEndian_(encoding == kUtf16BE), rest_(text) {}
+    TextValueWalk(uint8_t encoding, ByteView text, bool keepEmpty = false)
+        : encoding_(encoding), bigEndian_(encoding == kUtf16BE), keepEmpty_(keepEmpty), rest_(text) {}
 
     // The next non-empty value and the encoding that decodes it, or false.
     bool next(ByteView &value, uint8_t &encoding) {
@@ -46,7 +46,7 @@ public:
                 rest_ = after;
             }
             encoding = encodingOf(value);
-            if (decodedSize(encoding, value) > 0) return true;
+            if (keepEmpty_ || decodedSize(encoding, value) > 0) return true;
         }
         return false;
     }
@@ -62,6 +62,7 @@ private:
 
     uint8_t encoding_;
     bool bigEndian_;
+    bool keepEmpty_;
     ByteView rest_;
 };
 

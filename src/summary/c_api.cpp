@@ -98,6 +98,11 @@ bool tagIndexValid(const Mp3sResult *result, size_t index) {
     return result != nullptr && index < result->tags.size();
 }
 
+const mp3s_impl::BinaryFrame *binaryFrame(const Mp3sResult *result, size_t index) {
+    if (result == nullptr || index >= result->binary.size()) return nullptr;
+    return &result->binary[index];
+}
+
 const mp3s_impl::RawProperty *rawProperty(const Mp3sResult *result, size_t index) {
     if (result == nullptr || index >= result->raw.properties.size()) return nullptr;
     return &result->raw.properties[index];
@@ -207,6 +212,41 @@ MP3SUMMARY_API const char *mp3sTag(const Mp3sResult *result, const char *key) {
         if (std::strcmp(tag.first, key) == 0) return tag.second;
     }
     return nullptr;
+}
+
+MP3SUMMARY_API size_t mp3sTagValueCount(const Mp3sResult *result, size_t tagIndex) {
+    return tagIndexValid(result, tagIndex) ? result->tagSpans[tagIndex].second : 0;
+}
+
+MP3SUMMARY_API const char *mp3sTagValueAt(const Mp3sResult *result, size_t tagIndex,
+                                          size_t valueIndex) {
+    if (!tagIndexValid(result, tagIndex)) return nullptr;
+    const auto &span = result->tagSpans[tagIndex];
+    return valueIndex < span.second ? result->tagValues[span.first + valueIndex] : nullptr;
+}
+
+MP3SUMMARY_API size_t mp3sBinaryFrameCount(const Mp3sResult *result) {
+    return result != nullptr ? result->binary.size() : 0;
+}
+
+MP3SUMMARY_API const char *mp3sBinaryFrameId(const Mp3sResult *result, size_t index) {
+    const mp3s_impl::BinaryFrame *frame = binaryFrame(result, index);
+    return frame != nullptr ? frame->identifier : nullptr;
+}
+
+MP3SUMMARY_API const char *mp3sBinaryFrameOwner(const Mp3sResult *result, size_t index) {
+    const mp3s_impl::BinaryFrame *frame = binaryFrame(result, index);
+    return frame != nullptr ? frame->owner : nullptr;
+}
+
+MP3SUMMARY_API const char *mp3sBinaryFrameDescription(const Mp3sResult *result, size_t index) {
+    const mp3s_impl::BinaryFrame *frame = binaryFrame(result, index);
+    return frame != nullptr ? frame->description : nullptr;
+}
+
+MP3SUMMARY_API uint64_t mp3sBinaryFrameBytes(const Mp3sResult *result, size_t index) {
+    const mp3s_impl::BinaryFrame *frame = binaryFrame(result, index);
+    return frame != nullptr ? frame->bytes : 0;
 }
 
 MP3SUMMARY_API int mp3sHasRaw(const Mp3sResult *result) {

@@ -25,6 +25,17 @@ void DisplayDecoding::consider(const RawSummary &summary) {
     }
 }
 
+void DisplayDecoding::considerTag(const char *text) {
+    if (text == nullptr) return;
+    const std::string_view view(text);
+    if (!isValidUtf8(view) && !isMostlyUtf8(view)) legacy_.push_back(view);
+}
+
+void DisplayDecoding::consider(const TagFrames &frames) {
+    for (const TagFrame &frame : frames.frames) considerTag(frame.descriptor);
+    for (const char *value : frames.values) considerTag(value);
+}
+
 void DisplayDecoding::choose(const std::string &forcedEncoding, uint32_t codePage) {
     encoding_.clear();
     if (legacy_.empty()) return;
@@ -55,6 +66,17 @@ void DisplayDecoding::show(RawSummary &summary) {
         property.name = shown(property.name);
         property.text = shown(property.text);
     }
+}
+
+const char *DisplayDecoding::tagShown(const char *text) {
+    if (text == nullptr || isValidUtf8(text)) return text;
+    if (isMostlyUtf8(text)) return texts_.copy(withReplacementCharacters(text));
+    return texts_.copy(decodeToUtf8(text, encoding_.empty() ? kFallbackEncoding : encoding_));
+}
+
+void DisplayDecoding::show(TagFrames &frames) {
+    for (TagFrame &frame : frames.frames) frame.descriptor = tagShown(frame.descriptor);
+    for (const char *&value : frames.values) value = tagShown(value);
 }
 
 const char *id3v1Text(const char *stored, size_t capacity, TextPool &texts) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "raw_summary.hpp"
+#include "tag_frames.hpp"
 #include "text_pool.hpp"
 
 namespace mp3s_impl {
@@ -18,6 +19,9 @@ public:
 
     void consider(const char *text);
     void consider(const RawSummary &summary);
+    // A tag text that is mostly UTF-8 needs no legacy encoding: see tagShown.
+    void considerTag(const char *text);
+    void consider(const TagFrames &frames);
 
     // The encoding is the forced one when given, else the tag's code page (TLAN) when iconv
     // knows it, else uchardet's guess over all the texts that are not UTF-8 (with the CJK
@@ -29,6 +33,10 @@ public:
     // `text` itself when it is UTF-8 (or null), else its decoded copy.
     const char *shown(const char *text);
     void show(RawSummary &summary);
+    // As shown, but a text that is mostly UTF-8 keeps its sequences and each bad byte becomes
+    // U+FFFD, whatever encoding its frame declared.
+    const char *tagShown(const char *text);
+    void show(TagFrames &frames);
 
 private:
     TextPool &texts_;

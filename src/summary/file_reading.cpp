@@ -153,6 +153,9 @@ void setFailure(Mp3sResult &result, Mp3sStatus status, int errorNumber, std::str
     result.errorNumber = errorNumber;
     result.error = std::move(error);
     result.tags.clear();
+    result.tagSpans.clear();
+    result.tagValues.clear();
+    result.binary.clear();
     result.hasRaw = false;
     result.raw = RawSummary{};
     result.encoding = nullptr;
@@ -185,7 +188,7 @@ void summarizeFile(const ByteSource &source, const ReadSettings &settings, Mp3sR
     }
 
     TextPool &texts = result.texts;
-    RawSummary id3v2;
+    TagFrames id3v2;
     // A claim beyond both the file and the bound: nothing of the tag is read.
     const bool haveId3v2 = layout.hasHeader && layout.tagReadable && layout.header.tagSize > 0;
     if (haveId3v2) {
@@ -195,7 +198,7 @@ void summarizeFile(const ByteSource &source, const ReadSettings &settings, Mp3sR
         const uint64_t regionEnd =
             layout.truncated ? tagEnd : std::min<uint64_t>(tagEnd + kAudioStartBytes, size);
         bytes.holdRegion(regionEnd, layout.truncated ? visibleEnd : regionEnd);
-        if (!readId3v2(bytes, layout.header, texts, id3v2)) {
+        if (!readTagFrames(bytes, layout.header, texts, id3v2)) {
             setReadFailure(result, bytes.readError());
             return;
         }
@@ -217,21 +220,27 @@ void summarizeFile(const ByteSource &source, const ReadSettings &settings, Mp3sR
     decoding.consider(id3v2);
     if (haveRaw) decoding.consider(raw);
     for (const char *text : {fields.title, fields.artist, fields.album, fields.comment, fields.year}) {
-        decoding.consider(text);
+        decoding.considerTag(text);
     }
     decoding.choose(settings.forcedEncoding, id3v2.codePage);
     decoding.show(id3v2);
     if (haveRaw) decoding.show(raw);
-    fields.title = decoding.shown(fields.title);
-    fields.artist = decoding.shown(fields.artist);
-    fields.album = decoding.shown(fields.album);
-    fields.comment = decoding.shown(fields.comment);
-    fields.year = decoding.shown(fields.year);
+    fields.title = decoding.tagShown(fields.title);
+    fields.artist = decoding.tagShown(fields.artist);
+    fields.album = decoding.tagShown(fields.album);
+    fields.comment = decoding.tagShown(fields.comment);
+    fields.year = decoding.tagShown(fields.year);
 
     result.status = MP3S_OK;
     result.codePage = id3v2.codePage;
     result.encoding = decoding.encoding().empty() ? nullptr : texts.copy(decoding.encoding());
-    result.tags = mergeTags(haveId3v2 ? &id3v2 : nullptr, layout.hasTrailer ? &fields : nullptr, texts);
+    MergedTags merged =
+        mergeTags(haveId3v2 ? &id3v2 : nullptr, layout.hasTrailer ? &fields : nullptr, texts);
+    result.tags = std::move(merged.tags);
+    result.tagSpans = std::move(merged.spans);
+    result.tagValues = std::move(merged.values);
+    result.binary = std::move(merged.binary);
+    for (std::string &warning : merged.warnings) result.warnings.push_back(std::move(warning));
     if (haveRaw) result.raw = std::move(raw);
     result.hasRaw = settings.wantRaw;
 }

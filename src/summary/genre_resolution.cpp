@@ -31,15 +31,14 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-namespace {
-
-std::string resolveOne(std::string_view stored) {
+void resolveGenre(std::string_view stored, std::vector<std::string> &names) {
     const std::string_view text = trimmed(stored);
     if (allDigits(text)) {
         const char *name = nameOfReference(text);
-        return name != nullptr ? name : std::string(stored);
+        names.emplace_back(name != nullptr ? std::string(name) : std::string(stored));
+        return;
     }
-    std::string names;
+    const size_t before = names.size();
     std::string_view rest = text;
     while (!rest.empty() && rest.front() == '(') {
         if (rest.size() >= 2 && rest[1] == '(') {
@@ -50,28 +49,17 @@ std::string resolveOne(std::string_view stored) {
         if (close == std::string_view::npos) break;
         const char *name = nameOfReference(rest.substr(1, close - 1));
         if (name == nullptr) break;
-        if (!names.empty()) names += ", ";
-        names += name;
+        names.emplace_back(name);
         rest.remove_prefix(close + 1);
     }
     const std::string_view refinement = trimmed(rest);
-    if (rest.size() == text.size()) return std::string(stored);
-    if (!refinement.empty()) return std::string(refinement);
-    return names;
-}
-
-}  // namespace
-
-std::string resolveGenre(std::string_view stored) {
-    // The reader joins a frame's several values with "/": each one may be a reference.
-    std::string shown;
-    size_t start = 0;
-    for (;;) {
-        const size_t slash = stored.find('/', start);
-        shown += resolveOne(stored.substr(start, slash - start));
-        if (slash == std::string_view::npos) return shown;
-        shown += '/';
-        start = slash + 1;
+    if (rest.size() == text.size()) {
+        names.resize(before);
+        names.emplace_back(stored);
+    } else if (!refinement.empty()) {
+        // A refinement says better what the references it follows say.
+        names.resize(before);
+        names.emplace_back(refinement);
     }
 }
 

@@ -100,6 +100,46 @@ void appendJsonString(JsonSink &out, std::string_view text) {
     out.put('"');
 }
 
+// "values": the keys with several values, each as an array; "binary": the frames held in
+// binary, by identifier, owner or description, and size.
+void appendValuesAndBinary(JsonSink &out, const Mp3sResult &result) {
+    out.put(",\"values\":{");
+    bool first = true;
+    for (size_t index = 0; index < result.tags.size(); ++index) {
+        const auto &span = result.tagSpans[index];
+        if (span.second < 2) continue;
+        if (!first) out.put(',');
+        first = false;
+        appendJsonString(out, result.tags[index].first);
+        out.put(":[");
+        for (uint32_t value = 0; value < span.second; ++value) {
+            if (value > 0) out.put(',');
+            appendJsonString(out, result.tagValues[span.first + value]);
+        }
+        out.put(']');
+    }
+    out.put("},\"binary\":[");
+    first = true;
+    for (const BinaryFrame &frame : result.binary) {
+        if (!first) out.put(',');
+        first = false;
+        out.put("{\"id\":");
+        appendJsonString(out, frame.identifier);
+        if (frame.owner != nullptr) {
+            out.put(",\"owner\":");
+            appendJsonString(out, frame.owner);
+        }
+        if (frame.description != nullptr) {
+            out.put(",\"description\":");
+            appendJsonString(out, frame.description);
+        }
+        out.put(",\"bytes\":");
+        out.putNumber(frame.bytes);
+        out.put('}');
+    }
+    out.put(']');
+}
+
 void writeObject(JsonSink &out, const Mp3sResult &result, const char *fileName, size_t fileNameLength) {
     out.put("{\"file\":");
     if (fileName == nullptr) {
@@ -129,7 +169,9 @@ void writeObject(JsonSink &out, const Mp3sResult &result, const char *fileName, 
         out.put(':');
         appendJsonString(out, tag.second);
     }
-    out.put("},\"codePage\":");
+    out.put('}');
+    appendValuesAndBinary(out, result);
+    out.put(",\"codePage\":");
     out.putNumber(uint64_t{result.codePage});
     out.put(",\"encoding\":");
     appendTextOrNull(out, result.encoding);

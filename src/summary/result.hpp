@@ -7,6 +7,7 @@
 
 #include "mp3summary.h"
 #include "raw_summary.hpp"
+#include "tag_merge.hpp"
 #include "text_pool.hpp"
 
 // Every text is UTF-8, zero-terminated and owned by `texts`.
@@ -17,6 +18,9 @@ struct Mp3sResult {
     const char *encoding = nullptr;  // the legacy encoding used, or null
     uint32_t codePage = 0;
     std::vector<std::pair<const char *, const char *>> tags;  // key, value in output order
+    std::vector<std::pair<uint32_t, uint32_t>> tagSpans;  // beside tags: first value, count
+    std::vector<const char *> tagValues;                  // each tag's values one by one
+    std::vector<mp3s_impl::BinaryFrame> binary;           // frames held in binary, in tag order
     bool rawWanted = false;  // MP3S_WANT_RAW: the JSON has a "raw" member
     bool hasRaw = false;
     mp3s_impl::RawSummary raw;

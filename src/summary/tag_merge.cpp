@@ -1,164 +1,364 @@
-// tag_merge.cpp -- field by field: a property's description names its frame, the frame its key.
+// tag_merge.cpp -- frame by frame: each frame under its key from the key table, or under a name
+// of its own; ID3v1 fills the gaps.
 #include "tag_merge.hpp"
 
+#include <strings.h>
+
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "common_keys.hpp"
 #include "genre_names.hpp"
 #include "genre_resolution.hpp"
-#include "mp3reader.h"
+#include "id3/frame_identifier_words.hpp"
+#include "id3/frame_text.hpp"
+#include "position_numbers.hpp"
+#include "tag_dates.hpp"
 
 namespace mp3s_impl {
 
 namespace {
 
-// What a property's name says about it.
-constexpr int kOtherProperty = -1;
-constexpr int kUserText = -2;    // TXXX: "description=value"
-constexpr int kUserUrl = -3;     // WXXX: the same
-constexpr int kSecondFrame = 100;  // added to a key's index when the key's second frame gave it
+constexpr size_t kNoKey = SIZE_MAX;
 
-const char *descriptionOf(const char *identifier) {
-    if (identifier == nullptr) return nullptr;
-    for (const FrameInfoEntry &row : FrameInfo) {
-        if (std::strcmp(row.identifier, identifier) == 0) return row.description;
-    }
-    return nullptr;
-}
-
-// The descriptions of the common keys' frames, looked up in FrameInfo once per process
-// rather than once per property.
-struct KeyDescriptions {
-    std::array<const char *, kCommonKeyCount> first{};
-    std::array<const char *, kCommonKeyCount> second{};
-    const char *userText = nullptr;
-    const char *userUrl = nullptr;
+// The key table's rows grouped by key, worked out once per process.
+struct KeyTable {
+    std::array<uint32_t, kCommonKeyCount> words{};
+    std::array<size_t, kCommonKeyCount> keyOfRow{};
+    std::vector<size_t> firstRow;  // per key, and one past the last row at the end
+    size_t title = kNoKey, artist = kNoKey, album = kNoKey, comment = kNoKey, date = kNoKey,
+           track = kNoKey, genre = kNoKey;
 };
 
-const KeyDescriptions &keyDescriptions() {
-    static const KeyDescriptions descriptions = [] {
-        KeyDescriptions found;
-        for (size_t index = 0; index < kCommonKeyCount; ++index) {
-            found.first[index] = descriptionOf(kCommonKeys[index].frame);
-            found.second[index] = descriptionOf(kCommonKeys[index].secondFrame);
+const KeyTable &keyTable() {
+    static const KeyTable table = [] {
+        KeyTable made;
+        for (size_t row = 0; row < kCommonKeyCount; ++row) {
+            made.words[row] = mp3::identifierWordOf(kCommonKeys[row].frame);
+            if (row == 0 || std::strcmp(kCommonKeys[row].key, kCommonKeys[row - 1].key) != 0) {
+                made.firstRow.push_back(row);
+            }
+            const size_t key = made.firstRow.size() - 1;
+            made.keyOfRow[row] = key;
+            const std::string_view name(kCommonKeys[row].key);
+            if (name == "title") made.title = key;
+            if (name == "artist") made.artist = key;
+            if (name == "album") made.album = key;
+            if (name == "comment") made.comment = key;
+            if (name == "date") made.date = key;
+            if (name == "track") made.track = key;
+            if (name == "genre") made.genre = key;
         }
-        found.userText = descriptionOf("TXXX");
-        found.userUrl = descriptionOf("WXXX");
-        return found;
+        made.firstRow.push_back(kCommonKeyCount);
+        return made;
     }();
-    return descriptions;
-}
-
-int classify(const char *name) {
-    const KeyDescriptions &descriptions = keyDescriptions();
-    for (size_t index = 0; index < kCommonKeyCount; ++index) {
-        const char *first = descriptions.first[index];
-        if (first != nullptr && std::strcmp(first, name) == 0) return static_cast<int>(index);
-        const char *second = descriptions.second[index];
-        if (second != nullptr && std::strcmp(second, name) == 0) {
-            return static_cast<int>(index) + kSecondFrame;
-        }
-    }
-    if (std::strcmp(name, descriptions.userText) == 0) return kUserText;
-    if (std::strcmp(name, descriptions.userUrl) == 0) return kUserUrl;
-    return kOtherProperty;
+    return table;
 }
 
 bool present(const char *text) { return text != nullptr && text[0] != '\0'; }
 
-std::string_view trimmedName(const char *name) {
-    std::string_view view(name);
-    while (!view.empty() && (view.back() == ' ' || view.back() == '\t')) view.remove_suffix(1);
-    return view;
+uint32_t wordOf(const TagFrame &frame) { return mp3::identifierWordOf(frame.identifier); }
+
+// Whether `row` takes `frame`, whose identifier is the row's.
+bool takes(const CommonKey &row, const TagFrame &frame, bool chosenComment) {
+    if (row.described != nullptr) {
+        return frame.valueCount > 0 && frame.descriptor != nullptr &&
+               strcasecmp(frame.descriptor, row.described) == 0;
+    }
+    switch (row.reading) {
+        case KeyReading::kComment:
+            return chosenComment && frame.valueCount > 0;
+        case KeyReading::kLyrics:
+            return !present(frame.descriptor) && frame.valueCount > 0;
+        case KeyReading::kRating:
+            return frame.descriptor != nullptr;  // a well-formed POPM
+        case KeyReading::kPlayCount:
+            return frame.hasCounter;
+        case KeyReading::kFlag:
+            return true;
+        default:
+            return frame.valueCount > 0;
+    }
 }
+
+struct Hit {
+    size_t row;
+    uint32_t frame;
+};
+
+// A key named by a frame's descriptor or identifier, with its frames.
+struct NamedKey {
+    const char *key;
+    bool people;
+    std::vector<uint32_t> frames;
+};
+
+// The key of a frame that no row takes, or empty when it has none and is dropped.
+std::string ownName(const TagFrame &frame) {
+    const auto described = [&](const char *prefix) {
+        return std::string(prefix) + (frame.descriptor != nullptr ? frame.descriptor : "");
+    };
+    switch (frame.shape) {
+        case FrameShape::kUserText: return described("TXXX:");
+        case FrameShape::kUserUrl: return described("WXXX:");
+        // An undescribed comment that was not chosen says what the chosen one says.
+        case FrameShape::kComment: return present(frame.descriptor) ? described("comment:") : "";
+        case FrameShape::kLyrics: return described("lyrics:");
+        case FrameShape::kText:
+        case FrameShape::kUrl:
+        case FrameShape::kLanguageText:
+        case FrameShape::kPeople:
+            return frame.identifier;
+        default:
+            return std::string();
+    }
+}
+
+bool binaryListed(const TagFrame &frame) {
+    return frame.shape == FrameShape::kBinary || frame.shape == FrameShape::kUniqueId;
+}
+
+class Builder {
+public:
+    Builder(const TagFrames *frames, TextPool &texts, MergedTags &merged)
+        : frames_(frames), texts_(texts), merged_(merged) {}
+
+    std::vector<const char *> &scratch() { return values_; }
+
+    void addValuesOf(const TagFrame &frame) {
+        for (uint32_t index = 0; index < frame.valueCount; ++index) {
+            values_.push_back(frames_->values[frame.firstValue + index]);
+        }
+    }
+    // "role: name" for each pair; a name without a role stands alone.
+    void addPeopleOf(const TagFrame &frame) {
+        for (uint32_t index = 0; index < frame.valueCount; index += 2) {
+            const char *role = frames_->values[frame.firstValue + index];
+            const char *name =
+                index + 1 < frame.valueCount ? frames_->values[frame.firstValue + index + 1] : "";
+            if (!present(role) && !present(name)) continue;
+            if (!present(role)) {
+                values_.push_back(name);
+            } else if (!present(name)) {
+                values_.push_back(role);
+            } else {
+                values_.push_back(texts_.copy(std::string(role) + ": " + name));
+            }
+        }
+    }
+    const char *firstValueOf(const TagFrame &frame) const {
+        return frame.valueCount > 0 ? frames_->values[frame.firstValue] : nullptr;
+    }
+    void add(const std::string &text) { values_.push_back(texts_.copy(text)); }
+
+    // The values gathered so far under `key`, duplicates dropped, joined for display.
+    void emit(const char *key) {
+        std::vector<const char *> kept;
+        kept.reserve(values_.size());
+        for (const char *value : values_) {
+            if (!present(value)) continue;
+            const bool again = std::any_of(kept.begin(), kept.end(), [&](const char *other) {
+                return std::strcmp(other, value) == 0;
+            });
+            if (!again) kept.push_back(value);
+        }
+        values_.clear();
+        if (kept.empty()) return;
+        const char *shown = kept[0];
+        if (kept.size() > 1) {
+            std::string joined;
+            for (const char *value : kept) {
+                if (!joined.empty()) joined += '/';
+                joined += value;
+            }
+            shown = texts_.copy(joined);
+        }
+        merged_.tags.emplace_back(key, shown);
+        merged_.spans.emplace_back(static_cast<uint32_t>(merged_.values.size()),
+                                   static_cast<uint32_t>(kept.size()));
+        merged_.values.insert(merged_.values.end(), kept.begin(), kept.end());
+    }
+
+private:
+    const TagFrames *frames_;
+    TextPool &texts_;
+    MergedTags &merged_;
+    std::vector<const char *> values_;
+};
 
 }  // namespace
 
-const char *languageOfCodePage(uint32_t codePage) {
-    if (codePage == 0) return nullptr;
-    for (const CodePageEntry &row : CodePage) {
-        if (row.codePage == codePage) return row.language;
-    }
-    return nullptr;
-}
-
-Tags mergeTags(const RawSummary *id3v2, const Id3v1Fields *id3v1, TextPool &texts) {
-    std::array<const char *, kCommonKeyCount> common{};
-    std::array<const char *, kCommonKeyCount> fromSecondFrame{};
-    Tags userKeys;
-    Tags otherKeys;
-    std::unordered_set<std::string_view> seen;
+MergedTags mergeTags(const TagFrames *id3v2, const Id3v1Fields *id3v1, TextPool &texts) {
+    const KeyTable &table = keyTable();
+    MergedTags merged;
+    std::vector<Hit> hits;
+    std::vector<NamedKey> named;
+    std::unordered_map<std::string, size_t> namedIndex;
 
     if (id3v2 != nullptr) {
-        std::unordered_map<const char *, int> kinds;
-        for (const RawProperty &property : id3v2->properties) {
-            if (property.name == nullptr || !present(property.text)) continue;
-            auto found = kinds.find(property.name);
-            if (found == kinds.end()) found = kinds.emplace(property.name, classify(property.name)).first;
-            const int kind = found->second;
-            if (kind >= kSecondFrame) {
-                auto &slot = fromSecondFrame[static_cast<size_t>(kind - kSecondFrame)];
-                if (slot == nullptr) slot = property.text;
-            } else if (kind >= 0) {
-                auto &slot = common[static_cast<size_t>(kind)];
-                if (slot == nullptr) slot = property.text;
-            } else if (kind == kUserText || kind == kUserUrl) {
-                const std::string_view text(property.text);
-                const size_t equals = text.find('=');
-                const std::string_view description =
-                    equals == std::string_view::npos ? std::string_view() : text.substr(0, equals);
-                const std::string_view value =
-                    equals == std::string_view::npos ? text : text.substr(equals + 1);
-                if (value.empty()) continue;
-                std::string key = kind == kUserText ? "TXXX:" : "WXXX:";
-                key.append(description.data(), description.size());
-                if (seen.count(key) != 0) continue;
-                const char *keptKey = texts.copy(key);
-                seen.insert(keptKey);
-                userKeys.emplace_back(keptKey, texts.copy(value));
-            } else {
-                const std::string_view key = trimmedName(property.name);
-                if (key.empty() || seen.count(key) != 0) continue;
-                const char *keptKey = texts.copy(key);
-                seen.insert(keptKey);
-                otherKeys.emplace_back(keptKey, property.text);
+        // The comment by the reader's rule: what people wrote before a described one.
+        int32_t keptRank = mp3::kNoComment;
+        size_t chosen = SIZE_MAX;
+        for (size_t index = 0; index < id3v2->frames.size(); ++index) {
+            const TagFrame &frame = id3v2->frames[index];
+            if (frame.shape != FrameShape::kComment || frame.valueCount == 0) continue;
+            if (!mp3::commentReplaces(keptRank, frame.commentRank)) continue;
+            keptRank = frame.commentRank;
+            chosen = index;
+        }
+        for (size_t index = 0; index < id3v2->frames.size(); ++index) {
+            const TagFrame &frame = id3v2->frames[index];
+            const uint32_t word = wordOf(frame);
+            bool taken = false;
+            for (size_t row = 0; row < kCommonKeyCount; ++row) {
+                if (table.words[row] != word || !takes(kCommonKeys[row], frame, index == chosen)) continue;
+                hits.push_back(Hit{row, static_cast<uint32_t>(index)});
+                taken = true;
+            }
+            if (taken) continue;
+            if (binaryListed(frame)) {
+                BinaryFrame binary;
+                std::memcpy(binary.identifier, frame.identifier, sizeof(binary.identifier));
+                if (std::strcmp(frame.identifier, "GEOB") == 0) {
+                    binary.description = present(frame.descriptor) ? frame.descriptor : nullptr;
+                } else {
+                    binary.owner = present(frame.descriptor) ? frame.descriptor : nullptr;
+                }
+                binary.bytes = frame.bytes;
+                merged.binary.push_back(binary);
+                continue;
+            }
+            if (frame.valueCount == 0) continue;
+            std::string name = ownName(frame);
+            if (name.empty()) continue;
+            auto found = namedIndex.find(name);
+            if (found == namedIndex.end()) {
+                const char *kept = texts.copy(name);
+                found = namedIndex.emplace(std::move(name), named.size()).first;
+                named.push_back(NamedKey{kept, frame.shape == FrameShape::kPeople, {}});
+            }
+            named[found->second].frames.push_back(static_cast<uint32_t>(index));
+        }
+    }
+    // Row by row, each row's frames in tag order.
+    std::stable_sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) { return a.row < b.row; });
+    std::vector<std::pair<size_t, size_t>> rowHits(kCommonKeyCount, {0, 0});
+    for (size_t index = 0; index < hits.size(); ++index) {
+        auto &span = rowHits[hits[index].row];
+        if (span.second == 0) span.first = index;
+        ++span.second;
+    }
+
+    Builder builder(id3v2, texts, merged);
+    const auto firstFrameOf = [&](size_t row) -> const TagFrame & {
+        return id3v2->frames[hits[rowHits[row].first].frame];
+    };
+    const size_t keyCount = table.firstRow.size() - 1;
+    for (size_t key = 0; key < keyCount; ++key) {
+        const size_t first = table.firstRow[key];
+        const size_t end = table.firstRow[key + 1];
+        // The first row that has frames gives the key; a part of a date gives none alone.
+        size_t row = first;
+        for (; row < end; ++row) {
+            const KeyReading reading = kCommonKeys[row].reading;
+            if (reading == KeyReading::kDayMonth || reading == KeyReading::kTime) continue;
+            if (rowHits[row].second > 0) break;
+        }
+        if (row < end) {
+            const auto [start, count] = rowHits[row];
+            switch (kCommonKeys[row].reading) {
+                case KeyReading::kValues:
+                case KeyReading::kComment:
+                case KeyReading::kLyrics:
+                case KeyReading::kUniqueId:
+                    for (size_t hit = start; hit < start + count; ++hit) {
+                        builder.addValuesOf(id3v2->frames[hits[hit].frame]);
+                    }
+                    break;
+                case KeyReading::kPeople:
+                    for (size_t hit = start; hit < start + count; ++hit) {
+                        builder.addPeopleOf(id3v2->frames[hits[hit].frame]);
+                    }
+                    break;
+                case KeyReading::kGenre: {
+                    std::vector<std::string> names;
+                    for (size_t hit = start; hit < start + count; ++hit) {
+                        const TagFrame &frame = id3v2->frames[hits[hit].frame];
+                        for (uint32_t value = 0; value < frame.valueCount; ++value) {
+                            resolveGenre(id3v2->values[frame.firstValue + value], names);
+                        }
+                    }
+                    for (const std::string &name : names) builder.add(name);
+                    break;
+                }
+                case KeyReading::kYear: {
+                    const char *dayMonth = nullptr;
+                    const char *time = nullptr;
+                    for (size_t part = first; part < end; ++part) {
+                        if (rowHits[part].second == 0) continue;
+                        const char *text = builder.firstValueOf(firstFrameOf(part));
+                        if (kCommonKeys[part].reading == KeyReading::kDayMonth) dayMonth = text;
+                        if (kCommonKeys[part].reading == KeyReading::kTime) time = text;
+                    }
+                    builder.add(isoDate(builder.firstValueOf(firstFrameOf(row)),
+                                        dayMonth != nullptr ? dayMonth : "",
+                                        time != nullptr ? time : ""));
+                    break;
+                }
+                case KeyReading::kNumber:
+                case KeyReading::kTotal: {
+                    const char *stored = builder.firstValueOf(firstFrameOf(row));
+                    const Position position = positionOf(stored);
+                    const bool number = kCommonKeys[row].reading == KeyReading::kNumber;
+                    if (number && !position.numeric) {
+                        merged.warnings.push_back(std::string("the ") + kCommonKeys[row].key + " \"" +
+                                                  stored + "\" is not a number");
+                    }
+                    builder.add(number ? position.number : position.total);
+                    break;
+                }
+                case KeyReading::kRating:
+                    builder.add(std::to_string(firstFrameOf(row).rating));
+                    break;
+                case KeyReading::kPlayCount:
+                    builder.add(std::to_string(firstFrameOf(row).counter));
+                    break;
+                case KeyReading::kFlag:
+                    builder.add("1");
+                    break;
+                case KeyReading::kDayMonth:
+                case KeyReading::kTime:
+                    break;
             }
         }
-        if (present(id3v2->title)) common[kTitleKey] = id3v2->title;
-        if (present(id3v2->comments)) common[kCommentKey] = id3v2->comments;
-        if (common[kGenreKey] != nullptr) {
-            const std::string genre = resolveGenre(common[kGenreKey]);
-            common[kGenreKey] = genre.empty() ? nullptr : texts.copy(genre);
+        if (id3v1 != nullptr && builder.scratch().empty()) {
+            const auto fill = [&](size_t wanted, const char *text) {
+                if (key == wanted && present(text)) builder.scratch().push_back(text);
+            };
+            fill(table.title, id3v1->title);
+            fill(table.artist, id3v1->artist);
+            fill(table.album, id3v1->album);
+            fill(table.comment, id3v1->comment);
+            fill(table.date, id3v1->year);
+            if (key == table.track && id3v1->track > 0) builder.add(std::to_string(id3v1->track));
+            fill(table.genre, genreName(static_cast<uint64_t>(id3v1->genre)));
         }
-        if (common[kDateKey] == nullptr) common[kDateKey] = fromSecondFrame[kDateKey];
-        common[kLanguageKey] = languageOfCodePage(id3v2->codePage);
+        builder.emit(kCommonKeys[first].key);
     }
-
-    if (id3v1 != nullptr) {
-        auto fill = [&](size_t index, const char *text) {
-            if (common[index] == nullptr && present(text)) common[index] = text;
-        };
-        fill(kTitleKey, id3v1->title);
-        fill(kArtistKey, id3v1->artist);
-        fill(kAlbumKey, id3v1->album);
-        fill(kCommentKey, id3v1->comment);
-        fill(kDateKey, id3v1->year);
-        if (id3v1->track > 0) fill(kTrackKey, texts.copy(std::to_string(id3v1->track)));
-        fill(kGenreKey, genreName(static_cast<uint64_t>(id3v1->genre)));
+    for (const NamedKey &key : named) {
+        for (uint32_t frame : key.frames) {
+            if (key.people) {
+                builder.addPeopleOf(id3v2->frames[frame]);
+            } else {
+                builder.addValuesOf(id3v2->frames[frame]);
+            }
+        }
+        builder.emit(key.key);
     }
-
-    Tags tags;
-    tags.reserve(kCommonKeyCount + userKeys.size() + otherKeys.size());
-    for (size_t index = 0; index < kCommonKeyCount; ++index) {
-        if (common[index] != nullptr) tags.emplace_back(kCommonKeys[index].key, common[index]);
-    }
-    tags.insert(tags.end(), userKeys.begin(), userKeys.end());
-    tags.insert(tags.end(), otherKeys.begin(), otherKeys.end());
-    return tags;
+    return merged;
 }
 
 }  // namespace mp3s_impl

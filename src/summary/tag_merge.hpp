@@ -1,4 +1,4 @@
-// tag_merge.hpp -- the common keys of a file, ID3v2 first and ID3v1 filling the gaps.
+// tag_merge.hpp -- the keys of a file, ID3v2 first and ID3v1 filling the gaps.
 #pragma once
 
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "raw_summary.hpp"
+#include "tag_frames.hpp"
 #include "text_pool.hpp"
 
 namespace mp3s_impl {
@@ -24,11 +24,26 @@ struct Id3v1Fields {
 
 using Tags = std::vector<std::pair<const char *, const char *>>;
 
-// `id3v2` is the read that saw only the ID3v2 tag (texts already UTF-8), or null; `id3v1` the
-// trailer's fields, or null. Keys and values are kept in `texts`.
-Tags mergeTags(const RawSummary *id3v2, const Id3v1Fields *id3v1, TextPool &texts);
+// A frame held in binary, listed by its size.
+struct BinaryFrame {
+    char identifier[5] = {};
+    const char *owner = nullptr;        // UFID, PRIV
+    const char *description = nullptr;  // GEOB
+    uint64_t bytes = 0;
+};
 
-// The language code of a code page, as the reader's table gives it, or null.
-const char *languageOfCodePage(uint32_t codePage);
+struct MergedTags {
+    Tags tags;  // key and the values joined with "/", in output order
+    std::vector<std::pair<uint32_t, uint32_t>> spans;  // beside tags: first value, count
+    std::vector<const char *> values;
+    std::vector<BinaryFrame> binary;  // in tag order
+    std::vector<std::string> warnings;
+};
+
+// `id3v2` holds the tag's frames with their texts shown in UTF-8, or is null; `id3v1` the
+// trailer's fields, or null. The keys of kCommonKeys come first in their order, then the keys
+// named by a descriptor or an identifier in the order of their first frame. Keys and values
+// are kept in `texts`.
+MergedTags mergeTags(const TagFrames *id3v2, const Id3v1Fields *id3v1, TextPool &texts);
 
 }  // namespace mp3s_impl

@@ -1,91 +1,195 @@
-// tag_reading.cpp -- the ID3v2 tag's frames, read once through the tag model into the reader's terms.
+// tag_reading.cpp -- the ID3v2 tag's frames, every one of them, read once through the tag model.
 #include "tag_reading.hpp"
 
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "id3/binary_frames.hpp"
+#include "id3/described_text.hpp"
 #include "id3/frame_identifier_words.hpp"
-#include "id3/frame_kinds.hpp"
-#include "id3/frame_lookup.hpp"
 #include "id3/frame_text.hpp"
 #include "id3/frame_walk.hpp"
+#include "id3/text_decoding.hpp"
+#include "id3/text_values.hpp"
 
 namespace mp3s_impl {
 
 namespace {
 
-constexpr uint32_t kTitleWord = mp3::identifierWord("TIT2");
-constexpr uint32_t kCommentWord = mp3::identifierWord("COMM");
 constexpr uint32_t kLanguageWord = mp3::identifierWord("TLAN");
 
 bool ensureTagBytes(void *self, size_t offset, size_t count) {
     return static_cast<FileBytes *>(self)->ensure(mp3::kTagHeaderSize + uint64_t{offset}, count);
 }
 
-// Decodes text parts as the reader stores them, up to the first zero byte, into the pool.
-class TextKeeper {
-public:
-    explicit TextKeeper(TextPool &texts) : texts_(texts) {}
+bool is(const char *identifier, const char *wanted) { return std::memcmp(identifier, wanted, 4) == 0; }
 
-    const char *keep(const mp3::TextPart *parts, size_t partCount) {
-        const size_t room = mp3::textRoom(parts, partCount);
+// Null for the frames left out altogether.
+bool leftOut(const char *identifier) {
+    return identifier[0] == '\0' || is(identifier, "APIC") || is(identifier, "CHAP") ||
+           is(identifier, "CTOC");
+}
+
+FrameShape shapeOf(const char *identifier) {
+    if (is(identifier, "TXXX")) return FrameShape::kUserText;
+    if (is(identifier, "WXXX")) return FrameShape::kUserUrl;
+    if (is(identifier, "TIPL") || is(identifier, "TMCL") || is(identifier, "IPLS")) {
+        return FrameShape::kPeople;
+    }
+    // Text frames of players whose identifiers do not start with T.
+    if (identifier[0] == 'T' || is(identifier, "WFED") || is(identifier, "GRP1") ||
+        is(identifier, "MVNM") || is(identifier, "MVIN")) {
+        return FrameShape::kText;
+    }
+    if (identifier[0] == 'W') return FrameShape::kUrl;
+    if (is(identifier, "COMM")) return FrameShape::kComment;
+    if (is(identifier, "USLT")) return FrameShape::kLyrics;
+    if (is(identifier, "USER")) return FrameShape::kLanguageText;
+    if (is(identifier, "POPM")) return FrameShape::kPopularimeter;
+    if (is(identifier, "PCNT")) return FrameShape::kCounter;
+    if (is(identifier, "UFID")) return FrameShape::kUniqueId;
+    return FrameShape::kBinary;
+}
+
+// Whether a binary frame's body says something of itself.
+bool hasLabel(const char *identifier) {
+    return is(identifier, "PRIV") || is(identifier, "GEOB");
+}
+
+// Decodes texts into the pool, one value at a time.
+class Keeper {
+public:
+    Keeper(TextPool &texts, TagFrames &frames) : texts_(texts), frames_(frames) {}
+
+    const char *text(uint8_t encoding, mp3::ByteView bytes) {
+        const size_t room = mp3::decodedSize(encoding, bytes);
         scratch_.resize(room);
         const size_t length =
-            mp3::writeText(parts, partCount, reinterpret_cast<uint8_t *>(&scratch_[0]), room);
-        return keepBytes(std::string_view(scratch_.data(), length));
+            mp3::decodeText(encoding, bytes, reinterpret_cast<uint8_t *>(&scratch_[0]), room);
+        std::string_view view(scratch_.data(), length);
+        const size_t zero = view.find('\0');
+        return texts_.copy(zero == std::string_view::npos ? view : view.substr(0, zero));
     }
-    const char *keep(mp3::TextPart part) { return keep(&part, 1); }
+    const char *text(mp3::TextPart part) { return text(part.encoding, part.bytes); }
 
-    const char *keepBytes(std::string_view bytes) {
-        const size_t zero = bytes.find('\0');
-        return texts_.copy(zero == std::string_view::npos ? bytes : bytes.substr(0, zero));
+    void value(TagFrame &frame, const char *text) {
+        frames_.values.push_back(text);
+        ++frame.valueCount;
+    }
+    // Every non-empty value, or with `keepEmpty` every value.
+    void values(TagFrame &frame, uint8_t encoding, mp3::ByteView bytes, bool keepEmpty = false) {
+        mp3::TextValueWalk walk(encoding, bytes, keepEmpty);
+        mp3::ByteView one;
+        uint8_t oneEncoding = 0;
+        while (walk.next(one, oneEncoding)) value(frame, text(oneEncoding, one));
+    }
+    // The first non-empty value alone: a comment's or a URL's text is one text.
+    void firstValue(TagFrame &frame, uint8_t encoding, mp3::ByteView bytes) {
+        mp3::TextValueWalk walk(encoding, bytes);
+        mp3::ByteView one;
+        uint8_t oneEncoding = 0;
+        if (walk.next(one, oneEncoding)) value(frame, text(oneEncoding, one));
     }
 
 private:
     TextPool &texts_;
+    TagFrames &frames_;
     std::string scratch_;
 };
 
-const char *propertyText(TextKeeper &keeper, mp3::ByteView content, int32_t row) {
-    const mp3::FrameKind kind = mp3::kFrameKinds[row];
-    if (kind == mp3::FrameKind::kText) return keeper.keep(mp3::encodedValues(content));
-    const mp3::PropertyText text = mp3::propertyTextOf(content, kind);
-    if (text.partCount > 0) return keeper.keep(text.parts, text.partCount);
-    return keeper.keepBytes(
-        std::string_view(reinterpret_cast<const char *>(text.bytes.data()), text.bytes.size()));
+// The frame's values and descriptor from its content.
+void readContent(Keeper &keeper, mp3::ByteView content, TagFrame &frame) {
+    switch (frame.shape) {
+        case FrameShape::kText:
+            keeper.values(frame, content.at(0), content.after(1));
+            break;
+        case FrameShape::kPeople:
+            keeper.values(frame, content.at(0), content.after(1), true);
+            break;
+        case FrameShape::kUrl:
+            keeper.firstValue(frame, mp3::kLatin1, content);
+            break;
+        case FrameShape::kUserText:
+        case FrameShape::kUserUrl: {
+            const mp3::DescribedText field = mp3::readDescribedText(content, 0);
+            frame.descriptor = keeper.text(field.encoding, field.descriptor);
+            if (frame.shape == FrameShape::kUserText) {
+                keeper.values(frame, field.encoding, field.text);
+            } else {
+                keeper.firstValue(frame, mp3::kLatin1, field.text);
+            }
+            break;
+        }
+        case FrameShape::kComment:
+        case FrameShape::kLyrics: {
+            const mp3::DescribedText field = mp3::readDescribedText(content, mp3::kLanguageSize);
+            frame.descriptor = keeper.text(field.encoding, field.descriptor);
+            if (frame.shape == FrameShape::kComment) frame.commentRank = mp3::commentTextOf(content).rank;
+            if (field.wellFormed) keeper.firstValue(frame, field.encoding, field.text);
+            break;
+        }
+        case FrameShape::kLanguageText: {
+            const mp3::PropertyText text = mp3::propertyTextOf(content, mp3::FrameKind::kLanguageText);
+            keeper.firstValue(frame, text.parts[0].encoding, text.parts[0].bytes);
+            break;
+        }
+        case FrameShape::kPopularimeter: {
+            const mp3::Popularimeter popularimeter = mp3::readPopularimeter(content);
+            if (!popularimeter.wellFormed) break;
+            frame.descriptor = keeper.text(mp3::kLatin1, popularimeter.email);
+            frame.rating = popularimeter.rating;
+            frame.hasCounter = popularimeter.counter.present;
+            frame.counter = popularimeter.counter.value;
+            break;
+        }
+        case FrameShape::kCounter: {
+            const mp3::Counter counter = mp3::readCounter(content);
+            frame.hasCounter = counter.present;
+            frame.counter = counter.value;
+            break;
+        }
+        case FrameShape::kUniqueId: {
+            const mp3::OwnedData owned = mp3::readOwnedData(content);
+            frame.descriptor = keeper.text(mp3::kLatin1, owned.owner);
+            if (owned.wellFormed) keeper.firstValue(frame, mp3::kLatin1, owned.data);
+            break;
+        }
+        case FrameShape::kBinary:
+            if (frame.identifier[0] == 'P') {
+                const mp3::OwnedData owned = mp3::readOwnedData(content);
+                frame.descriptor = keeper.text(mp3::kLatin1, owned.owner);
+            } else {
+                frame.descriptor = keeper.text(mp3::objectDescriptionOf(content));
+            }
+            break;
+    }
 }
 
 }  // namespace
 
-bool readId3v2(FileBytes &bytes, const mp3::TagHeader &header, TextPool &texts, RawSummary &summary) {
+bool readTagFrames(FileBytes &bytes, const mp3::TagHeader &header, TextPool &texts,
+                   TagFrames &frames) {
     const mp3::TagLoading loading{&ensureTagBytes, &bytes};
     mp3::FrameWalk walk(bytes.region() + mp3::kTagHeaderSize, header.tagSize, header.majorVersion,
                         header.flags, &loading);
-    TextKeeper keeper(texts);
-    int32_t commentRank = mp3::kNoComment;
+    Keeper keeper(texts, frames);
     mp3::Frame frame;
     while (walk.next(frame)) {
-        const int32_t row = mp3::rowOfWord(frame.word);
-        if (row >= MP3_FRAME_INFO_COUNT || frame.bodySize == 0) continue;
-        const mp3::ByteView content = walk.content(frame);
-        if (content.empty()) continue;
-        if (frame.word == kTitleWord) {
-            summary.title = keeper.keep(mp3::encodedValues(content));
-        } else if (frame.word == kCommentWord) {
-            const mp3::CommentText comment = mp3::commentTextOf(content);
-            if (!mp3::commentReplaces(commentRank, comment.rank)) continue;
-            summary.comments = keeper.keep(comment.text);
-            commentRank = comment.rank;
-        } else if (frame.word == kLanguageWord) {
-            summary.codePage = mp3::codePageOfLanguage(content);
-        } else {
-            RawProperty property;
-            property.name = FrameInfo[row].description;
-            property.type = MP3_VALUE_STRING;
-            property.text = propertyText(keeper, content, row);
-            summary.properties.push_back(property);
+        if (leftOut(frame.identifier) || frame.bodySize == 0) continue;
+        TagFrame read;
+        std::memcpy(read.identifier, frame.identifier, sizeof(read.identifier));
+        read.shape = shapeOf(frame.identifier);
+        read.bytes = frame.bodySize;
+        read.firstValue = static_cast<uint32_t>(frames.values.size());
+        // A binary frame without an owner or a description is listed by its size alone.
+        if (read.shape != FrameShape::kBinary || hasLabel(frame.identifier)) {
+            const mp3::ByteView content = walk.content(frame);
+            if (content.empty() && read.shape != FrameShape::kBinary) continue;
+            if (frame.word == kLanguageWord) frames.codePage = mp3::codePageOfLanguage(content);
+            if (!content.empty()) readContent(keeper, content, read);
         }
+        frames.frames.push_back(read);
     }
     return bytes.readError() == 0;
 }

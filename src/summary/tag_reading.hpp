@@ -1,19 +1,20 @@
-// tag_reading.hpp -- the ID3v2 tag's frames, read once through the tag model into the reader's terms.
+// tag_reading.hpp -- the ID3v2 tag's frames, every one of them, read once through the tag model.
 #pragma once
 
 #include "file_bytes.hpp"
 #include "id3/tag_header.hpp"
-#include "raw_summary.hpp"
+#include "tag_frames.hpp"
 #include "text_pool.hpp"
 
 namespace mp3s_impl {
 
-// Walks the tag in `bytes` (whose region starts at the file's first byte) and fills `summary`
-// as the reader's handlers fill theirs from a file without a trailer: the last TIT2 as the
-// title, the comment by the reader's rule, the last TLAN's code page, and every other known
-// frame as a property named by its description, in tag order. Texts are as the reader stores
-// them (UTF-16 as UTF-8, the rest as stored) and kept in `texts`. Returns false when a read
-// failed (see bytes.readError()). Throws std::bad_alloc.
-bool readId3v2(FileBytes &bytes, const mp3::TagHeader &header, TextPool &texts, RawSummary &summary);
+// Walks the tag in `bytes` (whose region starts at the file's first byte) and fills `frames`
+// with every frame in tag order, known to the reader's table or not, but pictures and
+// chapters (APIC, CHAP, CTOC), which are left out. Text values come one by one, each decoded
+// by its own encoding; a binary frame's body is brought in only when it has an owner or a
+// description to tell. Returns false when a read failed (see bytes.readError()). Throws
+// std::bad_alloc.
+bool readTagFrames(FileBytes &bytes, const mp3::TagHeader &header, TextPool &texts,
+                   TagFrames &frames);
 
 }  // namespace mp3s_impl

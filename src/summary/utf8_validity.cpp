@@ -77,4 +77,46 @@ size_t withoutCutSequence(std::string_view bytes) {
     return valid;
 }
 
+bool isMostlyUtf8(std::string_view bytes) {
+    size_t sequences = 0;
+    size_t strays = 0;
+    size_t index = 0;
+    while (index < bytes.size()) {
+        if (static_cast<uint8_t>(bytes[index]) < 0x80) {
+            ++index;
+            continue;
+        }
+        const size_t length = sequenceLength(bytes.substr(index));
+        if (length == 0) {
+            ++strays;
+            ++index;
+        } else {
+            ++sequences;
+            index += length;
+        }
+    }
+    return sequences > 0 && strays <= sequences;
+}
+
+std::string withReplacementCharacters(std::string_view bytes) {
+    std::string repaired;
+    repaired.reserve(bytes.size() + 8);
+    size_t index = 0;
+    while (index < bytes.size()) {
+        if (static_cast<uint8_t>(bytes[index]) < 0x80) {
+            repaired += bytes[index++];
+            continue;
+        }
+        const size_t length = sequenceLength(bytes.substr(index));
+        if (length == 0) {
+            repaired += "\xEF\xBF\xBD";
+            ++index;
+        } else {
+            repaired.append(bytes.substr(index, length));
+            index += length;
+        }
+    }
+    return repaired;
+}
+
 }  // namespace mp3s_impl

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace mp3s_impl {
@@ -16,5 +17,12 @@ size_t withoutCutSequence(std::string_view bytes);
 
 // The length of the valid sequence at the start of `bytes`, or 0 when none starts there.
 size_t sequenceLength(std::string_view bytes);
+
+// UTF-8 with a few bad bytes: at least one well-formed multi-byte sequence, and no more bytes
+// that start no sequence than such sequences. A text that is not is read as a legacy encoding.
+bool isMostlyUtf8(std::string_view bytes);
+
+// The text with each byte that starts no well-formed sequence replaced by U+FFFD.
+std::string withReplacementCharacters(std::string_view bytes);
 
 }  // namespace mp3s_impl

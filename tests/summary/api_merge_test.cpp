@@ -1,7 +1,12 @@
-// api_merge_test.cpp -- each common key from its frame, ID3v1 filling the gaps, and the order.
+// api_merge_test.cpp -- each key of the key table from its frames, ID3v1 filling the gaps, and the order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <set>
+#include <string>
+
+#include "common_keys.hpp"
 
 #include "api_support.hpp"
 
@@ -10,36 +15,138 @@ using namespace mp3stest;
 
 namespace {
 
+using Frames = std::function<void(Id3v2Builder &)>;
+
+Frames frame(const char *identifier, const Bytes &body) {
+    return [=](Id3v2Builder &tag) { tag.frame(identifier, body); };
+}
+Frames text(const char *identifier, const std::string &value) {
+    return frame(identifier, latin1Body(value));
+}
+Frames userText(const std::string &description, const std::string &value) {
+    return frame("TXXX", userTextBody(0, description, value));
+}
+Frames both(Frames first, Frames second) {
+    return [=](Id3v2Builder &tag) {
+        first(tag);
+        second(tag);
+    };
+}
+
+// POPM: e-mail address, rating, a four-byte counter.
+Bytes popularimeter(const std::string &email, uint8_t rating, uint32_t count) {
+    return bytesOf(email) + Bytes{0, rating} + bigEndianBytes(count, 4);
+}
+
+// One row of the key table: the frames that give the key through that row, the value, and the
+// number of keys the frames give in all.
 struct KeyCase {
     const char *key;
-    std::function<Id3v2Builder &(Id3v2Builder &)> frames;
+    const char *frame;
+    Frames frames;
     const char *value;
+    size_t keys = 1;
 };
 
-void PrintTo(const KeyCase &c, std::ostream *out) { *out << c.key; }
+void PrintTo(const KeyCase &c, std::ostream *out) { *out << c.key << " from " << c.frame; }
+
+const std::string kMusicBrainz = "http://musicbrainz.org";
 
 const KeyCase kKeys[] = {
-    {"title", [](Id3v2Builder &t) -> Id3v2Builder & { return t.frame("TIT2", latin1Body("T")); }, "T"},
-    {"artist", [](Id3v2Builder &t) -> Id3v2Builder & { return t.frame("TPE1", latin1Body("A")); }, "A"},
-    {"album", [](Id3v2Builder &t) -> Id3v2Builder & { return t.frame("TALB", latin1Body("Al")); }, "Al"},
-    {"album_artist", [](Id3v2Builder &t) -> Id3v2Builder & { return t.frame("TPE2", latin1Body("Band")); }, "Band"},
-    {"composer", [](Id3v2Builder &t) -> Id3v2Builder & { return t.frame("TCOM", latin1Body("C")); }, "C"},
-    {"genre", [](Id3v2Builder &t) -> Id3v2Builder & { return t.frame("TCON", latin1Body("Jazz")); }, "Jazz"},
-    {"date", [](Id3v2Builder &t) -> Id3v2Builder & { return t.frame("TDRC", latin1Body("2001-02")); }, "2001-02"},
-    {"track", [](Id3v2Builder &t) -> Id3v2Builder & { return t.frame("TRCK", latin1Body("3/12")); }, "3/12"},
-    {"disc", [](Id3v2Builder &t) -> Id3v2Builder & { return t.frame("TPOS", latin1Body("1/2")); }, "1/2"},
-    {"comment", [](Id3v2Builder &t) -> Id3v2Builder & { return t.frame("COMM", commentBody(0, "eng", "", "Nice")); }, "Nice"},
-    {"lyrics", [](Id3v2Builder &t) -> Id3v2Builder & { return t.frame("USLT", commentBody(0, "eng", "", "La la")); }, "La la"},
-    {"publisher", [](Id3v2Builder &t) -> Id3v2Builder & { return t.frame("TPUB", latin1Body("P")); }, "P"},
-    {"copyright", [](Id3v2Builder &t) -> Id3v2Builder & { return t.frame("TCOP", latin1Body("(c)")); }, "(c)"},
-    {"encoded_by", [](Id3v2Builder &t) -> Id3v2Builder & { return t.frame("TENC", latin1Body("E")); }, "E"},
-    {"language", [](Id3v2Builder &t) -> Id3v2Builder & { return t.frame("TLAN", latin1Body("rus")); }, "rus"},
-    {"bpm", [](Id3v2Builder &t) -> Id3v2Builder & { return t.frame("TBPM", latin1Body("120")); }, "120"},
-    {"TXXX:MOOD", [](Id3v2Builder &t) -> Id3v2Builder & { return t.frame("TXXX", userTextBody(3, "MOOD", "calm")); }, "calm"},
-    {"WXXX:shop", [](Id3v2Builder &t) -> Id3v2Builder & { return t.frame("WXXX", userUrlBody(0, "shop", "http://a.example")); }, "http://a.example"},
-    // Other properties keep their description, trailing spaces and tabs trimmed.
-    {"Subtitle/Description refinement", [](Id3v2Builder &t) -> Id3v2Builder & { return t.frame("TIT3", latin1Body("S")); }, "S"},
-    {"Conductor/performer refinement", [](Id3v2Builder &t) -> Id3v2Builder & { return t.frame("TPE3", latin1Body("K")); }, "K"},
+    {"title", "TIT2", text("TIT2", "T"), "T"},
+    {"subtitle", "TIT3", text("TIT3", "S"), "S"},
+    {"grouping", "TIT1", text("TIT1", "G"), "G"},
+    {"grouping", "GRP1", text("GRP1", "G1"), "G1"},
+    {"artist", "TPE1", text("TPE1", "A"), "A"},
+    {"album_artist", "TPE2", text("TPE2", "Band"), "Band"},
+    {"conductor", "TPE3", text("TPE3", "K"), "K"},
+    {"remixer", "TPE4", text("TPE4", "R"), "R"},
+    {"composer", "TCOM", text("TCOM", "C"), "C"},
+    {"lyricist", "TEXT", text("TEXT", "L"), "L"},
+    {"original_artist", "TOPE", text("TOPE", "OA"), "OA"},
+    {"original_lyricist", "TOLY", text("TOLY", "OL"), "OL"},
+    {"album", "TALB", text("TALB", "Al"), "Al"},
+    {"original_album", "TOAL", text("TOAL", "OAl"), "OAl"},
+    {"genre", "TCON", text("TCON", "Jazz"), "Jazz"},
+    {"date", "TDRC", text("TDRC", "2001-02"), "2001-02"},
+    {"date", "TYER", text("TYER", "1999"), "1999"},
+    {"date", "TDAT", both(text("TYER", "2019"), text("TDAT", "0105")), "2019-05-01"},
+    {"date", "TIME",
+     both(both(text("TYER", "2019"), text("TDAT", "0105")), text("TIME", "1230")),
+     "2019-05-01T12:30"},
+    {"date", "TDRL", text("TDRL", "2018-11-30"), "2018-11-30", 2},
+    {"original_date", "TDOR", text("TDOR", "1970"), "1970"},
+    {"original_date", "TORY", text("TORY", "1971"), "1971"},
+    {"release_date", "TDRL", both(text("TDRC", "2017"), text("TDRL", "2018")), "2018", 2},
+    {"track", "TRCK", text("TRCK", "03/12"), "3", 2},
+    {"track_total", "TRCK", text("TRCK", "3/012"), "12", 2},
+    {"disc", "TPOS", text("TPOS", "1/2"), "1", 2},
+    {"disc_total", "TPOS", text("TPOS", "1/2"), "2", 2},
+    {"comment", "COMM", frame("COMM", commentBody(0, "eng", "", "Nice")), "Nice"},
+    {"comment", "TXXX", userText("comment", "From ffmpeg"), "From ffmpeg"},
+    {"lyrics", "USLT", frame("USLT", commentBody(0, "eng", "", "La la")), "La la"},
+    {"publisher", "TPUB", text("TPUB", "P"), "P"},
+    {"copyright", "TCOP", text("TCOP", "(c)"), "(c)"},
+    {"encoded_by", "TENC", text("TENC", "E"), "E"},
+    {"encoder_settings", "TSSE", text("TSSE", "LAME 3.100"), "LAME 3.100"},
+    {"language", "TLAN", text("TLAN", "rus"), "rus"},
+    {"bpm", "TBPM", text("TBPM", "120"), "120"},
+    {"isrc", "TSRC", text("TSRC", "USRC17607839"), "USRC17607839"},
+    {"media", "TMED", text("TMED", "CD"), "CD"},
+    {"mood", "TMOO", text("TMOO", "calm"), "calm"},
+    {"initial_key", "TKEY", text("TKEY", "Am"), "Am"},
+    {"length", "TLEN", text("TLEN", "215000"), "215000"},
+    {"compilation", "TCMP", text("TCMP", "1"), "1"},
+    {"title_sort", "TSOT", text("TSOT", "Title, The"), "Title, The"},
+    {"artist_sort", "TSOP", text("TSOP", "Band, The"), "Band, The"},
+    {"album_sort", "TSOA", text("TSOA", "Album, The"), "Album, The"},
+    {"album_artist_sort", "TSO2", text("TSO2", "Artists, Various"), "Artists, Various"},
+    {"composer_sort", "TSOC", text("TSOC", "Bach, J. S."), "Bach, J. S."},
+    {"rating", "POPM", frame("POPM", popularimeter("someone@example.org", 196, 3)), "196", 2},
+    {"play_count", "POPM", frame("POPM", popularimeter("someone@example.org", 196, 3)), "3", 2},
+    {"play_count", "PCNT", frame("PCNT", bigEndianBytes(7, 4)), "7"},
+    {"musicbrainz_trackid", "UFID",
+     frame("UFID", bytesOf(kMusicBrainz) + Bytes{0} + bytesOf("0a9b8c7d-1111-2222-3333-444455556666")),
+     "0a9b8c7d-1111-2222-3333-444455556666"},
+    {"musicbrainz_albumid", "TXXX", userText("MusicBrainz Album Id", "al-id"), "al-id"},
+    {"musicbrainz_artistid", "TXXX", userText("MusicBrainz Artist Id", "ar-id"), "ar-id"},
+    {"musicbrainz_albumartistid", "TXXX", userText("MUSICBRAINZ ALBUM ARTIST ID", "aa-id"), "aa-id"},
+    {"musicbrainz_releasegroupid", "TXXX", userText("MusicBrainz Release Group Id", "rg-id"), "rg-id"},
+    {"musicbrainz_releasetrackid", "TXXX", userText("musicbrainz release track id", "rt-id"), "rt-id"},
+    {"musicbrainz_workid", "TXXX", userText("MusicBrainz Work Id", "w-id"), "w-id"},
+    {"acoustid_id", "TXXX", userText("Acoustid Id", "ac-id"), "ac-id"},
+    {"replaygain_track_gain", "TXXX", userText("replaygain_track_gain", "-6.50 dB"), "-6.50 dB"},
+    {"replaygain_track_peak", "TXXX", userText("REPLAYGAIN_TRACK_PEAK", "0.988"), "0.988"},
+    {"replaygain_album_gain", "TXXX", userText("REPLAYGAIN_ALBUM_GAIN", "-7.10 dB"), "-7.10 dB"},
+    {"replaygain_album_peak", "TXXX", userText("Replaygain_Album_Peak", "0.999"), "0.999"},
+    {"involved_people", "TIPL", text("TIPL", std::string("producer\0Pat\0mix\0Lee", 20)),
+     "producer: Pat/mix: Lee"},
+    {"involved_people", "IPLS", text("IPLS", std::string("engineer\0Sam", 12)), "engineer: Sam"},
+    {"musicians", "TMCL", text("TMCL", std::string("guitar\0Ann", 10)), "guitar: Ann"},
+    {"podcast", "PCST", frame("PCST", Bytes{0, 0, 0, 1}), "1"},
+    {"podcast_description", "TDES", text("TDES", "About it"), "About it"},
+    {"podcast_url", "WFED", text("WFED", "http://feed.example"), "http://feed.example"},
+    {"podcast_id", "TGID", text("TGID", "guid-1"), "guid-1"},
+    {"podcast_category", "TCAT", text("TCAT", "Talk"), "Talk"},
+    {"podcast_keywords", "TKWD", text("TKWD", "one,two"), "one,two"},
+    {"artist_url", "WOAR", frame("WOAR", bytesOf("http://artist.example")), "http://artist.example"},
+    {"source_url", "WOAS", frame("WOAS", bytesOf("http://source.example")), "http://source.example"},
+    {"file_url", "WOAF", frame("WOAF", bytesOf("http://file.example")), "http://file.example"},
+    {"commercial_url", "WCOM", frame("WCOM", bytesOf("http://shop.example")), "http://shop.example"},
+    {"copyright_url", "WCOP", frame("WCOP", bytesOf("http://c.example")), "http://c.example"},
+    {"radio_url", "WORS", frame("WORS", bytesOf("http://radio.example")), "http://radio.example"},
+    {"payment_url", "WPAY", frame("WPAY", bytesOf("http://pay.example")), "http://pay.example"},
+    {"publisher_url", "WPUB", frame("WPUB", bytesOf("http://pub.example")), "http://pub.example"},
+    // Keys that a frame names itself.
+    {"TXXX:MOOD", "TXXX", frame("TXXX", userTextBody(3, "MOOD", "calm")), "calm"},
+    {"WXXX:shop", "WXXX", frame("WXXX", userUrlBody(0, "shop", "http://a.example")), "http://a.example"},
+    {"comment:Songs-DB_Custom1", "COMM",
+     both(frame("COMM", commentBody(0, "eng", "", "Plain")),
+          frame("COMM", commentBody(0, "eng", "Songs-DB_Custom1", "custom"))),
+     "custom", 2},
+    {"lyrics:verse", "USLT", frame("USLT", commentBody(0, "eng", "verse", "words")), "words"},
+    {"TXYZ", "TXYZ", text("TXYZ", "unknown text"), "unknown text"},
+    {"USER", "USER", frame("USER", bytesOf(std::string("\0engterms", 9))), "terms"},
 };
 
 class Keys : public ::testing::TestWithParam<KeyCase> {};
@@ -52,15 +159,47 @@ TEST_P(Keys, EachFrameGivesItsKey) {
         mp3s::Result result = readBytes(tag.build() + mpegAudio(2));
         ASSERT_EQ(result.status(), MP3S_OK);
         EXPECT_EQ(tagOf(result, GetParam().key), GetParam().value);
-        ASSERT_EQ(result.tagCount(), 1u) << result.json();
+        EXPECT_EQ(result.tagCount(), GetParam().keys) << result.json();
+        EXPECT_EQ(result.binaryFrameCount(), 0u) << result.json();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, Keys, ::testing::ValuesIn(kKeys), [](const auto &info) {
     std::string name;
-    for (char c : std::string(info.param.key)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    for (char c : std::string(info.param.key) + "_" + info.param.frame) {
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
     return name;
 });
+
+// The cases above stand row for row beside the key table: none is missing, none is extra
+// among the keys the table names.
+TEST(Keys, EveryRowOfTheKeyTableHasItsCase) {
+    std::set<std::pair<std::string, std::string>> rows;
+    for (const mp3s_impl::CommonKey &row : mp3s_impl::kCommonKeys) {
+        EXPECT_TRUE(rows.emplace(row.key, row.frame).second) << row.key << " " << row.frame;
+    }
+    std::set<std::pair<std::string, std::string>> cases;
+    for (const KeyCase &c : kKeys) {
+        const std::pair<std::string, std::string> row(c.key, c.frame);
+        const bool named = std::any_of(std::begin(mp3s_impl::kCommonKeys), std::end(mp3s_impl::kCommonKeys),
+                                       [&](const mp3s_impl::CommonKey &key) { return row.first == key.key; });
+        if (named) {
+            EXPECT_EQ(rows.count(row), 1u) << c.key << " " << c.frame;
+        }
+        cases.insert(row);
+    }
+    for (const auto &row : rows) EXPECT_EQ(cases.count(row), 1u) << row.first << " " << row.second;
+}
+
+// No key of the table is a description from the reader's frame table.
+TEST(Keys, NoKeyIsAFrameDescription) {
+    for (const mp3s_impl::CommonKey &row : mp3s_impl::kCommonKeys) {
+        for (const char *letter = row.key; *letter != '\0'; ++letter) {
+            EXPECT_TRUE((*letter >= 'a' && *letter <= 'z') || *letter == '_') << row.key;
+        }
+    }
+}
 
 TEST(Keys, Id3v22FramesGiveTheSameKeys) {
     mp3s::Result result = readBytes(Id3v2Builder(2)
@@ -74,7 +213,7 @@ TEST(Keys, Id3v22FramesGiveTheSameKeys) {
     EXPECT_EQ(tagOf(result, "date"), "1998");
 }
 
-TEST(Keys, StableOrderCommonKeysThenUserKeysThenTheRest) {
+TEST(Keys, StableOrderTableKeysThenNamedKeysInTagOrder) {
     mp3s::Result result = readBytes(Id3v2Builder(4)
                                         .frame("TIT3", latin1Body("sub"))
                                         .frame("TXXX", userTextBody(3, "B", "2"))
@@ -86,19 +225,22 @@ TEST(Keys, StableOrderCommonKeysThenUserKeysThenTheRest) {
                                     mpegAudio(2));
     std::vector<std::string> keys;
     for (size_t index = 0; index < result.tagCount(); ++index) keys.emplace_back(result.tagKey(index).value());
-    EXPECT_EQ(keys, (std::vector<std::string>{"title", "artist", "bpm", "TXXX:B", "TXXX:A",
-                                              "Subtitle/Description refinement"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"title", "subtitle", "artist", "bpm", "TXXX:B", "TXXX:A"}));
 }
 
 TEST(Genre, ReferencesResolveToNames) {
+    using namespace std::string_literals;
     const struct {
-        const char *stored;
+        std::string stored;
         const char *shown;
     } cases[] = {
         {"(17)", "Rock"},       {"17", "Rock"},          {"(17)Text", "Text"},   {"(RX)", "Remix"},
-        {"(CR)", "Cover"},      {"(0)(12)", "Blues, Other"}, {"Synthwave", "Synthwave"},
+        {"(CR)", "Cover"},      {"(0)(12)", "Blues/Other"}, {"Synthwave", "Synthwave"},
+        {"(17)(6)", "Rock/Grunge"}, {"(17)Rock", "Rock"},
         {"(255)", "(255)"},     {"300", "300"},          {"((Paren)", "(Paren)"}, {"(17", "(17"},
-        {"17/Pop", "Rock/Pop"}, {"(17)/(RX)", "Rock/Remix"}, {"Pop/Funk", "Pop/Funk"}, {"/17/", "/Rock/"},
+        // Values separated by zero bytes are resolved one by one; "/" separates nothing.
+        {"17\0Pop"s, "Rock/Pop"}, {"(17)\0(RX)"s, "Rock/Remix"}, {"Pop/Funk", "Pop/Funk"},
+        {"17/Pop", "17/Pop"}, {"/17/", "/17/"},
         // Three digits are a reference; four are not, even with a known number inside.
         {"(144)", "Thrash Metal"}, {"144", "Thrash Metal"}, {"(0144)", "(0144)"}, {"0017", "0017"},
     };
@@ -127,7 +269,8 @@ TEST(Merge, Id3v2WinsFieldByFieldAndId3v1FillsTheGaps) {
                                 withRaw());
     EXPECT_EQ(tagOf(result, "title"), longTitle);
     EXPECT_EQ(tagOf(result, "album"), "Tag Album");
-    EXPECT_EQ(tagOf(result, "track"), "4/10");
+    EXPECT_EQ(tagOf(result, "track"), "4");
+    EXPECT_EQ(tagOf(result, "track_total"), "10");
     EXPECT_EQ(tagOf(result, "artist"), fullTrailer().artist);
     EXPECT_EQ(tagOf(result, "comment"), fullTrailer().comment);
     EXPECT_EQ(tagOf(result, "date"), "1987");

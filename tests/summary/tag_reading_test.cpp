@@ -1,12 +1,14 @@
-// tag_reading_test.cpp -- the tag read once through the model gives what the reader's handlers
-// give, in few reads, and never reads a body nobody asked for.
+// tag_reading_test.cpp -- the tag read once through the model gives the texts the reader's
+// handlers give, in few reads, and never reads a body nobody asked for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "arena_host.hpp"
 #include "file_bytes.hpp"
+#include "id3/frame_kinds.hpp"
 #include "raw_view.hpp"
 #include "tag_builder.hpp"
 #include "tag_reading.hpp"
@@ -42,12 +44,33 @@ struct HeldTag {
     mp3::TagHeader header;
 };
 
-// The frames of `file` (no trailer) through the model, and through the reader's entry points.
+// A frame's values joined as the reader joins them.
+std::string joined(const TagFrames &frames, const TagFrame &frame) {
+    std::string text;
+    for (uint32_t index = 0; index < frame.valueCount; ++index) {
+        if (index > 0) text += '/';
+        text += frames.values[frame.firstValue + index];
+    }
+    return text;
+}
+
+// Whether the reader's property of this name comes from a text frame.
+bool isTextFrame(const char *name) {
+    for (int32_t row = 0; row < MP3_FRAME_INFO_COUNT; ++row) {
+        if (name != nullptr && std::string(FrameInfo[row].description) == name) {
+            return mp3::kFrameKinds[row] == mp3::FrameKind::kText;
+        }
+    }
+    return false;
+}
+
+// The frames of `file` (no trailer) through the model, and through the reader's entry points:
+// every text frame that the reader's table knows gives, values joined, the reader's property.
 void expectSameAsTheReader(const Bytes &file) {
     HeldTag held(file, 0);
     TextPool modelTexts;
-    RawSummary model;
-    ASSERT_TRUE(readId3v2(held.bytes, held.header, modelTexts, model));
+    TagFrames model;
+    ASSERT_TRUE(readTagFrames(held.bytes, held.header, modelTexts, model));
 
     ArenaHost arena(UINT64_MAX);
     TextPool readerTexts;
@@ -57,16 +80,23 @@ void expectSameAsTheReader(const Bytes &file) {
     ViewStream view(source, ViewShape{0, source.size, source.size});
     ASSERT_EQ(readRawView(arena, view.stream(), readerTexts, names, reader), ReadOutcome::Copied);
 
-    EXPECT_EQ(textOr(model.title), textOr(reader.title));
-    EXPECT_EQ(textOr(model.comments), textOr(reader.comments));
-    EXPECT_EQ(model.codePage, reader.codePage);
-    ASSERT_EQ(model.properties.size(), reader.properties.size());
-    for (size_t index = 0; index < model.properties.size(); ++index) {
-        SCOPED_TRACE(index);
-        EXPECT_EQ(textOr(model.properties[index].name), textOr(reader.properties[index].name));
-        EXPECT_EQ(model.properties[index].type, reader.properties[index].type);
-        EXPECT_EQ(textOr(model.properties[index].text), textOr(reader.properties[index].text));
+    std::string title = "(null)";
+    std::vector<std::string> texts;
+    for (const TagFrame &frame : model.frames) {
+        const std::string identifier(frame.identifier);
+        if (identifier == "TIT2") title = joined(model, frame);
+        if (frame.shape != FrameShape::kText || identifier == "TIT2" || identifier == "TLAN") continue;
+        texts.push_back(joined(model, frame));
     }
+    std::vector<std::string> readerTextsSeen;
+    for (const RawProperty &property : reader.properties) {
+        if (isTextFrame(property.name)) {
+            readerTextsSeen.push_back(textOr(property.text));
+        }
+    }
+    EXPECT_EQ(title, textOr(reader.title));
+    EXPECT_EQ(texts, readerTextsSeen);
+    EXPECT_EQ(model.codePage, reader.codePage);
 }
 
 struct ParityCase {
@@ -155,10 +185,13 @@ ReadCost costOf(uint8_t version, size_t picture, const Bytes &trailer) {
                        mpegAudio(60) + trailer;  // past the head
     HeldTag held(file, FileBytes::kTailBytes);
     TextPool texts;
-    RawSummary summary;
-    EXPECT_TRUE(readId3v2(held.bytes, held.header, texts, summary));
-    ReadCost cost{held.bytes.readCount(), held.bytes.bytesRead(), textOr(summary.title), "(none)"};
-    for (const RawProperty &property : summary.properties) cost.artist = textOr(property.text);
+    TagFrames frames;
+    EXPECT_TRUE(readTagFrames(held.bytes, held.header, texts, frames));
+    ReadCost cost{held.bytes.readCount(), held.bytes.bytesRead(), "(none)", "(none)"};
+    for (const TagFrame &frame : frames.frames) {
+        if (std::string(frame.identifier) == "TIT2") cost.title = joined(frames, frame);
+        if (std::string(frame.identifier) == "TPE1") cost.artist = joined(frames, frame);
+    }
     return cost;
 }
 

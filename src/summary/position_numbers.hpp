@@ -1,0 +1,18 @@
+// position_numbers.hpp -- "3/12" as a track (or disc) number and a total.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mp3s_impl {
+
+struct Position {
+    bool numeric = false;  // both parts (the total may be absent) are decimal numbers
+    std::string number;    // without leading zeros; the text as stored when not numeric
+    std::string total;     // empty when absent or when not numeric
+};
+
+// Splits at the first "/"; spaces around each part are dropped.
+Position positionOf(std::string_view stored);
+
+}  // namespace mp3s_impl

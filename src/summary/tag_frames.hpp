@@ -1,0 +1,48 @@
+// tag_frames.hpp -- every frame of an ID3v2 tag as read for people: its identifier, its values
+// one by one, its descriptor or owner, what its numbers say.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace mp3s_impl {
+
+// How a frame's body is laid out, told by its identifier.
+enum class FrameShape : uint8_t {
+    kText,           // T*** (and WFED, GRP1, MVNM, MVIN): values
+    kUserText,       // TXXX: descriptor, values
+    kUrl,            // W***: one Latin-1 URL
+    kUserUrl,        // WXXX: descriptor, URL
+    kComment,        // COMM: descriptor, text, rank
+    kLyrics,         // USLT: descriptor, text
+    kLanguageText,   // USER: text
+    kPeople,         // TIPL, TMCL, IPLS: values in pairs, role then name
+    kPopularimeter,  // POPM: rating and counter; the e-mail address as descriptor
+    kCounter,        // PCNT
+    kUniqueId,       // UFID: owner as descriptor, the identifier as its one value
+    kBinary,         // any other frame: PRIV and UFID owners, GEOB descriptions as descriptor
+};
+
+// Texts are zero-terminated and kept in the read's TextPool: UTF-16 already UTF-8, Latin-1 and
+// UTF-8 as stored until the display decoding has shown them.
+struct TagFrame {
+    char identifier[5] = {};
+    FrameShape shape = FrameShape::kBinary;
+    const char *descriptor = nullptr;  // null where the frame has none
+    uint32_t firstValue = 0;           // into TagFrames::values
+    uint32_t valueCount = 0;
+    int32_t commentRank = 0;  // COMM: an mp3::CommentRank
+    uint8_t rating = 0;       // POPM
+    bool hasCounter = false;  // POPM, PCNT
+    uint64_t counter = 0;
+    uint64_t bytes = 0;       // the body's size as its header states it
+};
+
+struct TagFrames {
+    std::vector<TagFrame> frames;  // in tag order
+    std::vector<const char *> values;
+    uint32_t codePage = 0;  // the last TLAN's, as the reader takes it
+};
+
+}  // namespace mp3s_impl
