@@ -98,4 +98,39 @@ TEST(Tags, NameThatIsNotUtf8KeepsItsBytesInJson) {
     EXPECT_EQ(object["file"], path.substr(0, path.size() - 5) + "\xEF\xBF\xBD.mp3");
 }
 
+// Short labels for every key, described keys by their description; values one by one and the
+// binary frames in the JSON.
+TEST(Tags, EveryKeyHasAShortLabelAndTheJsonHasValuesAndBinaryFrames) {
+    ScratchFolder scratch;
+    const Bytes tag = Id3v2Builder(4)
+                          .frame("TIT2", textBody(3, "Song"))
+                          .frame("TPE1", textBody(3, std::string("Beta\0Gamma", 10)))
+                          .frame("TPE2", textBody(3, "Band"))
+                          .frame("TSSE", textBody(3, "LAME"))
+                          .frame("COMM", commentBody(0, "eng", "Songs-DB_Custom1", "custom"))
+                          .frame("COMM", commentBody(0, "eng", "", "plain"))
+                          .frame("TXXX", userTextBody(3, "MOOD", "calm"))
+                          .frame("PRIV", bytesOf("WM/Owner") + Bytes{0} + Bytes(6, 1))
+                          .build();
+    const std::string path = scratch.write("labels.mp3", tag + mpegAudio(2));
+    const ToolRun human = runTool({path}, scratch.path());
+    ASSERT_EQ(human.exitCode, 0) << human.err;
+    EXPECT_EQ(linesOf(human.out), (std::vector<std::string>{
+                                      path,
+                                      "  Title:                      Song",
+                                      "  Artist:                     Beta/Gamma",
+                                      "  Album artist:               Band",
+                                      "  Comment:                    plain",
+                                      "  Encoder settings:           LAME",
+                                      "  Comment (Songs-DB_Custom1): custom",
+                                      "  Text (MOOD):                calm",
+                                  }));
+    const ToolRun json = runTool({"--json", path}, scratch.path());
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const Json object = Json::parse(json.out);
+    EXPECT_EQ(object["tags"]["artist"], "Beta/Gamma");
+    EXPECT_EQ(object["values"], Json::parse(R"({"artist":["Beta","Gamma"]})"));
+    EXPECT_EQ(object["binary"], Json::parse(R"([{"id":"PRIV","owner":"WM/Owner","bytes":15}])"));
+}
+
 }  // namespace
