@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "common_keys.hpp"
 #include "genre_names.hpp"
@@ -24,11 +25,19 @@ namespace {
 
 constexpr size_t kNoKey = SIZE_MAX;
 
-// The key table's rows grouped by key, worked out once per process.
+constexpr size_t kBuckets = 256;
+constexpr int16_t kNoRow = -1;
+
+size_t bucketOf(uint32_t word) { return (word * 2654435761u) >> 24; }
+
+// The key table's rows grouped by key, and found by identifier, worked out once per process.
 struct KeyTable {
     std::array<uint32_t, kCommonKeyCount> words{};
+    std::array<int16_t, kBuckets> firstInBucket{};
+    std::array<int16_t, kCommonKeyCount> nextInBucket{};
     std::array<size_t, kCommonKeyCount> keyOfRow{};
     std::vector<size_t> firstRow;  // per key, and one past the last row at the end
+    std::vector<bool> fromId3v1;   // per key: a trailer field may give it
     size_t title = kNoKey, artist = kNoKey, album = kNoKey, comment = kNoKey, date = kNoKey,
            track = kNoKey, genre = kNoKey;
 };
@@ -36,8 +45,12 @@ struct KeyTable {
 const KeyTable &keyTable() {
     static const KeyTable table = [] {
         KeyTable made;
+        made.firstInBucket.fill(kNoRow);
         for (size_t row = 0; row < kCommonKeyCount; ++row) {
             made.words[row] = mp3::identifierWordOf(kCommonKeys[row].frame);
+            int16_t &head = made.firstInBucket[bucketOf(made.words[row])];
+            made.nextInBucket[row] = head;
+            head = static_cast<int16_t>(row);
             if (row == 0 || std::strcmp(kCommonKeys[row].key, kCommonKeys[row - 1].key) != 0) {
                 made.firstRow.push_back(row);
             }
@@ -53,6 +66,11 @@ const KeyTable &keyTable() {
             if (name == "genre") made.genre = key;
         }
         made.firstRow.push_back(kCommonKeyCount);
+        made.fromId3v1.assign(made.firstRow.size(), false);
+        for (size_t key : {made.title, made.artist, made.album, made.comment, made.date, made.track,
+                           made.genre}) {
+            if (key != kNoKey) made.fromId3v1[key] = true;
+        }
         return made;
     }();
     return table;
@@ -156,13 +174,21 @@ public:
 
     // The values gathered so far under `key`, duplicates dropped, joined for display.
     void emit(const char *key) {
-        std::vector<const char *> kept;
-        kept.reserve(values_.size());
+        if (values_.empty()) return;
+        std::vector<const char *> &kept = kept_;
+        kept.clear();
+        // Past a few values, a set finds the repeated ones: a tag may hold a million frames.
+        constexpr size_t kFewValues = 16;
+        std::unordered_set<std::string_view> seen;
         for (const char *value : values_) {
             if (!present(value)) continue;
-            const bool again = std::any_of(kept.begin(), kept.end(), [&](const char *other) {
-                return std::strcmp(other, value) == 0;
-            });
+            bool again = false;
+            if (values_.size() <= kFewValues) {
+                again = std::any_of(kept.begin(), kept.end(),
+                                    [&](const char *other) { return std::strcmp(other, value) == 0; });
+            } else {
+                again = !seen.insert(value).second;
+            }
             if (!again) kept.push_back(value);
         }
         values_.clear();
@@ -187,6 +213,7 @@ private:
     TextPool &texts_;
     MergedTags &merged_;
     std::vector<const char *> values_;
+    std::vector<const char *> kept_;
 };
 
 }  // namespace
@@ -195,6 +222,10 @@ MergedTags mergeTags(const TagFrames *id3v2, const Id3v1Fields *id3v1, TextPool 
     const KeyTable &table = keyTable();
     MergedTags merged;
     std::vector<Hit> hits;
+    if (id3v2 != nullptr) hits.reserve(id3v2->frames.size() + 8);
+    merged.tags.reserve(32);
+    merged.spans.reserve(32);
+    merged.values.reserve(32);
     std::vector<NamedKey> named;
     std::unordered_map<std::string, size_t> namedIndex;
 
@@ -213,9 +244,11 @@ MergedTags mergeTags(const TagFrames *id3v2, const Id3v1Fields *id3v1, TextPool 
             const TagFrame &frame = id3v2->frames[index];
             const uint32_t word = wordOf(frame);
             bool taken = false;
-            for (size_t row = 0; row < kCommonKeyCount; ++row) {
-                if (table.words[row] != word || !takes(kCommonKeys[row], frame, index == chosen)) continue;
-                hits.push_back(Hit{row, static_cast<uint32_t>(index)});
+            for (int16_t row = table.firstInBucket[bucketOf(word)]; row != kNoRow;
+                 row = table.nextInBucket[static_cast<size_t>(row)]) {
+                const size_t at = static_cast<size_t>(row);
+                if (table.words[at] != word || !takes(kCommonKeys[at], frame, index == chosen)) continue;
+                hits.push_back(Hit{at, static_cast<uint32_t>(index)});
                 taken = true;
             }
             if (taken) continue;
@@ -243,13 +276,24 @@ MergedTags mergeTags(const TagFrames *id3v2, const Id3v1Fields *id3v1, TextPool 
             named[found->second].frames.push_back(static_cast<uint32_t>(index));
         }
     }
-    // Row by row, each row's frames in tag order.
-    std::stable_sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) { return a.row < b.row; });
-    std::vector<std::pair<size_t, size_t>> rowHits(kCommonKeyCount, {0, 0});
-    for (size_t index = 0; index < hits.size(); ++index) {
-        auto &span = rowHits[hits[index].row];
-        if (span.second == 0) span.first = index;
-        ++span.second;
+    // Row by row, each row's frames in tag order: counted, then placed.
+    std::array<std::pair<size_t, size_t>, kCommonKeyCount> rowHits{};
+    std::array<bool, kCommonKeyCount> keyHasHits{};
+    for (const Hit &hit : hits) {
+        ++rowHits[hit.row].second;
+        keyHasHits[table.keyOfRow[hit.row]] = true;
+    }
+    size_t offset = 0;
+    for (auto &span : rowHits) {
+        span.first = offset;
+        offset += span.second;
+    }
+    {
+        std::vector<Hit> placed(hits.size());
+        std::array<size_t, kCommonKeyCount> next{};
+        for (size_t row = 0; row < kCommonKeyCount; ++row) next[row] = rowHits[row].first;
+        for (const Hit &hit : hits) placed[next[hit.row]++] = hit;
+        hits.swap(placed);
     }
 
     Builder builder(id3v2, texts, merged);
@@ -258,6 +302,7 @@ MergedTags mergeTags(const TagFrames *id3v2, const Id3v1Fields *id3v1, TextPool 
     };
     const size_t keyCount = table.firstRow.size() - 1;
     for (size_t key = 0; key < keyCount; ++key) {
+        if (!keyHasHits[key] && (id3v1 == nullptr || !table.fromId3v1[key])) continue;
         const size_t first = table.firstRow[key];
         const size_t end = table.firstRow[key + 1];
         // The first row that has frames gives the key; a part of a date gives none alone.

@@ -174,6 +174,8 @@ bool readTagFrames(FileBytes &bytes, const mp3::TagHeader &header, TextPool &tex
     mp3::FrameWalk walk(bytes.region() + mp3::kTagHeaderSize, header.tagSize, header.majorVersion,
                         header.flags, &loading);
     Keeper keeper(texts, frames);
+    frames.frames.reserve(32);
+    frames.values.reserve(32);
     mp3::Frame frame;
     while (walk.next(frame)) {
         if (leftOut(frame.identifier) || frame.bodySize == 0) continue;
