@@ -22,7 +22,8 @@ import pandas
 
 import mp3summary
 
-# The keys libmp3summary names itself; every other tag key is left out of the table.
+# Keys of libmp3summary's key table, each as its display string (a key's several values,
+# "values" in the JSON, joined with "/"); every other tag key is left out of the table.
 COMMON_KEYS = ("title", "artist", "album", "album_artist", "composer", "genre", "date",
                "track", "disc", "comment", "lyrics", "publisher", "copyright",
                "encoded_by", "language", "bpm")

@@ -79,7 +79,7 @@ int main(int argc, char **argv) {
                           .frame("TIT2", textBody(1, "Überraschung"))
                           .frame("TPE1", textBody(1, "Chœur d'essai"))
                           .frame("TLAN", latin1Body("eng"))
-                          .frame("TXXX", userTextBody(3, "MOOD", "calm"))
+                          .frame("TXXX", userTextBody(3, "MOOD", std::string("calm\0warm", 9)))
                           .padding(32)
                           .build();
     ok = writeFile(folder + "/id3v24-utf16.mp3", v24 + audio + id3v1(trailer)) && ok;

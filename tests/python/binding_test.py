@@ -87,3 +87,13 @@ def test_a_legacy_text_decodes_from_the_forced_encoding(samples):
     result = mp3summary.read(sample(samples, "id3v23-cp1251.mp3"), encoding="CP1251")
     assert result["tags"]["title"] == "Подмосковные вечера"
     assert result["encoding"] is not None
+
+
+def test_values_and_binary_frames_pass_through(samples):
+    result = mp3summary.read(sample(samples, "id3v24-utf16.mp3"))
+    assert result["tags"]["TXXX:MOOD"] == "calm/warm"
+    assert result["values"] == {"TXXX:MOOD": ["calm", "warm"]}
+    assert result["binary"] == []
+    failed = mp3summary.read(sample(samples, "no-tag.mp3") + ".missing")
+    assert (failed["ok"], failed["values"], failed["binary"]) == (False, {}, [])
+
