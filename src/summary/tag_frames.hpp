@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <deque>
 
 namespace mp3s_impl {
 
@@ -26,22 +26,24 @@ enum class FrameShape : uint8_t {
 
 // Texts are zero-terminated and kept in the read's TextPool: UTF-16 already UTF-8, Latin-1 and
 // UTF-8 as stored until the display decoding has shown them.
+// Laid out small: a tag of a million tiny frames holds a million of these.
 struct TagFrame {
     char identifier[5] = {};
     FrameShape shape = FrameShape::kBinary;
+    uint8_t rating = 0;       // POPM
+    bool hasCounter = false;  // POPM, PCNT
     const char *descriptor = nullptr;  // null where the frame has none
     uint32_t firstValue = 0;           // into TagFrames::values
     uint32_t valueCount = 0;
-    int32_t commentRank = 0;  // COMM: an mp3::CommentRank
-    uint8_t rating = 0;       // POPM
-    bool hasCounter = false;  // POPM, PCNT
-    uint64_t counter = 0;
-    uint64_t bytes = 0;       // the body's size as its header states it
+    uint32_t bytes = 0;        // the body's size as its header states it
+    int8_t commentRank = 0;    // COMM: an mp3::CommentRank
+    uint64_t counter = 0;      // POPM, PCNT
 };
 
+// Deques, not vectors: a million frames are never copied to grow, nor held twice meanwhile.
 struct TagFrames {
-    std::vector<TagFrame> frames;  // in tag order
-    std::vector<const char *> values;
+    std::deque<TagFrame> frames;  // in tag order
+    std::deque<const char *> values;
     uint32_t codePage = 0;  // the last TLAN's, as the reader takes it
 };
 

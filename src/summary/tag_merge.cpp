@@ -103,7 +103,7 @@ bool takes(const CommonKey &row, const TagFrame &frame, bool chosenComment) {
 }
 
 struct Hit {
-    size_t row;
+    uint32_t row;
     uint32_t frame;
 };
 
@@ -248,7 +248,7 @@ MergedTags mergeTags(const TagFrames *id3v2, const Id3v1Fields *id3v1, TextPool 
                  row = table.nextInBucket[static_cast<size_t>(row)]) {
                 const size_t at = static_cast<size_t>(row);
                 if (table.words[at] != word || !takes(kCommonKeys[at], frame, index == chosen)) continue;
-                hits.push_back(Hit{at, static_cast<uint32_t>(index)});
+                hits.push_back(Hit{static_cast<uint32_t>(at), static_cast<uint32_t>(index)});
                 taken = true;
             }
             if (taken) continue;
@@ -288,17 +288,17 @@ MergedTags mergeTags(const TagFrames *id3v2, const Id3v1Fields *id3v1, TextPool 
         span.first = offset;
         offset += span.second;
     }
+    std::vector<uint32_t> placed(hits.size());  // the frames of the hits, row by row
     {
-        std::vector<Hit> placed(hits.size());
         std::array<size_t, kCommonKeyCount> next{};
         for (size_t row = 0; row < kCommonKeyCount; ++row) next[row] = rowHits[row].first;
-        for (const Hit &hit : hits) placed[next[hit.row]++] = hit;
-        hits.swap(placed);
+        for (const Hit &hit : hits) placed[next[hit.row]++] = hit.frame;
     }
+    hits = std::vector<Hit>();
 
     Builder builder(id3v2, texts, merged);
     const auto firstFrameOf = [&](size_t row) -> const TagFrame & {
-        return id3v2->frames[hits[rowHits[row].first].frame];
+        return id3v2->frames[placed[rowHits[row].first]];
     };
     const size_t keyCount = table.firstRow.size() - 1;
     for (size_t key = 0; key < keyCount; ++key) {
@@ -318,20 +318,26 @@ MergedTags mergeTags(const TagFrames *id3v2, const Id3v1Fields *id3v1, TextPool 
                 case KeyReading::kValues:
                 case KeyReading::kComment:
                 case KeyReading::kLyrics:
-                case KeyReading::kUniqueId:
+                case KeyReading::kUniqueId: {
+                    size_t total = 0;
                     for (size_t hit = start; hit < start + count; ++hit) {
-                        builder.addValuesOf(id3v2->frames[hits[hit].frame]);
+                        total += id3v2->frames[placed[hit]].valueCount;
+                    }
+                    builder.scratch().reserve(total);
+                    for (size_t hit = start; hit < start + count; ++hit) {
+                        builder.addValuesOf(id3v2->frames[placed[hit]]);
                     }
                     break;
+                }
                 case KeyReading::kPeople:
                     for (size_t hit = start; hit < start + count; ++hit) {
-                        builder.addPeopleOf(id3v2->frames[hits[hit].frame]);
+                        builder.addPeopleOf(id3v2->frames[placed[hit]]);
                     }
                     break;
                 case KeyReading::kGenre: {
                     std::vector<std::string> names;
                     for (size_t hit = start; hit < start + count; ++hit) {
-                        const TagFrame &frame = id3v2->frames[hits[hit].frame];
+                        const TagFrame &frame = id3v2->frames[placed[hit]];
                         for (uint32_t value = 0; value < frame.valueCount; ++value) {
                             resolveGenre(id3v2->values[frame.firstValue + value], names);
                         }

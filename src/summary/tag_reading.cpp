@@ -125,7 +125,7 @@ void readContent(Keeper &keeper, mp3::ByteView content, TagFrame &frame) {
         case FrameShape::kLyrics: {
             const mp3::DescribedText field = mp3::readDescribedText(content, mp3::kLanguageSize);
             frame.descriptor = keeper.text(field.encoding, field.descriptor);
-            if (frame.shape == FrameShape::kComment) frame.commentRank = mp3::commentTextOf(content).rank;
+            if (frame.shape == FrameShape::kComment) frame.commentRank = static_cast<int8_t>(mp3::commentTextOf(content).rank);
             if (field.wellFormed) keeper.firstValue(frame, field.encoding, field.text);
             break;
         }
@@ -174,15 +174,13 @@ bool readTagFrames(FileBytes &bytes, const mp3::TagHeader &header, TextPool &tex
     mp3::FrameWalk walk(bytes.region() + mp3::kTagHeaderSize, header.tagSize, header.majorVersion,
                         header.flags, &loading);
     Keeper keeper(texts, frames);
-    frames.frames.reserve(32);
-    frames.values.reserve(32);
     mp3::Frame frame;
     while (walk.next(frame)) {
         if (leftOut(frame.identifier) || frame.bodySize == 0) continue;
         TagFrame read;
         std::memcpy(read.identifier, frame.identifier, sizeof(read.identifier));
         read.shape = shapeOf(frame.identifier);
-        read.bytes = frame.bodySize;
+        read.bytes = static_cast<uint32_t>(frame.bodySize);
         read.firstValue = static_cast<uint32_t>(frames.values.size());
         // A binary frame without an owner or a description is listed by its size alone.
         if (read.shape != FrameShape::kBinary || hasLabel(frame.identifier)) {
