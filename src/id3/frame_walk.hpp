@@ -37,6 +37,10 @@ public:
     // (compressed, encrypted, bytes that cannot be brought in) or holds nothing.
     ByteView content(const Frame &frame);
 
+    // The first `count` bytes of the content, brought in without the rest where they can be:
+    // a frame without flags in a tag without unsynchronisation. Otherwise content(frame).
+    ByteView contentStart(const Frame &frame, size_t count);
+
     // The bytes of the frame as they stand in the tag, header excluded; with a loading,
     // present only once content() has been asked for.
     ByteView body(const Frame &frame) const {
@@ -93,6 +97,14 @@ inline ByteView FrameWalk::content(const Frame &frame) {
         return body;
     }
     return flaggedContent(frame, body);
+}
+
+inline ByteView FrameWalk::contentStart(const Frame &frame, size_t count) {
+    if (frame.flags != 0 || (tagFlags_ & kTagUnsynchronised) != 0 || count >= frame.bodySize) {
+        return content(frame);
+    }
+    if (!tag_.ensure(frame.bodyOffset, count)) return ByteView();
+    return ByteView(tag_.data() + frame.bodyOffset, count);
 }
 
 }  // namespace mp3

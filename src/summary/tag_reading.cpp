@@ -18,6 +18,8 @@ namespace mp3s_impl {
 namespace {
 
 constexpr uint32_t kLanguageWord = mp3::identifierWord("TLAN");
+// Where a binary frame's owner or description ends, or is cut (owners are URLs or names).
+constexpr size_t kLabelBytes = 1024;
 
 bool ensureTagBytes(void *self, size_t offset, size_t count) {
     return static_cast<FileBytes *>(self)->ensure(mp3::kTagHeaderSize + uint64_t{offset}, count);
@@ -157,8 +159,9 @@ void readContent(Keeper &keeper, mp3::ByteView content, TagFrame &frame) {
         }
         case FrameShape::kBinary:
             if (frame.identifier[0] == 'P') {
+                // An owner without its terminator in the bytes read is no owner.
                 const mp3::OwnedData owned = mp3::readOwnedData(content);
-                frame.descriptor = keeper.text(mp3::kLatin1, owned.owner);
+                if (owned.wellFormed) frame.descriptor = keeper.text(mp3::kLatin1, owned.owner);
             } else {
                 frame.descriptor = keeper.text(mp3::objectDescriptionOf(content));
             }
@@ -184,7 +187,10 @@ bool readTagFrames(FileBytes &bytes, const mp3::TagHeader &header, TextPool &tex
         read.firstValue = static_cast<uint32_t>(frames.values.size());
         // A binary frame without an owner or a description is listed by its size alone.
         if (read.shape != FrameShape::kBinary || hasLabel(frame.identifier)) {
-            const mp3::ByteView content = walk.content(frame);
+            // An owner or a description stands at the start: a large object is not read.
+            const mp3::ByteView content = read.shape == FrameShape::kBinary
+                                              ? walk.contentStart(frame, kLabelBytes)
+                                              : walk.content(frame);
             if (content.empty() && read.shape != FrameShape::kBinary) continue;
             if (frame.word == kLanguageWord) frames.codePage = mp3::codePageOfLanguage(content);
             if (!content.empty()) readContent(keeper, content, read);

@@ -1,4 +1,4 @@
-/* summary_c_header_test.c -- mp3summary.h compiles as C, and a file read from C gives its title. */
+/* summary_c_header_test.c -- mp3summary.h compiles as C, and a file read from C gives its title and its values. */
 #include <stdio.h>
 #include <string.h>
 
@@ -18,6 +18,8 @@ int main(void) {
     if (result == NULL) return 1;
     const char *title = mp3sTag(result, "title");
     const int ok = mp3sStatus(result) == MP3S_OK && title != NULL && strcmp(title, "From C") == 0 &&
+                   mp3sTagValueCount(result, 0) == 1 && mp3sTagValueAt(result, 0, 0) == title &&
+                   mp3sBinaryFrameCount(result) == 0 && mp3sBinaryFrameId(result, 0) == NULL &&
                    strcmp(mp3sStatusName(MP3S_TOO_LARGE), "too_large") == 0 &&
                    mp3sJson(result, "c.mp3", 5) != NULL;
     if (!ok) fprintf(stderr, "unexpected result: %s\n", mp3sJson(result, NULL, 0));

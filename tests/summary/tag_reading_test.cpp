@@ -213,6 +213,26 @@ TEST(Reads, LargePictureIsSkippedNotRead) {
     }
 }
 
+// A large GEOB's description is read, its object never.
+TEST(Reads, LargeBinaryObjectGivesItsDescriptionUnread) {
+    const Bytes object = Bytes{0} + bytesOf("application/octet-stream") + Bytes{0} + bytesOf("f.bin") +
+                         Bytes{0} + bytesOf("Serato Markers") + Bytes{0} + Bytes(10 * 1000 * 1000, 0xCD);
+    const Bytes file = Id3v2Builder(3)
+                           .frame("GEOB", object)
+                           .frame("TPE1", latin1Body("After"))
+                           .build() +
+                       mpegAudio(60);
+    HeldTag held(file, FileBytes::kTailBytes);
+    TextPool texts;
+    TagFrames frames;
+    ASSERT_TRUE(readTagFrames(held.bytes, held.header, texts, frames));
+    EXPECT_LT(held.bytes.bytesRead(), 1000u * 1000u);
+    ASSERT_EQ(frames.frames.size(), 2u);
+    EXPECT_STREQ(frames.frames[0].descriptor, "Serato Markers");
+    EXPECT_EQ(frames.frames[0].bytes, object.size());
+    EXPECT_EQ(joined(frames, frames.frames[1]), "After");
+}
+
 TEST(Reads, RegionGapsAreReadOnceInLargePieces) {
     Bytes file(300 * 1024);
     for (size_t index = 0; index < file.size(); ++index) file[index] = static_cast<uint8_t>(index * 7);
