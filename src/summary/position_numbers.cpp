@@ -5,7 +5,7 @@ namespace mp3s_impl {
 
 namespace {
 
-std::string_view trimmed(std::string_view text) {
+std::string_view withoutSpaces(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     return text;
@@ -27,9 +27,9 @@ bool decimal(std::string_view text, std::string &number) {
 Position positionOf(std::string_view stored) {
     Position position;
     const size_t slash = stored.find('/');
-    const std::string_view number = trimmed(stored.substr(0, slash));
+    const std::string_view number = withoutSpaces(stored.substr(0, slash));
     const std::string_view total =
-        slash == std::string_view::npos ? std::string_view() : trimmed(stored.substr(slash + 1));
+        slash == std::string_view::npos ? std::string_view() : withoutSpaces(stored.substr(slash + 1));
     position.numeric = decimal(number, position.number) && (total.empty() || decimal(total, position.total));
     if (!position.numeric) {
         position.number = std::string(stored);
