@@ -100,6 +100,45 @@ void appendJsonString(JsonSink &out, std::string_view text) {
     out.put('"');
 }
 
+void appendAudio(JsonSink &out, const Mp3sResult &result) {
+    if (!result.hasAudio) {
+        out.put("null");
+        return;
+    }
+    const AudioProperties &audio = result.audio;
+    char seconds[32];
+    // Milliseconds: a finite, non-negative number always, as the properties keep it.
+    std::snprintf(seconds, sizeof seconds, "%.3f", audio.duration);
+    out.put("{\"duration\":");
+    out.put(seconds);
+    out.put(",\"bitrate\":");
+    if (audio.hasBitRate) out.putNumber(uint64_t{audio.bitRate}); else out.put("null");
+    out.put(",\"sample_rate\":");
+    out.putNumber(uint64_t{audio.sampleRate});
+    out.put(",\"channels\":");
+    out.putNumber(static_cast<uint64_t>(audio.channels));
+    out.put(",\"channel_mode\":");
+    appendJsonString(out, channelModeName(audio.channelMode));
+    out.put(",\"mpeg_version\":");
+    appendJsonString(out, mpegVersionName(audio.version));
+    out.put(",\"layer\":");
+    out.putNumber(static_cast<uint64_t>(audio.layer));
+    out.put(audio.vbr ? ",\"vbr\":true" : ",\"vbr\":false");
+    out.put(",\"frames\":");
+    if (audio.hasFrames) out.putNumber(audio.frames); else out.put("null");
+    out.put(",\"encoder\":");
+    appendTextOrNull(out, audio.encoder.empty() ? nullptr : audio.encoder.c_str());
+    out.put(",\"encoder_delay\":");
+    if (audio.hasDelays) out.putNumber(uint64_t{audio.encoderDelay}); else out.put("null");
+    out.put(",\"encoder_padding\":");
+    if (audio.hasDelays) out.putNumber(uint64_t{audio.encoderPadding}); else out.put("null");
+    out.put(",\"duration_from\":");
+    appendJsonString(out, durationSourceName(audio.durationFrom));
+    out.put(",\"audio_offset\":");
+    out.putNumber(audio.audioOffset);
+    out.put('}');
+}
+
 void writeObject(JsonSink &out, const Mp3sResult &result, const char *fileName, size_t fileNameLength) {
     out.put("{\"file\":");
     if (fileName == nullptr) {
@@ -133,6 +172,8 @@ void writeObject(JsonSink &out, const Mp3sResult &result, const char *fileName, 
     out.putNumber(uint64_t{result.codePage});
     out.put(",\"encoding\":");
     appendTextOrNull(out, result.encoding);
+    out.put(",\"audio\":");
+    appendAudio(out, result);
     // The reader's own summary, when it was asked for.
     if (result.rawWanted && !result.hasRaw) {
         out.put(",\"raw\":null");

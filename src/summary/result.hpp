@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "audio_properties.hpp"
 #include "mp3summary.h"
 #include "raw_summary.hpp"
 #include "text_pool.hpp"
@@ -20,6 +21,8 @@ struct Mp3sResult {
     bool rawWanted = false;  // MP3S_WANT_RAW: the JSON has a "raw" member
     bool hasRaw = false;
     mp3s_impl::RawSummary raw;
+    bool hasAudio = false;  // a first frame was found
+    mp3s_impl::AudioProperties audio;
     std::vector<std::string> warnings;
     std::string json;
     mp3s_impl::TextPool texts;
