@@ -15,7 +15,7 @@ def failed(name_bytes, error):
         if hex_name is not None:
             result["fileBytes"] = hex_name
     result.update({"ok": False, "status": "io_error", "error": error, "tags": {},
-                   "codePage": 0, "encoding": None, "warnings": []})
+                   "codePage": 0, "encoding": None, "audio": None, "warnings": []})
     return result
 
 

@@ -87,3 +87,20 @@ def test_a_legacy_text_decodes_from_the_forced_encoding(samples):
     result = mp3summary.read(sample(samples, "id3v23-cp1251.mp3"), encoding="CP1251")
     assert result["tags"]["title"] == "Подмосковные вечера"
     assert result["encoding"] is not None
+
+
+def test_exact_duration_reads_as_the_tool_prints_it(samples, tool_json):
+    expected = tool_json(samples, "--exact-duration")
+    for path, line in zip(samples, expected):
+        result = mp3summary.read(path, exact_duration=True)
+        assert result == line, path
+        if result["audio"] is not None:
+            assert result["audio"]["duration_from"] == "frame_scan"
+    assert mp3summary.read_many(samples, exact_duration=True) == expected
+
+
+def test_exact_duration_must_be_a_bool(samples):
+    import pytest
+
+    with pytest.raises(TypeError):
+        mp3summary.read(samples[0], exact_duration=1)
