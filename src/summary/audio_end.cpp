@@ -53,7 +53,7 @@ uint64_t audioEndOf(const unsigned char *tail, size_t tailSize, uint64_t fileSiz
                 uint64_t size = 0;
                 bool digits = true;
                 for (size_t index = 0; index < kLyricsSizeDigits; ++index) {
-                    const unsigned char digit = marker[index - kLyricsSizeDigits];
+                    const unsigned char digit = (marker - kLyricsSizeDigits)[index];
                     digits = digits && digit >= '0' && digit <= '9';
                     size = size * 10 + (digit - '0');
                 }
