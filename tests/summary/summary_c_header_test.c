@@ -19,7 +19,10 @@ int main(void) {
     const char *title = mp3sTag(result, "title");
     const int ok = mp3sStatus(result) == MP3S_OK && title != NULL && strcmp(title, "From C") == 0 &&
                    strcmp(mp3sStatusName(MP3S_TOO_LARGE), "too_large") == 0 &&
-                   mp3sJson(result, "c.mp3", 5) != NULL;
+                   mp3sJson(result, "c.mp3", 5) != NULL &&
+                   /* Only a trailer: no audio, and the accessors say so. */
+                   mp3sHasAudio(result) == 0 && mp3sAudioFrames(result) == -1 &&
+                   mp3sAudioDurationFrom(result) == NULL && (options.flags & MP3S_WANT_EXACT_DURATION) == 0;
     if (!ok) fprintf(stderr, "unexpected result: %s\n", mp3sJson(result, NULL, 0));
     mp3sFree(result);
     mp3sFree(NULL);
