@@ -152,7 +152,9 @@ TEST_P(AudioProperties, MatchTheStream) {
     EXPECT_EQ(audio->durationFrom, want.durationFrom);
     EXPECT_EQ(audio->audioOffset, want.audioOffset);
     EXPECT_EQ(result.warningCount(), GetParam().warns ? 1u : 0u);
-    if (GetParam().warns) EXPECT_NE(result.warning(0)->find("frame count"), std::string_view::npos);
+    if (GetParam().warns) {
+        EXPECT_NE(result.warning(0)->find("frame count"), std::string_view::npos);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, AudioProperties, ::testing::ValuesIn(kCases),
