@@ -9,7 +9,8 @@
 #   BUILD_BENCH_DIR  the benchmarks' build folder, holding mp3reader_bench_collection and
 #                    mp3reader_read_floor (build-bench/bench)
 #   FILES            how many files (default 10000)
-# RUNS (default 10) sets hyperfine's runs per command; TMPDIR where the collection goes.
+# RUNS (default 10) sets hyperfine's runs per command; TMPDIR where the collection goes;
+# BASELINE, an older mp3summary, is timed at -j 1 too (e.g. one built before a change).
 set -euo pipefail
 
 tool=${1:-}
@@ -44,9 +45,14 @@ folder=$work/collection
 "$generator" "$folder" "$files"
 
 csv=$work/hyperfine.csv
+baseline=()
+if [ -n "${BASELINE:-}" ]; then
+  baseline=(-n baseline "$BASELINE --json -r -j 1 $folder")
+fi
 # Warm-up runs bring the tags and trailers into the page cache before any timing.
 hyperfine --style basic --warmup 3 --runs "$runs" --export-csv "$csv" \
   -n floor "$floor $folder" \
+  "${baseline[@]}" \
   -n j1 "$tool --json -r -j 1 $folder" \
   -n j4 "$tool --json -r -j 4 $folder" \
   -n j8 "$tool --json -r -j 8 $folder" >&2
@@ -60,11 +66,15 @@ awk -F, -v n="$files" -v cores="$(nproc)" -v load="$(cut -d' ' -f1 /proc/loadavg
     printf "\nMedians of %d runs each, %d files (%.0f MB on disk), %d cores, load average %s at the end.\n\n", runs, n, stored / 1024, cores, load
     print "| command | median s | files/s | vs floor | vs -j 1 |"
     print "| --- | ---: | ---: | ---: | ---: |"
-    printf "| C read floor (pread of header, tag, last 128 bytes; one thread) | %.3f | %.0f | 1.00x | |\n", median["floor"], n / median["floor"]
+    printf "| C read floor (pread of header, tag and 4 KiB after it, last 128 bytes; one thread) | %.3f | %.0f | 1.00x | |\n", median["floor"], n / median["floor"]
     split("j1 j4 j8", names, " ")
     for (i = 1; i <= 3; ++i) {
       name = names[i]
       printf "| mp3summary --json -r -j %s | %.3f | %.0f | %.2fx | %.2fx |\n", substr(name, 2), median[name], n / median[name], median["floor"] / median[name], median["j1"] / median[name]
+    }
+    if ("baseline" in median) {
+      printf "| BASELINE --json -r -j 1 | %.3f | %.0f | %.2fx | %.2fx |\n", median["baseline"], n / median["baseline"], median["floor"] / median["baseline"], median["j1"] / median["baseline"]
+      printf "\n-j 1 against BASELINE: %.1f%% slower\n", (median["j1"] / median["baseline"] - 1) * 100
     }
     printf "\nTargets: -j 1 at least 0.7x the floor: %.2fx; -j 4 at least 3x -j 1: %.2fx; -j 8 at least 5x -j 1: %.2fx (idle cores assumed; see the load above)\n", median["floor"] / median["j1"], median["j1"] / median["j4"], median["j1"] / median["j8"]
   }' "$csv"

@@ -79,8 +79,9 @@ Bytes pictureBody(Sequence &sequence, size_t pictureBytes) {
     return mp3test::pictureBody(mime, 3, "", image);
 }
 
-// File `index` of the mixed corpus, with a picture of `pictureBytes` when that is not 0.
-CorpusFile taggedFile(size_t index, size_t pictureBytes) {
+// File `index` of the mixed corpus, with a picture of `pictureBytes` when that is not 0, and
+// `audio` after the tag.
+CorpusFile taggedFile(size_t index, size_t pictureBytes, const Bytes &audio) {
     Sequence sequence(index + 1);
     // Most files in a real library carry ID3v2.3; ID3v2.4 is the rest.
     const uint8_t version = sequence.below(10) < 6 ? 3 : 4;
@@ -191,7 +192,7 @@ CorpusFile taggedFile(size_t index, size_t pictureBytes) {
 
     CorpusFile file;
     file.bytes = tag;
-    append(file.bytes, mp3test::mpegAudio(4));
+    append(file.bytes, audio);
     append(file.bytes, mp3test::id3v1(trailer));
     file.tagBytes = tag.size();
     file.hasTrailer = true;
@@ -202,14 +203,26 @@ CorpusFile taggedFile(size_t index, size_t pictureBytes) {
 }  // namespace
 
 CorpusFile mixedFile(size_t index, bool withPictures) {
-    return taggedFile(index, withPictures && index % 3 == 0 ? kPictureBytes : 0);
+    return taggedFile(index, withPictures && index % 3 == 0 ? kPictureBytes : 0, mp3test::mpegAudio(4));
 }
 
 CorpusFile collectionFile(size_t index) {
     // A sequence of its own, so the mixed corpus's files stay as they were.
     Sequence cover(index + 0x5EED);
     const bool withCover = cover.below(100) < 35;
-    return taggedFile(index, withCover ? 100 * 1024 + cover.below(200 * 1024 + 1) : 0);
+    // The audio starts as an encoder's does: a frame holding a Xing header with the counts of
+    // a 5 MB file at 128 kbit/s, then frames. The rest of the file is a hole.
+    static const Bytes kAudio = [] {
+        mp3test::MpegFrameShape frame;
+        mp3test::FrameCountFields counts;
+        counts.frames = 12500;
+        counts.bytes = 12500 * 417;
+        counts.encoder = "LAME3.100";
+        Bytes audio = mp3test::xingFrame(frame, counts);
+        append(audio, mp3test::mpegFrames(frame, 3));
+        return audio;
+    }();
+    return taggedFile(index, withCover ? 100 * 1024 + cover.below(200 * 1024 + 1) : 0, kAudio);
 }
 
 std::vector<CorpusFile> mixedCorpus(size_t count, bool withPictures) {

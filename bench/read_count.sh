@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Reads per file and bytes read, counted with strace: mp3summary --json on a file with both
-# tags and no picture, and on one whose ID3v2 tag holds a 10 MB picture (ID3v2.3 and 2.4).
+# tags and no picture, and on one whose ID3v2 tag holds a 10 MB picture (ID3v2.3 and 2.4);
+# for the audio's first frame, on a file of audio alone, one with only ID3v1, and one with
+# 20 KB of junk between the tag and the audio (past the bytes read after the tag).
 # Only the reads of the measured file count (strace -y names each descriptor's file).
 #
 # usage: bench/read_count.sh MP3SUMMARY
@@ -40,11 +42,17 @@ with open(f'{root}/both_tags.mp3', 'wb') as out:
 for version in (3, 4):
     with open(f'{root}/picture_v2{version}.mp3', 'wb') as out:
         out.write(tag(version, texts[:1] + [picture] + texts[1:]) + audio + trailer)
+with open(f'{root}/audio_only.mp3', 'wb') as out:
+    out.write(audio)
+with open(f'{root}/id3v1_only.mp3', 'wb') as out:
+    out.write(audio + trailer)
+with open(f'{root}/junk_after_tag.mp3', 'wb') as out:
+    out.write(tag(3, texts) + bytes(20000) + audio + trailer)
 PY
 
 echo "| file | file size | reads of the file | bytes read |"
 echo "| --- | ---: | ---: | ---: |"
-for name in both_tags picture_v23 picture_v24; do
+for name in both_tags picture_v23 picture_v24 audio_only id3v1_only junk_after_tag; do
   file="$folder/$name.mp3"
   strace -f -y -e trace=read,pread64,readv,preadv -o "$folder/$name.trace" "$tool" --json "$file" > /dev/null
   # Lines like: pread64(3</tmp/x/both_tags.mp3>, "..."..., 16384, 0) = 16384

@@ -1,6 +1,7 @@
 /* read_floor.c -- the least a summary of these files must read, as a timing floor: for each
- * file of the folders given, the ID3v2 header, the whole tag it announces and the last
- * 128 bytes, each with one pread, on one thread. Prints the files read and a checksum. */
+ * file of the folders given, the ID3v2 header, the whole tag it announces with the 4 KiB
+ * after it (where the audio's first frame is), and the last 128 bytes, each with one pread,
+ * on one thread. Prints the files read and a checksum. */
 #define _DEFAULT_SOURCE
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,7 +14,7 @@
 
 #include "mp3reader.h"
 
-enum { kHeaderBytes = 10, kTrailerBytes = 128 };
+enum { kHeaderBytes = 10, kTrailerBytes = 128, kAudioStartBytes = 4096 };
 
 static unsigned char *buffer;
 static size_t bufferSize;
@@ -32,12 +33,17 @@ static uint64_t readTagBytes(const char *path, int *ok) {
     *ok = fd >= 0 && fstat(fd, &info) == 0 && readAt(fd, header, kHeaderBytes, 0);
     if (*ok && memcmp(header, "ID3", 3) == 0) {
         const size_t tagSize = mp3SynchsafeInt(header[6], header[7], header[8], header[9]);
-        if (tagSize > bufferSize) {
-            free(buffer);
-            buffer = malloc(tagSize);
-            bufferSize = buffer != NULL ? tagSize : 0;
+        /* The tag and the start of the audio after it, as far as the file goes. */
+        size_t wanted = tagSize + kAudioStartBytes;
+        if ((off_t)(kHeaderBytes + wanted) > info.st_size) {
+            wanted = info.st_size > kHeaderBytes + (off_t)tagSize ? (size_t)(info.st_size - kHeaderBytes) : tagSize;
         }
-        *ok = buffer != NULL && readAt(fd, buffer, tagSize, kHeaderBytes);
+        if (wanted > bufferSize) {
+            free(buffer);
+            buffer = malloc(wanted);
+            bufferSize = buffer != NULL ? wanted : 0;
+        }
+        *ok = buffer != NULL && readAt(fd, buffer, wanted, kHeaderBytes);
         if (*ok && tagSize > 0) sum += buffer[0] + buffer[tagSize - 1];
     }
     if (*ok && info.st_size >= kTrailerBytes) {

@@ -27,7 +27,9 @@ import mp3summary
 COMMON_KEYS = ("title", "artist", "album", "album_artist", "composer", "genre", "date",
                "track", "disc", "comment", "lyrics", "publisher", "copyright",
                "encoded_by", "language", "bpm")
-COLUMNS = ("path", "file_bytes", "status", "error") + COMMON_KEYS
+# The audio's properties, None where no frame was found.
+AUDIO_KEYS = ("duration", "bitrate", "sample_rate", "channels")
+COLUMNS = ("path", "file_bytes", "status", "error") + COMMON_KEYS + AUDIO_KEYS
 _ESCAPED_BYTE = re.compile("[\udc80-\udcff]")
 
 
@@ -45,7 +47,8 @@ def row(result):
     path, file_bytes = shown_name(result["file"])
     tags = result["tags"]
     values = [path, file_bytes, result["status"], result.get("error")]
-    return tuple(values + [tags.get(key) for key in COMMON_KEYS])
+    audio = result.get("audio") or {}
+    return tuple(values + [tags.get(key) for key in COMMON_KEYS] + [audio.get(key) for key in AUDIO_KEYS])
 
 
 def read_partition(paths, jobs):

@@ -5,6 +5,7 @@
 // memory bound, byte 2 how many of the input's last bytes are the file name, byte 3 how much of
 // the options record an older caller would fill and whether the reader's own summary is asked
 // for. The rest is the file.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -87,6 +88,50 @@ void checkSameText(const nlohmann::json &value, const char *text, const char *wh
     }
 }
 
+// The audio's numbers are never negative or NaN, and the JSON's "audio" says what the
+// accessors say.
+void checkAudio(const Mp3sResult *result, const nlohmann::json &audio, const char *json) {
+    const double duration = mp3sAudioDuration(result);
+    if (!(duration >= 0) || !std::isfinite(duration)) fail("audio duration negative or not finite", json);
+    if (mp3sHasAudio(result) == 0) {
+        if (!audio.is_null()) fail("JSON audio without audio", json);
+        if (duration != 0 || mp3sAudioFrames(result) != -1 || mp3sAudioChannelMode(result) != nullptr) {
+            fail("audio values without audio", json);
+        }
+        return;
+    }
+    if (!audio.is_object()) fail("JSON audio missing", json);
+    const double shown = audio.at("duration").get<double>();
+    if (!(shown >= 0) || std::fabs(shown - duration) > 0.0005 + duration * 1e-12) fail("JSON duration", json);
+    const uint32_t bitrate = mp3sAudioBitrate(result);
+    if (bitrate == 0 ? !audio.at("bitrate").is_null() : audio.at("bitrate") != bitrate) fail("JSON bitrate", json);
+    const uint32_t rate = mp3sAudioSampleRate(result);
+    if (rate == 0 || audio.at("sample_rate") != rate) fail("JSON sample rate", json);
+    const uint32_t channels = mp3sAudioChannels(result);
+    if ((channels != 1 && channels != 2) || audio.at("channels") != channels) fail("JSON channels", json);
+    checkSameText(audio.at("channel_mode"), mp3sAudioChannelMode(result), "channel mode");
+    checkSameText(audio.at("mpeg_version"), mp3sAudioMpegVersion(result), "MPEG version");
+    const uint32_t layer = mp3sAudioLayer(result);
+    if (layer < 1 || layer > 3 || audio.at("layer") != layer) fail("JSON layer", json);
+    if (audio.at("vbr") != (mp3sAudioVbr(result) != 0)) fail("JSON vbr", json);
+    const int64_t frames = mp3sAudioFrames(result);
+    if (frames < -1 || (frames == -1 ? !audio.at("frames").is_null() : audio.at("frames") != frames)) {
+        fail("JSON frames", json);
+    }
+    checkSameText(audio.at("encoder"), mp3sAudioEncoder(result), "encoder");
+    const int32_t delay = mp3sAudioEncoderDelay(result);
+    const int32_t padding = mp3sAudioEncoderPadding(result);
+    if (delay < -1 || padding < -1 || (delay == -1) != (padding == -1)) fail("encoder delays", json);
+    if (delay == -1 ? !audio.at("encoder_delay").is_null() : audio.at("encoder_delay") != delay) {
+        fail("JSON encoder delay", json);
+    }
+    if (padding == -1 ? !audio.at("encoder_padding").is_null() : audio.at("encoder_padding") != padding) {
+        fail("JSON encoder padding", json);
+    }
+    checkSameText(audio.at("duration_from"), mp3sAudioDurationFrom(result), "duration source");
+    if (audio.at("audio_offset") != mp3sAudioOffset(result)) fail("JSON audio offset", json);
+}
+
 void checkResult(Mp3sResult *result, std::string_view fileName, bool hasName, bool rawAsked) {
     const Mp3sStatus status = mp3sStatus(result);
     const char *statusName = mp3sStatusName(status);
@@ -151,6 +196,7 @@ void checkResult(Mp3sResult *result, std::string_view fileName, bool hasName, bo
         if (raw.at("properties").size() != propertyCount) fail("JSON property count", json);
     }
     if (object.at("warnings").size() != warningCount) fail("JSON warning count", json);
+    checkAudio(result, object.at("audio"), json);
 }
 
 }  // namespace
@@ -177,8 +223,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                                          offsetof(Mp3sOptions, encoding), 0};
     options.structSize = kRecordSizes[(plan[3] & 3) + ((plan[3] & 0x10) != 0 ? 1 : 0)];
     const bool defaults = (plan[3] & 4) != 0;
-    options.flags = (plan[3] & 8) != 0 ? MP3S_WANT_RAW : 0;
-    const bool rawAsked = !defaults && options.structSize == sizeof(Mp3sOptions) && options.flags != 0;
+    options.flags = ((plan[3] & 8) != 0 ? MP3S_WANT_RAW : 0u) |
+                    ((plan[3] & 0x20) != 0 ? MP3S_WANT_EXACT_DURATION : 0u);
+    const bool rawAsked = !defaults && options.structSize == sizeof(Mp3sOptions) &&
+                          (options.flags & MP3S_WANT_RAW) != 0;
 
     Mp3sResult *result = mp3sReadMemory(file, fileSize, defaults ? nullptr : &options);
     if (result == nullptr) fail("no result");

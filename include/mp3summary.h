@@ -43,6 +43,9 @@ typedef enum Mp3sStatus {
 /* Mp3sOptions.flags: what a read makes beyond the tags. */
 #define MP3S_WANT_RAW 0x1u /* the reader's own summary (mp3sRaw*, the JSON's "raw"): one more
                               read of the file, through libmp3reader's entry points */
+#define MP3S_WANT_EXACT_DURATION 0x2u /* the audio's frames all counted (duration_from
+                                         "frame_scan"): the whole audio is read, in large
+                                         sequential reads */
 
 /* The types of the reader's properties (its MP3_VALUE_STRING and MP3_VALUE_INTEGER). */
 #define MP3S_VALUE_STRING 1
@@ -128,6 +131,36 @@ MP3SUMMARY_API uint64_t mp3sRawPropertyNumber(const Mp3sResult *result, size_t i
 /* 1 when the reader's summary is there (asked for with MP3S_WANT_RAW, and the file was read),
    0 otherwise. */
 MP3SUMMARY_API int mp3sHasRaw(const Mp3sResult *result);
+
+/* The audio's properties, from its first MPEG audio frame and the headers an encoder leaves
+   in it (Xing, Info, LAME, VBRI), or from every frame with MP3S_WANT_EXACT_DURATION. Each
+   accessor answers for a result without audio (no frame found, a failure, NULL) as noted. */
+MP3SUMMARY_API int mp3sHasAudio(const Mp3sResult *result); /* 1 when a first frame was found */
+MP3SUMMARY_API double mp3sAudioDuration(const Mp3sResult *result); /* seconds; 0 without audio */
+/* bit/s: the frames' bit rate, or the average of a VBR file; 0 when not known (a free-format
+   stream whose frame length was not measured) and without audio */
+MP3SUMMARY_API uint32_t mp3sAudioBitrate(const Mp3sResult *result);
+MP3SUMMARY_API uint32_t mp3sAudioSampleRate(const Mp3sResult *result); /* Hz; 0 without audio */
+MP3SUMMARY_API uint32_t mp3sAudioChannels(const Mp3sResult *result);   /* 1, 2; 0 without audio */
+/* "stereo", "joint_stereo", "dual_channel", "mono"; NULL without audio */
+MP3SUMMARY_API const char *mp3sAudioChannelMode(const Mp3sResult *result);
+/* "1", "2", "2.5"; NULL without audio */
+MP3SUMMARY_API const char *mp3sAudioMpegVersion(const Mp3sResult *result);
+MP3SUMMARY_API uint32_t mp3sAudioLayer(const Mp3sResult *result); /* 1, 2, 3; 0 without audio */
+MP3SUMMARY_API int mp3sAudioVbr(const Mp3sResult *result);        /* 1 for VBR, else 0 */
+/* The frame count the duration comes from (a header's, or the frames counted); -1 when the
+   duration is an estimate and without audio */
+MP3SUMMARY_API int64_t mp3sAudioFrames(const Mp3sResult *result);
+/* The encoder named in the LAME extension, e.g. "LAME3.100"; NULL when none */
+MP3SUMMARY_API const char *mp3sAudioEncoder(const Mp3sResult *result);
+/* The LAME extension's encoder delay and padding in samples; -1 when none */
+MP3SUMMARY_API int32_t mp3sAudioEncoderDelay(const Mp3sResult *result);
+MP3SUMMARY_API int32_t mp3sAudioEncoderPadding(const Mp3sResult *result);
+/* "xing", "info", "vbri" (the header's frame count), "estimate" (the audio's bytes at the first
+   frame's bit rate), "frame_scan" (every frame counted); NULL without audio */
+MP3SUMMARY_API const char *mp3sAudioDurationFrom(const Mp3sResult *result);
+/* The file offset of the first frame; 0 without audio */
+MP3SUMMARY_API uint64_t mp3sAudioOffset(const Mp3sResult *result);
 
 /* The bytes that an ID3v2 header at the start of `fd` claims for its tag, as a read takes its
    four size bytes (synchsafe, a byte of 128 or more taken whole), without the 10-byte header

@@ -31,6 +31,26 @@ struct Options {
     std::string encoding;        // forced legacy encoding, empty to decode as usual
     uint64_t maxFileMemory = 0;  // 0: the default bound
     bool raw = false;            // the reader's own summary too (MP3S_WANT_RAW)
+    bool exactDuration = false;  // every frame counted (MP3S_WANT_EXACT_DURATION)
+};
+
+// The audio's properties; the members the C API answers with NULL, 0 or -1 for "none" are
+// empty here.
+struct Audio {
+    double duration = 0;  // seconds
+    std::optional<uint32_t> bitrate;  // bit/s
+    uint32_t sampleRate = 0;
+    uint32_t channels = 0;
+    std::string_view channelMode;  // "stereo", "joint_stereo", "dual_channel", "mono"
+    std::string_view mpegVersion;  // "1", "2", "2.5"
+    uint32_t layer = 0;
+    bool vbr = false;
+    std::optional<int64_t> frames;
+    std::optional<std::string_view> encoder;
+    std::optional<int32_t> encoderDelay;
+    std::optional<int32_t> encoderPadding;
+    std::string_view durationFrom;  // "xing", "info", "vbri", "estimate", "frame_scan"
+    uint64_t audioOffset = 0;
 };
 
 // Owns one Mp3sResult; views it hands out live as long as it does.
@@ -126,6 +146,30 @@ public:
     }
     uint64_t rawPropertyNumber(size_t index) const { return mp3sRawPropertyNumber(get(), index); }
 
+    // Empty when no frame was found.
+    std::optional<Audio> audio() const {
+        const Mp3sResult *result = get();
+        if (mp3sHasAudio(result) == 0) return std::nullopt;
+        Audio audio;
+        audio.duration = mp3sAudioDuration(result);
+        if (const uint32_t bitrate = mp3sAudioBitrate(result); bitrate != 0) audio.bitrate = bitrate;
+        audio.sampleRate = mp3sAudioSampleRate(result);
+        audio.channels = mp3sAudioChannels(result);
+        audio.channelMode = optionalText(mp3sAudioChannelMode(result)).value_or("");
+        audio.mpegVersion = optionalText(mp3sAudioMpegVersion(result)).value_or("");
+        audio.layer = mp3sAudioLayer(result);
+        audio.vbr = mp3sAudioVbr(result) != 0;
+        if (const int64_t frames = mp3sAudioFrames(result); frames >= 0) audio.frames = frames;
+        audio.encoder = optionalText(mp3sAudioEncoder(result));
+        if (const int32_t delay = mp3sAudioEncoderDelay(result); delay >= 0) audio.encoderDelay = delay;
+        if (const int32_t padding = mp3sAudioEncoderPadding(result); padding >= 0) {
+            audio.encoderPadding = padding;
+        }
+        audio.durationFrom = optionalText(mp3sAudioDurationFrom(result)).value_or("");
+        audio.audioOffset = mp3sAudioOffset(result);
+        return audio;
+    }
+
     size_t warningCount() const { return mp3sWarningCount(get()); }
     std::optional<std::string_view> warning(size_t index) const {
         return optionalText(mp3sWarning(get(), index));
@@ -151,7 +195,8 @@ private:
         mp3sOptionsInit(&raw);
         raw.encoding = options.encoding.empty() ? nullptr : options.encoding.c_str();
         raw.maxFileMemory = options.maxFileMemory;
-        raw.flags = options.raw ? MP3S_WANT_RAW : 0;
+        raw.flags = (options.raw ? MP3S_WANT_RAW : 0u) |
+                    (options.exactDuration ? MP3S_WANT_EXACT_DURATION : 0u);
         return raw;
     }
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "audio_line.hpp"
 #include "control_escape.hpp"
 #include "described_labels.hpp"
 #include "tag_labels.hpp"
@@ -48,7 +49,13 @@ std::string humanBlock(const std::string &path, const mp3s::Result &result) {
         rows.emplace_back(label != nullptr ? label : escapeControls(described.empty() ? key : described),
                           escapeControls(std::string(result.tagValue(index).value_or(""))));
     }
-    if (rows.empty()) return escapeControls(path) + "\n  (no tag)\n";
+    // The audio's line follows the tags, or stands under "(no tag)".
+    const auto audio = result.audio();
+    if (rows.empty()) {
+        return escapeControls(path) + "\n  (no tag)\n" +
+               (audio ? "  Audio: " + escapeControls(audioLine(*audio)) + "\n" : std::string());
+    }
+    if (audio) rows.emplace_back("Audio", escapeControls(audioLine(*audio)));
     return block(path, rows);
 }
 

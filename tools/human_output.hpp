@@ -9,7 +9,8 @@ namespace mp3summary {
 
 // A header line with the path, then one aligned "Label: value" line per tag: the common
 // keys under short labels (Title, Artist, ...), then the other keys as they are. A file
-// without tags shows "(no tag)". Control characters are shown escaped.
+// without tags shows "(no tag)". Then the audio's line ("Audio: 3:25.4, 245 kb/s VBR, ..."),
+// when a first frame was found. Control characters are shown escaped.
 std::string humanBlock(const std::string &path, const mp3s::Result &result);
 
 // The reader's own summary, as --raw shows it: Title, Author, Comments, Code page, then

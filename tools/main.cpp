@@ -64,6 +64,7 @@ public:
         readOptions_.encoding = options.encoding;
         readOptions_.maxFileMemory = options.maxTagSize;
         readOptions_.raw = options.raw;
+        readOptions_.exactDuration = options.exactDuration;
     }
 
     // Running out of memory on one file is that file's error, not the run's.

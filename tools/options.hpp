@@ -13,6 +13,7 @@ struct Options {
     bool recursive = false;
     bool json = false;
     bool raw = false;         // the reader's own summary instead of the common keys
+    bool exactDuration = false;  // every audio frame counted
     uint64_t maxTagSize = 0;  // per-file memory bound in bytes; 0: the library's default
     unsigned jobs = 1;
     ProgressMode progress = ProgressMode::Automatic;

@@ -11,6 +11,10 @@ class LibraryNotFoundError(OSError):
     """libmp3summary could not be loaded from any of the places looked at."""
 
 
+# Mp3sOptions.flags: MP3S_WANT_EXACT_DURATION.
+WANT_EXACT_DURATION = 0x2
+
+
 class Options(ctypes.Structure):
     _fields_ = [
         ("structSize", ctypes.c_uint32),
@@ -61,11 +65,15 @@ class Library:
             function.argtypes = argument_types
             setattr(self, name, function)
 
-    def options(self, encoding, max_file_memory):
-        """An Mp3sOptions with the library's defaults and, when given, a forced encoding
-        and a per-file memory bound."""
+    def options(self, encoding, max_file_memory, exact_duration=False):
+        """An Mp3sOptions with the library's defaults and, when given, a forced encoding,
+        a per-file memory bound and the audio's frames all counted."""
         options = Options()
         self.mp3sOptionsInit(ctypes.byref(options))
+        if not isinstance(exact_duration, bool):
+            raise TypeError(f"exact_duration must be a bool, not {type(exact_duration).__name__}")
+        if exact_duration:
+            options.flags |= WANT_EXACT_DURATION
         if encoding is not None:
             if not isinstance(encoding, str):
                 raise TypeError(f"encoding must be a str or None, not {type(encoding).__name__}")

@@ -15,7 +15,8 @@ def failed(name_bytes, error):
         if hex_name is not None:
             result["fileBytes"] = hex_name
     result.update({"ok": False, "status": "io_error", "error": error, "tags": {},
-                   "values": {}, "binary": [], "codePage": 0, "encoding": None, "warnings": []})
+                   "values": {}, "binary": [], "codePage": 0, "encoding": None, "audio": None,
+                   "warnings": []})
     return result
 
 

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "arena_host.hpp"
+#include "audio_end.hpp"
+#include "audio_reading.hpp"
 #include "display_decoding.hpp"
 #include "file_bytes.hpp"
 #include "id3/id3v1_layout.hpp"
@@ -66,9 +68,28 @@ FileLayout layoutOf(const FileBytes &bytes, int64_t size, uint64_t bound) {
     return layout;
 }
 
+// Where the audio is looked for: after the tag in the region that holds it, else in the head.
+AudioSearch audioSearchOf(FileBytes &bytes, const FileLayout &layout) {
+    AudioSearch search;
+    search.audioEnd = audioEndOf(bytes.tail(), bytes.tailSize(), static_cast<uint64_t>(layout.size));
+    search.start = layout.hasHeader ? static_cast<uint64_t>(layout.tagEnd) : 0;
+    if (bytes.region() != nullptr && search.start < bytes.regionSize()) {
+        // The 4 KiB after the tag are the region's last bytes; usually present already.
+        if (bytes.ensure(search.start, bytes.regionSize() - search.start)) {
+            search.held = bytes.region() + search.start;
+            search.heldSize = static_cast<size_t>(bytes.regionSize() - search.start);
+        }
+    } else if (search.start < bytes.headSize()) {
+        search.held = bytes.head() + search.start;
+        search.heldSize = bytes.headSize() - static_cast<size_t>(search.start);
+    }
+    return search;
+}
+
 // A file with neither tag: MPEG audio without tags, or no MP3 at all.
-void classifyUntagged(const ByteSource &source, Mp3sResult &result) {
-    const SniffResult sniff = findMpegAudio(source);
+void classifyUntagged(const ByteSource &source, FileBytes &bytes, const FileLayout &layout,
+                      bool exact, Mp3sResult &result) {
+    const SniffResult sniff = readAudioProperties(source, audioSearchOf(bytes, layout), exact, result);
     if (sniff == SniffResult::ReadError) {
         setReadFailure(result, errno);
     } else if (sniff == SniffResult::NotMp3) {
@@ -160,6 +181,7 @@ void setFailure(Mp3sResult &result, Mp3sStatus status, int errorNumber, std::str
     result.raw = RawSummary{};
     result.encoding = nullptr;
     result.codePage = 0;
+    result.hasAudio = false;
 }
 
 void summarizeFile(const ByteSource &source, const ReadSettings &settings, Mp3sResult &result) {
@@ -176,7 +198,7 @@ void summarizeFile(const ByteSource &source, const ReadSettings &settings, Mp3sR
     const uint64_t bound = settings.maxFileMemory;
     const FileLayout layout = layoutOf(bytes, size, bound);
     if (!layout.hasHeader && !layout.hasTrailer) {
-        classifyUntagged(source, result);
+        classifyUntagged(source, bytes, layout, settings.wantExactDuration, result);
         if (result.status == MP3S_NO_TAG) result.hasRaw = settings.wantRaw;
         return;
     }
@@ -212,6 +234,12 @@ void summarizeFile(const ByteSource &source, const ReadSettings &settings, Mp3sR
         if (haveRaw && layout.hasTrailer) dropCutSequences(raw, texts);
     }
     if (layout.truncated || bytes.cameUpShort()) result.warnings.emplace_back(kTruncatedWarning);
+    // No frame found leaves the audio null; a tag was read all the same.
+    if (readAudioProperties(source, audioSearchOf(bytes, layout), settings.wantExactDuration, result) ==
+        SniffResult::ReadError) {
+        setReadFailure(result, errno);
+        return;
+    }
 
     Id3v1Fields fields;
     if (layout.hasTrailer) fields = trailerFieldsOf(layout.trailer, texts);

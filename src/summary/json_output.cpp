@@ -2,6 +2,8 @@
 // its text and no document tree.
 #include "json_output.hpp"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 
@@ -26,9 +28,20 @@ public:
     void put(const char *text) { put(std::string_view(text)); }
     void putNumber(uint64_t number) {
         char digits[24];
-        const int length = std::snprintf(digits, sizeof digits, "%llu",
-                                         static_cast<unsigned long long>(number));
-        put(std::string_view(digits, static_cast<size_t>(length)));
+        const auto written = std::to_chars(digits, digits + sizeof digits, number);
+        put(std::string_view(digits, static_cast<size_t>(written.ptr - digits)));
+    }
+    // A non-negative number with three decimals, from its thousandths.
+    void putThousandths(uint64_t thousandths) {
+        char digits[28];
+        auto written = std::to_chars(digits, digits + 20, thousandths / 1000);
+        char *at = written.ptr;
+        const unsigned rest = static_cast<unsigned>(thousandths % 1000);
+        *at++ = '.';
+        *at++ = static_cast<char>('0' + rest / 100);
+        *at++ = static_cast<char>('0' + rest / 10 % 10);
+        *at++ = static_cast<char>('0' + rest % 10);
+        put(std::string_view(digits, static_cast<size_t>(at - digits)));
     }
     void putNumber(int32_t number) {
         char digits[16];
@@ -140,6 +153,51 @@ void appendValuesAndBinary(JsonSink &out, const Mp3sResult &result) {
     out.put(']');
 }
 
+// A name of the library's own, plain ASCII: nothing to escape.
+void appendName(JsonSink &out, const char *name) {
+    out.put('"');
+    out.put(name);
+    out.put('"');
+}
+
+void appendAudio(JsonSink &out, const Mp3sResult &result) {
+    if (!result.hasAudio) {
+        out.put("null");
+        return;
+    }
+    const AudioProperties &audio = result.audio;
+    // Milliseconds, of a duration that the properties keep finite and non-negative.
+    const double thousandths = std::round(audio.duration * 1000);
+    out.put("{\"duration\":");
+    out.putThousandths(thousandths >= 0 && thousandths < 1e18 ? static_cast<uint64_t>(thousandths) : 0);
+    out.put(",\"bitrate\":");
+    if (audio.hasBitRate) out.putNumber(uint64_t{audio.bitRate}); else out.put("null");
+    out.put(",\"sample_rate\":");
+    out.putNumber(uint64_t{audio.sampleRate});
+    out.put(",\"channels\":");
+    out.putNumber(static_cast<uint64_t>(audio.channels));
+    out.put(",\"channel_mode\":");
+    appendName(out, channelModeName(audio.channelMode));
+    out.put(",\"mpeg_version\":");
+    appendName(out, mpegVersionName(audio.version));
+    out.put(",\"layer\":");
+    out.putNumber(static_cast<uint64_t>(audio.layer));
+    out.put(audio.vbr ? ",\"vbr\":true" : ",\"vbr\":false");
+    out.put(",\"frames\":");
+    if (audio.hasFrames) out.putNumber(audio.frames); else out.put("null");
+    out.put(",\"encoder\":");
+    appendTextOrNull(out, audio.encoder.empty() ? nullptr : audio.encoder.c_str());
+    out.put(",\"encoder_delay\":");
+    if (audio.hasDelays) out.putNumber(uint64_t{audio.encoderDelay}); else out.put("null");
+    out.put(",\"encoder_padding\":");
+    if (audio.hasDelays) out.putNumber(uint64_t{audio.encoderPadding}); else out.put("null");
+    out.put(",\"duration_from\":");
+    appendName(out, durationSourceName(audio.durationFrom));
+    out.put(",\"audio_offset\":");
+    out.putNumber(audio.audioOffset);
+    out.put('}');
+}
+
 void writeObject(JsonSink &out, const Mp3sResult &result, const char *fileName, size_t fileNameLength) {
     out.put("{\"file\":");
     if (fileName == nullptr) {
@@ -175,6 +233,8 @@ void writeObject(JsonSink &out, const Mp3sResult &result, const char *fileName, 
     out.putNumber(uint64_t{result.codePage});
     out.put(",\"encoding\":");
     appendTextOrNull(out, result.encoding);
+    out.put(",\"audio\":");
+    appendAudio(out, result);
     // The reader's own summary, when it was asked for.
     if (result.rawWanted && !result.hasRaw) {
         out.put(",\"raw\":null");

@@ -8,7 +8,7 @@
 
 namespace mp3s_impl {
 
-// {"file", ["fileBytes"], "ok", "status", ["error"], "tags", "codePage", "encoding", "raw",
+// {"file", ["fileBytes"], "ok", "status", ["error"], "tags", "codePage", "encoding", "audio", "raw",
 //  "warnings"}, without a newline. A file name that is not UTF-8 shows U+FFFD for each bad
 // byte and adds "fileBytes", its bytes in lowercase hex. fileName null: "file" is null.
 // Texts are JSON strings; bytes that are not UTF-8 become U+FFFD. Written into `line`, which

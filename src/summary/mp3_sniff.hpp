@@ -1,25 +1,34 @@
-// mp3_sniff.hpp -- tells an MP3 file from any other before the reader is asked.
+// mp3_sniff.hpp -- finds a file's MPEG audio in the bytes at hand, reading its search window if need be.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "file_stream.hpp"
+#include "first_frame.hpp"
+#include "mpeg_header.hpp"
 
 namespace mp3s_impl {
 
 // How far into a file an MPEG audio frame may start for the file to count as MP3.
-constexpr int64_t kSyncSearchBytes = 64 * 1024;
-
-// The length in bytes of the MPEG audio frame whose 4-byte header this is, or 0 when the
-// header is not one (no sync, a reserved version, layer, bit rate or sample rate, or the
-// free-format bit rate, whose length the header does not give).
-size_t mpegFrameLength(const unsigned char *header);
+constexpr int64_t kSyncSearchBytes = static_cast<int64_t>(kFrameSearchBytes);
 
 enum class SniffResult { Mp3, NotMp3, ReadError };
 
-// Looks for a frame sync in the first 64 KiB followed, where the frame's length says, by a
-// second valid frame header, or by the end of the file. For files with neither tag: a tag's marker decides on its own.
-SniffResult findMpegAudio(const ByteSource &source);
+// Where the search found the first frame, and its bytes (the frame, and the next header
+// when the file has one), which live as long as the bytes held or `window`.
+struct FoundAudio {
+    FirstFrame frame;
+    const unsigned char *bytes = nullptr;
+    size_t size = 0;
+};
+
+// Looks for the first frame from `start` in `held` (the file's bytes from `start` on), and,
+// when those do not decide, in the search window read from `source` into `window` (one read).
+// For a file with neither tag this tells MP3 from not; a tag's marker decides on its own.
+SniffResult findMpegAudio(const ByteSource &source, const unsigned char *held, size_t heldSize,
+                          uint64_t start, uint64_t audioEnd, std::vector<unsigned char> &window,
+                          FoundAudio &found);
 
 }  // namespace mp3s_impl

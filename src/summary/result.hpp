@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "audio_properties.hpp"
 #include "mp3summary.h"
 #include "raw_summary.hpp"
 #include "tag_merge.hpp"
@@ -24,6 +25,8 @@ struct Mp3sResult {
     bool rawWanted = false;  // MP3S_WANT_RAW: the JSON has a "raw" member
     bool hasRaw = false;
     mp3s_impl::RawSummary raw;
+    bool hasAudio = false;  // a first frame was found
+    mp3s_impl::AudioProperties audio;
     std::vector<std::string> warnings;
     std::string json;
     mp3s_impl::TextPool texts;

@@ -97,3 +97,18 @@ def test_values_and_binary_frames_pass_through(samples):
     failed = mp3summary.read(sample(samples, "no-tag.mp3") + ".missing")
     assert (failed["ok"], failed["values"], failed["binary"]) == (False, {}, [])
 
+def test_exact_duration_reads_as_the_tool_prints_it(samples, tool_json):
+    expected = tool_json(samples, "--exact-duration")
+    for path, line in zip(samples, expected):
+        result = mp3summary.read(path, exact_duration=True)
+        assert result == line, path
+        if result["audio"] is not None:
+            assert result["audio"]["duration_from"] == "frame_scan"
+    assert mp3summary.read_many(samples, exact_duration=True) == expected
+
+
+def test_exact_duration_must_be_a_bool(samples):
+    import pytest
+
+    with pytest.raises(TypeError):
+        mp3summary.read(samples[0], exact_duration=1)

@@ -15,6 +15,7 @@ EXAMPLE = os.environ.get("MP3SUMMARY_DASK_EXAMPLE", "")
 COMMON_KEYS = ("title", "artist", "album", "album_artist", "composer", "genre", "date",
                "track", "disc", "comment", "lyrics", "publisher", "copyright",
                "encoded_by", "language", "bpm")
+AUDIO_KEYS = ("duration", "bitrate", "sample_rate", "channels")
 
 
 @pytest.fixture(scope="module")
@@ -40,7 +41,8 @@ def expected_rows(tool_json, names):
     for line in tool_json(names):
         rows.append({"path": line["file"], "file_bytes": line.get("fileBytes"),
                      "status": line["status"], "error": line.get("error"),
-                     **{key: line["tags"].get(key) for key in COMMON_KEYS}})
+                     **{key: line["tags"].get(key) for key in COMMON_KEYS},
+                     **{key: (line["audio"] or {}).get(key) for key in AUDIO_KEYS}})
     return sorted(rows, key=lambda row: row["path"])
 
 
@@ -88,7 +90,7 @@ def test_a_local_cluster_writes_csv_parts_from_a_list_file(collection, tool_json
     for part in part_files(out):
         with open(part, newline="", encoding="utf-8") as stream:
             rows.extend(csv.DictReader(stream))
-    # CSV has no null: an absent value is an empty field.
-    expected = [{key: "" if value is None else value for key, value in row.items()}
+    # CSV has no null: an absent value is an empty field; numbers are their text.
+    expected = [{key: "" if value is None else str(value) for key, value in row.items()}
                 for row in expected_rows(tool_json, listed)]
     assert sorted(rows, key=lambda row: row["path"]) == expected

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstring>
 
 #include "api_support.hpp"
@@ -28,12 +29,12 @@ TEST(Json, ReadFileHasEveryMemberInOrder) {
     // Without the reader's own summary asked for, there is no "raw" member.
     mp3s::Result plain = readBytes(file);
     EXPECT_EQ(keysOf(Json::parse(std::string(plain.json("a.mp3")))),
-              (std::vector<std::string>{"file", "ok", "status", "tags", "values", "binary", "codePage", "encoding",
+              (std::vector<std::string>{"file", "ok", "status", "tags", "values", "binary", "codePage", "encoding", "audio",
                                         "warnings"}));
     mp3s::Result result = readBytes(file, withRaw());
     const Json object = Json::parse(std::string(result.json("a.mp3")));
     EXPECT_EQ(keysOf(object), (std::vector<std::string>{"file", "ok", "status", "tags", "values", "binary", "codePage",
-                                                        "encoding", "raw", "warnings"}));
+                                                        "encoding", "audio", "raw", "warnings"}));
     EXPECT_EQ(object["tags"], (Json{{"title", "Title"}, {"genre", "Other"}}));
     EXPECT_EQ(object["raw"]["properties"][1], (Json{{"name", "Genre"}, {"type", 2}, {"value", 12}}));
     EXPECT_EQ(object["encoding"], nullptr);
@@ -44,7 +45,7 @@ TEST(Json, FailureHasAnErrorAndNoRaw) {
     mp3s::Result result = readBytes(bytesOf("plain text, not audio"), withRaw());
     const Json object = Json::parse(std::string(result.json("t.mp3")));
     EXPECT_EQ(keysOf(object), (std::vector<std::string>{"file", "ok", "status", "error", "tags",
-                                                        "values", "binary", "codePage", "encoding",
+                                                        "values", "binary", "codePage", "encoding", "audio",
                                                         "raw", "warnings"}));
     EXPECT_EQ(object["status"], "not_mp3");
     EXPECT_EQ(object["raw"], nullptr);
@@ -96,6 +97,41 @@ TEST(Json, ManyPathsInOneCallGiveTheObjectsOfEachInTurn) {
     EXPECT_EQ(length, 0u);
     mp3sFreeText(text);
     mp3sFreeText(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Json, AudioIsNullWithoutAFrameAndSaysWhatTheAccessorsSay) {
+    EXPECT_EQ(Json::parse(std::string(readBytes(id3v1(sampleId3v1())).json()))["audio"], nullptr);
+    FrameCountFields fields;
+    fields.frames = 300;
+    fields.bytes = 301 * 417;
+    fields.encoder = "LAME3.99r";
+    fields.encoderDelay = 576;
+    fields.encoderPadding = 1152;
+    const MpegFrameShape frame;
+    mp3s::Result result = readBytes(Id3v2Builder(4).frame("TIT2", textBody(3, "T")).build() +
+                                    xingFrame(frame, fields) + mpegFrames(frame, 300));
+    const auto audio = result.audio();
+    ASSERT_TRUE(audio);
+    const Json object = Json::parse(std::string(result.json()))["audio"];
+    EXPECT_EQ(object, (Json{{"duration", std::round(audio->duration * 1000) / 1000},
+                            {"bitrate", *audio->bitrate},
+                            {"sample_rate", 44100},
+                            {"channels", 2},
+                            {"channel_mode", "joint_stereo"},
+                            {"mpeg_version", "1"},
+                            {"layer", 3},
+                            {"vbr", true},
+                            {"frames", 300},
+                            {"encoder", "LAME3.99r"},
+                            {"encoder_delay", 576},
+                            {"encoder_padding", 1152},
+                            {"duration_from", "xing"},
+                            {"audio_offset", audio->audioOffset}}));
+    EXPECT_EQ(object["duration"], 7.837);  // 300 × 1152 ÷ 44100 = 7.8367...
 }
 
 }  // namespace

@@ -21,7 +21,10 @@ int main(void) {
                    mp3sTagValueCount(result, 0) == 1 && mp3sTagValueAt(result, 0, 0) == title &&
                    mp3sBinaryFrameCount(result) == 0 && mp3sBinaryFrameId(result, 0) == NULL &&
                    strcmp(mp3sStatusName(MP3S_TOO_LARGE), "too_large") == 0 &&
-                   mp3sJson(result, "c.mp3", 5) != NULL;
+                   mp3sJson(result, "c.mp3", 5) != NULL &&
+                   /* Only a trailer: no audio, and the accessors say so. */
+                   mp3sHasAudio(result) == 0 && mp3sAudioFrames(result) == -1 &&
+                   mp3sAudioDurationFrom(result) == NULL && (options.flags & MP3S_WANT_EXACT_DURATION) == 0;
     if (!ok) fprintf(stderr, "unexpected result: %s\n", mp3sJson(result, NULL, 0));
     mp3sFree(result);
     mp3sFree(NULL);

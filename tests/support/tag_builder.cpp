@@ -1,6 +1,8 @@
 // tag_builder.cpp -- builds MP3 file bytes for tests: ID3v2 tags, frames, ID3v1, Lyrics3, audio.
 #include "tag_builder.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 
 namespace mp3test {
@@ -251,6 +253,125 @@ Bytes mpegAudio(size_t frames) {
     Bytes out;
     for (size_t index = 0; index < frames; ++index) out.insert(out.end(), frame.begin(), frame.end());
     return out;
+}
+
+Bytes apeTag(const Bytes &items, bool withHeader) {
+    const auto little = [](uint32_t value) {
+        return Bytes{static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                     static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    };
+    // The size counts the items and the footer; bit 31 of the flags says a header is there,
+    // bit 29 marks the header itself.
+    const uint32_t size = static_cast<uint32_t>(items.size()) + 32;
+    const uint32_t flags = withHeader ? 0x80000000u : 0;
+    const auto block = [&](uint32_t extra) {
+        return bytesOf("APETAGEX") + little(2000) + little(size) + little(1) + little(flags | extra) + Bytes(8, 0);
+    };
+    return (withHeader ? block(0x20000000u) : Bytes()) + items + block(0);
+}
+
+namespace {
+
+// kbit/s by [MPEG-1 or not][layer - 1][index].
+const unsigned kFrameBitRates[2][3][15] = {
+    {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+     {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+     {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
+    {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}},
+};
+
+uint8_t bitRateIndexOf(const MpegFrameShape &shape) {
+    if (shape.bitRateIndex != 0) return shape.bitRateIndex;
+    if (shape.kbps == 0 || shape.layer < 1 || shape.layer > 3) return 0;
+    const unsigned *row = kFrameBitRates[shape.versionBits == 3 ? 0 : 1][shape.layer - 1];
+    for (uint8_t index = 1; index < 15; ++index) {
+        if (row[index] == shape.kbps) return index;
+    }
+    return 0;
+}
+
+}  // namespace
+
+unsigned mpegSampleRate(const MpegFrameShape &shape) {
+    const unsigned rates[3] = {44100, 48000, 32000};
+    const unsigned rate = rates[shape.sampleRateIndex % 3];
+    return shape.versionBits == 3 ? rate : shape.versionBits == 2 ? rate / 2 : rate / 4;
+}
+
+unsigned mpegSamplesPerFrame(const MpegFrameShape &shape) {
+    if (shape.layer == 1) return 384;
+    return shape.layer == 3 && shape.versionBits != 3 ? 576 : 1152;
+}
+
+size_t mpegFrameBytes(const MpegFrameShape &shape) {
+    if (shape.kbps == 0) return shape.freeLength + (shape.padded ? 1 : 0);
+    const unsigned bitRate = shape.kbps * 1000;
+    const unsigned rate = mpegSampleRate(shape);
+    if (shape.layer == 1) return (12 * bitRate / rate + (shape.padded ? 1 : 0)) * 4;
+    return mpegSamplesPerFrame(shape) / 8 * bitRate / rate + (shape.padded ? 1 : 0);
+}
+
+Bytes mpegHeader(const MpegFrameShape &shape) {
+    const uint8_t layerBits = shape.layer >= 1 && shape.layer <= 3 ? static_cast<uint8_t>(4 - shape.layer) : 0;
+    return {0xFF, static_cast<uint8_t>(0xE0 | shape.versionBits << 3 | layerBits << 1 | 1),
+            static_cast<uint8_t>(bitRateIndexOf(shape) << 4 | shape.sampleRateIndex << 2 |
+                                 (shape.padded ? 2 : 0)),
+            static_cast<uint8_t>(shape.channelMode << 6)};
+}
+
+Bytes mpegFrame(const MpegFrameShape &shape) {
+    Bytes frame = mpegHeader(shape);
+    const size_t length = mpegFrameBytes(shape);
+    if (length > frame.size()) frame.resize(length, 0);
+    return frame;
+}
+
+Bytes mpegFrames(const MpegFrameShape &shape, size_t count) {
+    const Bytes frame = mpegFrame(shape);
+    Bytes out;
+    out.reserve(frame.size() * count);
+    for (size_t index = 0; index < count; ++index) out.insert(out.end(), frame.begin(), frame.end());
+    return out;
+}
+
+Bytes xingFrame(const MpegFrameShape &shape, const FrameCountFields &fields) {
+    Bytes frame = mpegFrame(shape);
+    // The side information's size: MPEG-1 32 bytes (17 in mono), else 17 (9 in mono).
+    const bool mono = shape.channelMode == 3;
+    const size_t at = 4 + (shape.versionBits == 3 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+    Bytes header = bytesOf(fields.marker);
+    const uint32_t flags = (fields.hasFrames ? 1u : 0u) | (fields.hasBytes ? 2u : 0u) | (fields.toc ? 4u : 0u);
+    header = header + bigEndianBytes(flags, 4);
+    if (fields.hasFrames) header = header + bigEndianBytes(fields.frames, 4);
+    if (fields.hasBytes) header = header + bigEndianBytes(fields.bytes, 4);
+    if (fields.toc) header = header + Bytes(100, 0);
+    if (!fields.encoder.empty()) {
+        Bytes extension = bytesOf(fields.encoder.substr(0, 9));
+        extension.resize(9, ' ');
+        extension.push_back(static_cast<uint8_t>(0x10 | (fields.vbrMethod & 0x0F)));
+        extension.resize(21, 0);
+        extension.push_back(static_cast<uint8_t>(fields.encoderDelay >> 4));
+        extension.push_back(static_cast<uint8_t>((fields.encoderDelay & 0x0F) << 4 | fields.encoderPadding >> 8));
+        extension.push_back(static_cast<uint8_t>(fields.encoderPadding & 0xFF));
+        extension.resize(36, 0);
+        header = header + extension;
+    }
+    if (frame.size() < at + header.size()) frame.resize(at + header.size(), 0);
+    std::copy(header.begin(), header.end(), frame.begin() + static_cast<std::ptrdiff_t>(at));
+    return frame;
+}
+
+Bytes vbriFrame(const MpegFrameShape &shape, uint32_t frames, uint32_t bytes) {
+    Bytes frame = mpegFrame(shape);
+    const Bytes header = bytesOf("VBRI") + bigEndianBytes(1, 2) + bigEndianBytes(0, 2) +
+                         bigEndianBytes(75, 2) + bigEndianBytes(bytes, 4) + bigEndianBytes(frames, 4) +
+                         bigEndianBytes(0, 2) + bigEndianBytes(1, 2) + bigEndianBytes(2, 2) +
+                         bigEndianBytes(1, 2);
+    if (frame.size() < 36 + header.size()) frame.resize(36 + header.size(), 0);
+    std::copy(header.begin(), header.end(), frame.begin() + 36);
+    return frame;
 }
 
 }  // namespace mp3test

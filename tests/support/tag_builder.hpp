@@ -86,7 +86,49 @@ Id3v1Fields sampleId3v1();
 Bytes lyrics3v1(const std::string &lyrics);       // LYRICSBEGIN ... LYRICSEND
 Bytes lyrics3v2(const std::string &lyricsField);  // LYRICSBEGIN LYR... size LYRICS200
 
+// An APEv2 tag holding `items` bytes (taken as they are), with its 32-byte footer, and its
+// header first when `withHeader`.
+Bytes apeTag(const Bytes &items, bool withHeader);
+
 // `frames` MPEG-1 Layer III frames (128 kbit/s, 44.1 kHz) of silence.
 Bytes mpegAudio(size_t frames);
+
+// The shape of an MPEG audio frame, as its 4-byte header states it.
+struct MpegFrameShape {
+    uint8_t versionBits = 3;     // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5, 1: reserved
+    int layer = 3;               // 1, 2, 3; 0 writes the reserved layer bits
+    unsigned kbps = 128;         // a bit rate of the version's and layer's table; 0: free format
+    uint8_t bitRateIndex = 0;    // when not 0, written as it is (15: "bad") instead of kbps's
+    uint8_t sampleRateIndex = 0; // 0: 44.1, 48 or 32 kHz as MPEG-1 has them, halved, quartered
+    uint8_t channelMode = 1;     // 0 stereo, 1 joint stereo, 2 dual channel, 3 mono
+    bool padded = false;
+    size_t freeLength = 0;       // the length of a free-format frame
+};
+unsigned mpegSampleRate(const MpegFrameShape &shape);
+unsigned mpegSamplesPerFrame(const MpegFrameShape &shape);
+size_t mpegFrameBytes(const MpegFrameShape &shape);
+Bytes mpegHeader(const MpegFrameShape &shape);
+// A frame of the shape: its header, then zeros to its length.
+Bytes mpegFrame(const MpegFrameShape &shape);
+Bytes mpegFrames(const MpegFrameShape &shape, size_t count);
+
+// The header an encoder writes into the first frame of a Layer III stream.
+struct FrameCountFields {
+    std::string marker = "Xing";  // "Xing" or "Info"
+    bool hasFrames = true;
+    uint32_t frames = 0;
+    bool hasBytes = true;
+    uint32_t bytes = 0;
+    bool toc = true;
+    std::string encoder;  // non-empty: a LAME extension with this encoder string
+    uint8_t vbrMethod = 0;
+    uint16_t encoderDelay = 0;
+    uint16_t encoderPadding = 0;
+};
+// A silent frame of the shape holding a Xing or Info header (and a LAME extension) where the
+// version and channel mode place it.
+Bytes xingFrame(const MpegFrameShape &shape, const FrameCountFields &fields);
+// A silent frame holding a VBRI header, 32 bytes after the frame header.
+Bytes vbriFrame(const MpegFrameShape &shape, uint32_t frames, uint32_t bytes);
 
 }  // namespace mp3test

@@ -122,7 +122,7 @@ TEST_P(OutputForms, JsonLineMatchesTheLibrarysSummary) {
     // The documented members, in the documented order.
     std::vector<std::string> keys;
     for (auto it = actual.begin(); it != actual.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"file", "ok", "status", "tags", "values", "binary", "codePage", "encoding",
+    EXPECT_EQ(keys, (std::vector<std::string>{"file", "ok", "status", "tags", "values", "binary", "codePage", "encoding", "audio",
                                               "raw", "warnings"}));
 }
 

@@ -39,6 +39,7 @@ TEST(Tags, BothTagsShowTheFullId3v2TitleAndFillTheRestFromId3v1) {
                                       "  Genre:  Rock",
                                       "  Date:   1999",
                                       "  Track:  7",
+                                      "  Audio:  0:00.1, 128 kb/s, 44.1 kHz, stereo, MPEG-1 Layer III",
                                   }));
     const ToolRun json = runTool({"--json", "--raw", path}, scratch.path());
     const Json object = Json::parse(json.out);
@@ -124,6 +125,7 @@ TEST(Tags, EveryKeyHasAShortLabelAndTheJsonHasValuesAndBinaryFrames) {
                                       "  Encoder settings:           LAME",
                                       "  Comment (Songs-DB_Custom1): custom",
                                       "  Text (MOOD):                calm",
+                                      "  Audio:                      0:00.1, 128 kb/s, 44.1 kHz, stereo, MPEG-1 Layer III",
                                   }));
     const ToolRun json = runTool({"--json", path}, scratch.path());
     ASSERT_EQ(json.exitCode, 0) << json.err;

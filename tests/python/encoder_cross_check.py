@@ -1,0 +1,157 @@
+"""The audio properties of files that Debian's lame and ffmpeg encode, against ffprobe and
+mutagen. Skipped, saying why, when a tool is missing; an error then when CI=true."""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SKIPPED = 77
+TOOL = os.environ.get("MP3SUMMARY_TOOL", "")
+SECONDS = 6.3
+
+
+def missing(what):
+    message = f"encoder cross-check: {what}"
+    if os.environ.get("CI") == "true":
+        print(message + " (required in CI)", file=sys.stderr)
+        sys.exit(1)
+    print(message + "; skipped")
+    sys.exit(SKIPPED)
+
+
+def run(*command):
+    return subprocess.run(command, check=True, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          text=True).stdout
+
+
+def sine(folder, rate, channels):
+    path = os.path.join(folder, f"sine-{rate}-{channels}.wav")
+    if not os.path.exists(path):
+        run("ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+            f"sine=frequency=523:duration={SECONDS}:sample_rate={rate}", "-ac", str(channels), path)
+    return path
+
+
+# name, source (rate, channels), encoder command after the input and before the output.
+ENCODES = [
+    ("cbr32", (44100, 2), ["lame", "-b", "32"]),
+    ("cbr128", (44100, 2), ["lame", "-b", "128"]),
+    ("cbr320", (44100, 2), ["lame", "-b", "320"]),
+    ("vbr_v0", (44100, 2), ["lame", "-V", "0"]),
+    ("vbr_v5", (44100, 2), ["lame", "-V", "5"]),
+    ("vbr_v9", (44100, 2), ["lame", "-V", "9"]),
+    ("abr", (44100, 2), ["lame", "--abr", "160"]),
+    ("mpeg2_22k", (22050, 2), ["lame", "-b", "64"]),
+    ("mpeg25_8k", (8000, 1), ["lame", "-b", "16"]),
+    ("mono", (44100, 1), ["lame", "-m", "m", "-b", "96"]),
+    ("cbr_without_header", (44100, 2), ["lame", "-t", "-b", "192"]),
+    ("tagged", (48000, 2), ["lame", "-V", "2", "--tt", "Title", "--ta", "Artist", "--add-id3v2"]),
+    ("layer2", (44100, 2), ["ffmpeg-mp2", "192k"]),
+]
+
+MUTAGEN = """
+import json, sys
+import mutagen.mp3
+out = []
+for path in sys.argv[1:]:
+    info = mutagen.mp3.MP3(path).info
+    out.append({"length": info.length, "bitrate": info.bitrate})
+print(json.dumps(out))
+"""
+
+
+def mutagen_python():
+    """The first python3 on PATH that has mutagen (Debian's python3-mutagen)."""
+    seen = set()
+    for folder in [os.path.dirname(sys.executable)] + os.environ.get("PATH", "").split(os.pathsep):
+        candidate = os.path.join(folder, "python3")
+        if candidate in seen or not os.access(candidate, os.X_OK):
+            continue
+        seen.add(candidate)
+        probe = subprocess.run([candidate, "-c", "import mutagen.mp3"], stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+        if probe.returncode == 0:
+            return candidate
+    return None
+
+
+def encode(folder, name, source, command):
+    wav = sine(folder, *source)
+    if command[0] == "ffmpeg-mp2":
+        out = os.path.join(folder, name + ".mp2")
+        run("ffmpeg", "-v", "error", "-y", "-i", wav, "-c:a", "mp2", "-b:a", command[1], out)
+    else:
+        out = os.path.join(folder, name + ".mp3")
+        run(command[0], "--quiet", *command[1:], wav, out)
+    return out
+
+
+def probe(path):
+    shown = json.loads(run("ffprobe", "-v", "error", "-show_entries",
+                           "format=duration:stream=sample_rate,channels", "-of", "json", path))
+    stream = shown["streams"][0]
+    return float(shown["format"]["duration"]), int(stream["sample_rate"]), int(stream["channels"])
+
+
+def tool_audio(paths, *options):
+    lines = run(TOOL, "--json", *options, *paths).splitlines()
+    return [json.loads(line)["audio"] for line in lines]
+
+
+def main():
+    if not TOOL or not os.access(TOOL, os.X_OK):
+        print("encoder cross-check: MP3SUMMARY_TOOL is not set to the built tool", file=sys.stderr)
+        return 1
+    for program in ("lame", "ffmpeg", "ffprobe"):
+        if shutil.which(program) is None:
+            missing(f"{program} is not installed (Debian: lame, ffmpeg)")
+    mutagen = mutagen_python()
+    if mutagen is None:
+        missing("no python3 with mutagen (Debian: python3-mutagen)")
+
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="mp3summary-encoders-") as folder:
+        paths = [encode(folder, name, source, command) for name, source, command in ENCODES]
+        quick = tool_audio(paths)
+        exact = tool_audio(paths, "--exact-duration")
+        told = json.loads(run(mutagen, "-c", MUTAGEN, *paths))
+        for (name, _, _), path, audio, counted, said in zip(ENCODES, paths, quick, exact, told):
+            duration, rate, channels = probe(path)
+
+            def check(condition, what):
+                if not condition:
+                    failures.append(f"{name}: {what}")
+
+            if audio is None:
+                check(False, "no audio found")
+                continue
+            headed = audio["duration_from"] in ("xing", "info", "vbri")
+            allowed = 0.005 if headed else duration * 0.01
+            check(abs(audio["duration"] - duration) <= allowed,
+                  f"duration {audio['duration']} from {audio['duration_from']}, ffprobe {duration}")
+            check(audio["sample_rate"] == rate, f"sample rate {audio['sample_rate']}, ffprobe {rate}")
+            check(audio["channels"] == channels, f"channels {audio['channels']}, ffprobe {channels}")
+            # mutagen leaves out the encoder's delay and padding where the LAME extension gives them.
+            gapless = ((audio["encoder_delay"] or 0) + (audio["encoder_padding"] or 0)) / rate
+            check(abs(audio["duration"] - gapless - said["length"]) <= max(0.005, said["length"] * 0.01),
+                  f"duration {audio['duration']} less {gapless:.4f} s, mutagen {said['length']}")
+            bitrate_allowed = 0.01 if not audio["vbr"] else 0.05
+            check(audio["bitrate"] is not None and
+                  abs(audio["bitrate"] - said["bitrate"]) <= said["bitrate"] * bitrate_allowed,
+                  f"bit rate {audio['bitrate']}, mutagen {said['bitrate']}")
+            check(counted is not None and counted["duration_from"] == "frame_scan", "exact mode not used")
+            if counted is not None:
+                check(abs(counted["duration"] - duration) <= allowed,
+                      f"counted duration {counted['duration']}, ffprobe {duration}")
+            print(f"{name:20} {audio['duration']:8.3f} s ({audio['duration_from']:8}) ffprobe {duration:8.3f}"
+                  f"  counted {counted['duration'] if counted else None}  {audio['bitrate']} bit/s"
+                  f" (mutagen {said['bitrate']})  {rate} Hz  {channels} ch")
+    for failure in failures:
+        print("FAILED " + failure, file=sys.stderr)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
