@@ -124,6 +124,24 @@ Bytes pictureBody(const std::string &mime, uint8_t pictureType, const std::strin
            encodeText(0, description, true) + image;
 }
 
+Bytes pictureBodyV22(const std::string &format, uint8_t pictureType, const std::string &description,
+                     const Bytes &image) {
+    return Bytes{0} + bytesOf(format) + Bytes{pictureType} + encodeText(0, description, true) + image;
+}
+
+Bytes chapterBody(const std::string &elementId, uint32_t startMs, uint32_t endMs,
+                  const Bytes &subFrames) {
+    return encodeText(0, elementId, true) + bigEndianBytes(startMs, 4) + bigEndianBytes(endMs, 4) +
+           Bytes(8, 0xFF) + subFrames;
+}
+
+Bytes tocBody(const std::string &elementId, uint8_t flags, const std::vector<std::string> &children,
+              const Bytes &subFrames) {
+    Bytes body = encodeText(0, elementId, true) + Bytes{flags, static_cast<uint8_t>(children.size())};
+    for (const std::string &child : children) body = body + encodeText(0, child, true);
+    return body + subFrames;
+}
+
 Id3v2Builder &Id3v2Builder::flags(uint8_t headerFlags) {
     flags_ = headerFlags;
     return *this;

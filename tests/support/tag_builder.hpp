@@ -34,6 +34,16 @@ Bytes userUrlBody(uint8_t encoding, const std::string &description,
 Bytes pictureBody(const std::string &mime, uint8_t pictureType, const std::string &description,
                   const Bytes &image);
 
+// PIC (ID3v2.2): a 3-letter image format instead of the MIME type.
+Bytes pictureBodyV22(const std::string &format, uint8_t pictureType, const std::string &description,
+                     const Bytes &image);
+// CHAP: element id, start and end in milliseconds, byte offsets unset, then sub-frames.
+Bytes chapterBody(const std::string &elementId, uint32_t startMs, uint32_t endMs,
+                  const Bytes &subFrames);
+// CTOC: element id, flags (0x02 top level, 0x01 ordered), the children's ids, sub-frames.
+Bytes tocBody(const std::string &elementId, uint8_t flags, const std::vector<std::string> &children,
+              const Bytes &subFrames);
+
 class Id3v2Builder {
 public:
     explicit Id3v2Builder(uint8_t version = 4) : version_(version) {}
