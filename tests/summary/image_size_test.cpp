@@ -13,11 +13,7 @@ using mp3test::operator+;
 
 namespace {
 
-Bytes little(uint32_t value, int width) {
-    Bytes bytes;
-    for (int index = 0; index < width; ++index) bytes.push_back(static_cast<uint8_t>(value >> (8 * index)));
-    return bytes;
-}
+Bytes little(uint32_t value, int width) { return mp3test::littleEndianBytes(value, width); }
 
 Bytes big(uint32_t value, int width) { return mp3test::bigEndianBytes(value, width); }
 

@@ -222,7 +222,37 @@ Bytes Id3v2Builder::build() const {
     Bytes header = bytesOf("ID3") + Bytes{version_, 0, flags_};
     // A stated size above what synchsafe bytes hold is written raw, for hostile headers.
     header = header + (size >= (1u << 28) ? bigEndianBytes(size, 4) : synchsafeBytes(size));
-    return header + tagBody;
+    if ((flags_ & 0x10) == 0) return header + tagBody;
+    // The footer repeats the header under its own marker.
+    Bytes footer = header;
+    footer[0] = '3';
+    footer[1] = 'D';
+    footer[2] = 'I';
+    return header + tagBody + footer;
+}
+
+Bytes apeTag(uint32_t version, const std::vector<ApeItemSpec> &items, bool withHeader) {
+    Bytes itemBytes;
+    for (const ApeItemSpec &item : items) {
+        itemBytes = itemBytes + littleEndianBytes(static_cast<uint32_t>(item.value.size()), 4) +
+                    littleEndianBytes(uint32_t{item.kind} << 1, 4) + bytesOf(item.key) + Bytes{0} +
+                    bytesOf(item.value);
+    }
+    const auto block = [&](bool isHeader) {
+        uint32_t flags = withHeader ? 0x80000000u : 0;
+        if (isHeader) flags |= 0x20000000u;
+        return bytesOf("APETAGEX") + littleEndianBytes(version, 4) +
+               littleEndianBytes(static_cast<uint32_t>(itemBytes.size() + 32), 4) +
+               littleEndianBytes(static_cast<uint32_t>(items.size()), 4) +
+               littleEndianBytes(version == 2000 ? flags : 0, 4) + Bytes(8, 0);
+    };
+    return (withHeader ? block(true) : Bytes{}) + itemBytes + block(false);
+}
+
+Bytes littleEndianBytes(uint32_t value, int width) {
+    Bytes bytes;
+    for (int index = 0; index < width; ++index) bytes.push_back(static_cast<uint8_t>(value >> (8 * index)));
+    return bytes;
 }
 
 Bytes id3v1(const Id3v1Fields &fields) {

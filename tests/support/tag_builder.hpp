@@ -13,6 +13,7 @@ Bytes bytesOf(const std::string &text);
 Bytes operator+(Bytes left, const Bytes &right);
 Bytes synchsafeBytes(uint32_t value);
 Bytes bigEndianBytes(uint32_t value, int width);
+Bytes littleEndianBytes(uint32_t value, int width);
 // FF followed by 00 or by a byte of E0 or more gets a 00 inserted; so does a final FF.
 Bytes unsynchronised(const Bytes &bytes);
 
@@ -48,6 +49,7 @@ class Id3v2Builder {
 public:
     explicit Id3v2Builder(uint8_t version = 4) : version_(version) {}
 
+    // Flag 0x10 (ID3v2.4) also appends the footer that it announces.
     Id3v2Builder &flags(uint8_t headerFlags);
     // A frame in this version's layout. Format flags add what they announce:
     // a group byte, a data-length indicator (ID3v2.4), unsynchronisation of the
@@ -92,6 +94,14 @@ Bytes id3v1(const Id3v1Fields &fields);
 // Every field filled in, with an ID3v1.1 track: the one sample trailer that
 // tests and seeds start from, changing what they need.
 Id3v1Fields sampleId3v1();
+
+// An APE tag (version 1000 or 2000): items, then the footer; the header first when asked.
+struct ApeItemSpec {
+    std::string key;
+    std::string value;
+    uint8_t kind = 0;  // 0 UTF-8 text, 1 binary, 2 external locator
+};
+Bytes apeTag(uint32_t version, const std::vector<ApeItemSpec> &items, bool withHeader);
 
 Bytes lyrics3v1(const std::string &lyrics);       // LYRICSBEGIN ... LYRICSEND
 Bytes lyrics3v2(const std::string &lyricsField);  // LYRICSBEGIN LYR... size LYRICS200
