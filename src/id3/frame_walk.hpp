@@ -37,6 +37,11 @@ public:
     // (compressed, encrypted, bytes that cannot be brought in) or holds nothing.
     ByteView content(const Frame &frame);
 
+    // The first `count` bytes of the frame's content, brought in without the rest where its
+    // flags leave its bytes as they stand (a picture's fields and first image bytes);
+    // otherwise the whole content, as content() gives it.
+    ByteView contentStart(const Frame &frame, size_t count);
+
     // The bytes of the frame as they stand in the tag, header excluded; with a loading,
     // present only once content() has been asked for.
     ByteView body(const Frame &frame) const {
@@ -83,6 +88,15 @@ inline bool FrameWalk::next(Frame &frame) {
     frame.bodySize = header.bodySize;
     position_ += header.headerSize + header.bodySize;
     return true;
+}
+
+inline ByteView FrameWalk::contentStart(const Frame &frame, size_t count) {
+    if (frame.flags != 0 || (version_ == TagVersion::kV24 && (tagFlags_ & kTagUnsynchronised) != 0)) {
+        return content(frame);
+    }
+    const size_t wanted = count < frame.bodySize ? count : frame.bodySize;
+    if (!tag_.ensure(frame.bodyOffset, wanted)) return ByteView();
+    return ByteView(tag_.data() + frame.bodyOffset, wanted);
 }
 
 inline ByteView FrameWalk::content(const Frame &frame) {

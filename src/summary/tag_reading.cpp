@@ -58,7 +58,8 @@ const char *propertyText(TextKeeper &keeper, mp3::ByteView content, int32_t row)
 
 }  // namespace
 
-bool readId3v2(FileBytes &bytes, const mp3::TagHeader &header, TextPool &texts, RawSummary &summary) {
+bool readId3v2(FileBytes &bytes, const mp3::TagHeader &header, TextPool &texts, RawSummary &summary,
+               MediaGathering *media) {
     const mp3::TagLoading loading{&ensureTagBytes, &bytes};
     mp3::FrameWalk walk(bytes.region() + mp3::kTagHeaderSize, header.tagSize, header.majorVersion,
                         header.flags, &loading);
@@ -66,6 +67,7 @@ bool readId3v2(FileBytes &bytes, const mp3::TagHeader &header, TextPool &texts, 
     int32_t commentRank = mp3::kNoComment;
     mp3::Frame frame;
     while (walk.next(frame)) {
+        if (media != nullptr && media->take(walk, frame)) continue;
         const int32_t row = mp3::rowOfWord(frame.word);
         if (row >= MP3_FRAME_INFO_COUNT || frame.bodySize == 0) continue;
         const mp3::ByteView content = walk.content(frame);
@@ -87,6 +89,7 @@ bool readId3v2(FileBytes &bytes, const mp3::TagHeader &header, TextPool &texts, 
             summary.properties.push_back(property);
         }
     }
+    if (media != nullptr) media->finish();
     return bytes.readError() == 0;
 }
 

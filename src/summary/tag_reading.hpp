@@ -4,6 +4,7 @@
 #include "file_bytes.hpp"
 #include "id3/tag_header.hpp"
 #include "raw_summary.hpp"
+#include "tag_media.hpp"
 #include "text_pool.hpp"
 
 namespace mp3s_impl {
@@ -14,6 +15,8 @@ namespace mp3s_impl {
 // frame as a property named by its description, in tag order. Texts are as the reader stores
 // them (UTF-16 as UTF-8, the rest as stored) and kept in `texts`. Returns false when a read
 // failed (see bytes.readError()). Throws std::bad_alloc.
-bool readId3v2(FileBytes &bytes, const mp3::TagHeader &header, TextPool &texts, RawSummary &summary);
+// With `media`, pictures and chapters are gathered there as well.
+bool readId3v2(FileBytes &bytes, const mp3::TagHeader &header, TextPool &texts, RawSummary &summary,
+               MediaGathering *media = nullptr);
 
 }  // namespace mp3s_impl
