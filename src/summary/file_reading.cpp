@@ -14,6 +14,7 @@
 #include "raw_view.hpp"
 #include "tag_merge.hpp"
 #include "tag_reading.hpp"
+#include "trailing_tags.hpp"
 #include "utf8_validity.hpp"
 
 namespace mp3s_impl {
@@ -29,6 +30,7 @@ constexpr uint64_t kArenaPerBound = 8;
 constexpr uint64_t kArenaFloor = 1024 * 1024;
 
 const char *const kTruncatedWarning = "the ID3v2 tag is truncated";
+const char *const kDamagedChaptersWarning = "a chapter frame is damaged";
 
 void setReadFailure(Mp3sResult &result, int errorNumber) {
     setFailure(result, MP3S_IO_ERROR, errorNumber, std::strerror(errorNumber));
@@ -44,6 +46,7 @@ struct FileLayout {
     int64_t tagEnd = 0;     // the file offset after the claimed tag
     bool truncated = false;  // the claim runs into the trailer or past the file
     bool tagReadable = false;  // within the per-file bound
+    TrailingTags trailing;     // what the tail shows of the tags at the end
 };
 
 FileLayout layoutOf(const FileBytes &bytes, int64_t size, uint64_t bound) {
@@ -56,6 +59,8 @@ FileLayout layoutOf(const FileBytes &bytes, int64_t size, uint64_t bound) {
                                        mp3::kTrailerSize);
         layout.hasTrailer = mp3::isTrailer(layout.trailer);
     }
+    uint64_t wanted = 0;
+    layout.trailing = findTrailingTags(bytes.tail(), bytes.tailSize(), static_cast<uint64_t>(size), wanted);
     if (layout.hasHeader) {
         const int64_t visibleEnd =
             layout.hasTrailer ? size - static_cast<int64_t>(mp3::kTrailerSize) : size;
@@ -96,6 +101,41 @@ Id3v1Fields trailerFieldsOf(mp3::ByteView trailer, TextPool &texts) {
     fields.track = stored.track;
     fields.genre = stored.genre;
     return fields;
+}
+
+// Picture descriptions and chapter texts are texts of the file like any other.
+void considerMedia(DisplayDecoding &decoding, const TagMedia &media) {
+    for (const PictureInfo &picture : media.pictures) decoding.consider(picture.description);
+    for (const ChapterInfo &chapter : media.chapters) {
+        for (const char *text : {chapter.title, chapter.subtitle}) decoding.consider(text);
+    }
+}
+
+void showMedia(DisplayDecoding &decoding, TagMedia &media) {
+    for (PictureInfo &picture : media.pictures) picture.description = decoding.shown(picture.description);
+    for (ChapterInfo &chapter : media.chapters) {
+        chapter.title = decoding.shown(chapter.title);
+        chapter.subtitle = decoding.shown(chapter.subtitle);
+    }
+}
+
+const char *id3v2TypeOf(uint8_t majorVersion) {
+    if (majorVersion == 2) return "id3v2.2";
+    if (majorVersion == 3) return "id3v2.3";
+    return "id3v2.4";
+}
+
+// What the file holds, in file order.
+std::vector<const char *> tagTypesOf(const FileLayout &layout) {
+    std::vector<const char *> types;
+    if (layout.hasHeader) types.push_back(id3v2TypeOf(layout.header.majorVersion));
+    const TrailingTags &trailing = layout.trailing;
+    if (trailing.hasAppended) types.push_back(id3v2TypeOf(trailing.appended.majorVersion));
+    if (trailing.hasApe) types.push_back(trailing.ape.version == 1000 ? "apev1" : "apev2");
+    if (trailing.lyrics3 == mp3::Lyrics3Version::kV1) types.push_back("lyrics3v1");
+    if (trailing.lyrics3 == mp3::Lyrics3Version::kV2) types.push_back("lyrics3v2");
+    if (trailing.hasId3v1) types.push_back(trailing.id3v11 ? "id3v1.1" : "id3v1.0");
+    return types;
 }
 
 enum class Pass { Done, Failed };
@@ -195,7 +235,8 @@ void summarizeFile(const ByteSource &source, const ReadSettings &settings, Mp3sR
         const uint64_t regionEnd =
             layout.truncated ? tagEnd : std::min<uint64_t>(tagEnd + kAudioStartBytes, size);
         bytes.holdRegion(regionEnd, layout.truncated ? visibleEnd : regionEnd);
-        if (!readId3v2(bytes, layout.header, texts, id3v2)) {
+        MediaGathering media(result.media, texts, settings.wantPictureData, layout.header.majorVersion);
+        if (!readId3v2(bytes, layout.header, texts, id3v2, &media)) {
             setReadFailure(result, bytes.readError());
             return;
         }
@@ -209,6 +250,7 @@ void summarizeFile(const ByteSource &source, const ReadSettings &settings, Mp3sR
         if (haveRaw && layout.hasTrailer) dropCutSequences(raw, texts);
     }
     if (layout.truncated || bytes.cameUpShort()) result.warnings.emplace_back(kTruncatedWarning);
+    if (result.media.chaptersDamaged) result.warnings.emplace_back(kDamagedChaptersWarning);
 
     Id3v1Fields fields;
     if (layout.hasTrailer) fields = trailerFieldsOf(layout.trailer, texts);
@@ -219,6 +261,7 @@ void summarizeFile(const ByteSource &source, const ReadSettings &settings, Mp3sR
     for (const char *text : {fields.title, fields.artist, fields.album, fields.comment, fields.year}) {
         decoding.consider(text);
     }
+    considerMedia(decoding, result.media);
     decoding.choose(settings.forcedEncoding, id3v2.codePage);
     decoding.show(id3v2);
     if (haveRaw) decoding.show(raw);
@@ -227,8 +270,10 @@ void summarizeFile(const ByteSource &source, const ReadSettings &settings, Mp3sR
     fields.album = decoding.shown(fields.album);
     fields.comment = decoding.shown(fields.comment);
     fields.year = decoding.shown(fields.year);
+    showMedia(decoding, result.media);
 
     result.status = MP3S_OK;
+    result.tagTypes = tagTypesOf(layout);
     result.codePage = id3v2.codePage;
     result.encoding = decoding.encoding().empty() ? nullptr : texts.copy(decoding.encoding());
     result.tags = mergeTags(haveId3v2 ? &id3v2 : nullptr, layout.hasTrailer ? &fields : nullptr, texts);

@@ -7,6 +7,7 @@
 
 #include "mp3summary.h"
 #include "raw_summary.hpp"
+#include "tag_media.hpp"
 #include "text_pool.hpp"
 
 // Every text is UTF-8, zero-terminated and owned by `texts`.
@@ -20,6 +21,8 @@ struct Mp3sResult {
     bool rawWanted = false;  // MP3S_WANT_RAW: the JSON has a "raw" member
     bool hasRaw = false;
     mp3s_impl::RawSummary raw;
+    mp3s_impl::TagMedia media;           // pictures and chapters
+    std::vector<const char *> tagTypes;  // "id3v2.3", "apev2", "id3v1.1", ... in file order
     std::vector<std::string> warnings;
     std::string json;
     mp3s_impl::TextPool texts;

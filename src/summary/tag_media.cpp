@@ -39,7 +39,35 @@ const char *keepText(TextPool &texts, mp3::TextPart part) {
     return keepBytes(texts, mp3::ByteView(reinterpret_cast<const uint8_t *>(decoded.data()), length));
 }
 
+struct MimeExtension {
+    const char *mime;
+    const char *extension;
+};
+
+constexpr MimeExtension kMimeExtensions[] = {
+    {"image/jpeg", "jpg"}, {"image/jpg", "jpg"}, {"image/png", "png"}, {"image/gif", "gif"},
+    {"image/webp", "webp"}, {"image/bmp", "bmp"}, {"image/x-ms-bmp", "bmp"},
+};
+
+bool sameWithoutCase(const char *left, const char *right) {
+    for (; *left != 0 && *right != 0; ++left, ++right) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(*left) != lower(*right)) return false;
+    }
+    return *left == *right;
+}
+
 }  // namespace
+
+const char *pictureExtension(const PictureInfo &picture) {
+    if (picture.mime != nullptr) {
+        for (const MimeExtension &row : kMimeExtensions) {
+            if (sameWithoutCase(picture.mime, row.mime)) return row.extension;
+        }
+    }
+    const char *fromBytes = extensionOf(picture.image.format);
+    return fromBytes != nullptr ? fromBytes : "bin";
+}
 
 bool MediaGathering::take(mp3::FrameWalk &walk, const mp3::Frame &frame) {
     if (frame.word == kPictureWord) {

@@ -35,6 +35,9 @@ struct TagMedia {
     bool chaptersDamaged = false;  // a bad sub-frame size, or an end before its start
 };
 
+// The file ending a saved picture gets: from its MIME type, else its first bytes, else "bin".
+const char *pictureExtension(const PictureInfo &picture);
+
 // Takes the picture and chapter frames of one tag's walk. Texts go to `texts`.
 class MediaGathering {
 public:

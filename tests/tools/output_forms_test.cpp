@@ -122,8 +122,8 @@ TEST_P(OutputForms, JsonLineMatchesTheLibrarysSummary) {
     // The documented members, in the documented order.
     std::vector<std::string> keys;
     for (auto it = actual.begin(); it != actual.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"file", "ok", "status", "tags", "codePage", "encoding",
-                                              "raw", "warnings"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"file", "ok", "status", "tags", "codePage", "encoding", "tagTypes", "pictures",
+                                              "chapters", "raw", "warnings"}));
 }
 
 TEST_P(OutputForms, PersonReadableTagsStartWithTheTitle) {
