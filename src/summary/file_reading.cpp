@@ -212,7 +212,9 @@ void summarizeFile(const ByteSource &source, const ReadSettings &settings, Mp3sR
     }
     const uint64_t bound = settings.maxFileMemory;
     const FileLayout layout = layoutOf(bytes, size, bound);
-    if (!layout.hasHeader && !layout.hasTrailer) {
+    // A tag at the end alone (APE, an appended ID3v2.4 tag) makes a tagged file too.
+    const bool tagAtTheEnd = layout.trailing.hasApe || layout.trailing.hasAppended;
+    if (!layout.hasHeader && !layout.hasTrailer && !tagAtTheEnd) {
         classifyUntagged(source, result);
         if (result.status == MP3S_NO_TAG) result.hasRaw = settings.wantRaw;
         return;
