@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mp3summary.h"
 
@@ -30,6 +31,30 @@ struct Options {
     std::string encoding;        // forced legacy encoding, empty to decode as usual
     uint64_t maxFileMemory = 0;  // 0: the default bound
     bool raw = false;            // the reader's own summary too (MP3S_WANT_RAW)
+    bool pictureData = false;    // the pictures' bytes too (MP3S_WANT_PICTURE_DATA)
+};
+
+// One attached picture; its views live as long as the result.
+struct Picture {
+    std::string_view type;  // "front_cover", ...
+    uint32_t typeCode = 0;
+    std::string_view mime;
+    std::string_view description;
+    std::string_view extension;  // "jpg", "png", ... or "bin"
+    uint64_t bytes = 0;
+    uint32_t width = 0;  // 0 when not known
+    uint32_t height = 0;
+    const void *data = nullptr;  // with Options::pictureData only
+    size_t dataSize = 0;
+};
+
+struct Chapter {
+    std::string_view id;
+    uint32_t startMs = 0;
+    uint32_t endMs = 0;
+    std::optional<std::string_view> title;
+    std::optional<std::string_view> subtitle;
+    std::optional<std::string_view> url;
 };
 
 // Owns one Mp3sResult; views it hands out live as long as it does.
@@ -95,6 +120,45 @@ public:
     }
     uint64_t rawPropertyNumber(size_t index) const { return mp3sRawPropertyNumber(get(), index); }
 
+    // What the file holds, in file order: "id3v2.3", "apev2", "id3v1.1", ...
+    std::vector<std::string_view> tagTypes() const {
+        std::vector<std::string_view> types;
+        for (size_t index = 0; index < mp3sTagTypeCount(get()); ++index) {
+            types.emplace_back(mp3sTagType(get(), index));
+        }
+        return types;
+    }
+
+    size_t pictureCount() const { return mp3sPictureCount(get()); }
+    std::optional<Picture> picture(size_t index) const {
+        if (index >= pictureCount()) return std::nullopt;
+        Picture picture;
+        picture.type = mp3sPictureType(get(), index);
+        picture.typeCode = mp3sPictureTypeCode(get(), index);
+        picture.mime = optionalText(mp3sPictureMime(get(), index)).value_or(std::string_view());
+        picture.description =
+            optionalText(mp3sPictureDescription(get(), index)).value_or(std::string_view());
+        picture.extension = mp3sPictureExtension(get(), index);
+        picture.bytes = mp3sPictureBytes(get(), index);
+        picture.width = mp3sPictureWidth(get(), index);
+        picture.height = mp3sPictureHeight(get(), index);
+        picture.data = mp3sPictureData(get(), index, &picture.dataSize);
+        return picture;
+    }
+
+    size_t chapterCount() const { return mp3sChapterCount(get()); }
+    std::optional<Chapter> chapter(size_t index) const {
+        if (index >= chapterCount()) return std::nullopt;
+        Chapter chapter;
+        chapter.id = optionalText(mp3sChapterId(get(), index)).value_or(std::string_view());
+        chapter.startMs = mp3sChapterStartMs(get(), index);
+        chapter.endMs = mp3sChapterEndMs(get(), index);
+        chapter.title = optionalText(mp3sChapterTitle(get(), index));
+        chapter.subtitle = optionalText(mp3sChapterSubtitle(get(), index));
+        chapter.url = optionalText(mp3sChapterUrl(get(), index));
+        return chapter;
+    }
+
     size_t warningCount() const { return mp3sWarningCount(get()); }
     std::optional<std::string_view> warning(size_t index) const {
         return optionalText(mp3sWarning(get(), index));
@@ -120,7 +184,7 @@ private:
         mp3sOptionsInit(&raw);
         raw.encoding = options.encoding.empty() ? nullptr : options.encoding.c_str();
         raw.maxFileMemory = options.maxFileMemory;
-        raw.flags = options.raw ? MP3S_WANT_RAW : 0;
+        raw.flags = (options.raw ? MP3S_WANT_RAW : 0) | (options.pictureData ? MP3S_WANT_PICTURE_DATA : 0);
         return raw;
     }
 

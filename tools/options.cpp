@@ -25,6 +25,7 @@ enum : int {
     kExclude,
     kRaw,
     kMaxTagSize,
+    kSavePictures,
 };
 
 const option kLongOptions[] = {
@@ -42,6 +43,7 @@ const option kLongOptions[] = {
     {"exclude", required_argument, nullptr, kExclude},
     {"raw", no_argument, nullptr, kRaw},
     {"max-tag-size", required_argument, nullptr, kMaxTagSize},
+    {"save-pictures", required_argument, nullptr, kSavePictures},
     {nullptr, 0, nullptr, 0},
 };
 constexpr const char *kShortOptions = ":rj:0hV";
@@ -101,6 +103,7 @@ std::string helpText() {
            "  -0, --null             the paths in FILE end with a NUL byte, not a newline\n"
            "      --json             write one JSON object per file per line\n"
            "      --raw              show the reader's own summary instead of the common tags\n"
+           "      --save-pictures DIR  write each file's pictures to DIR as NAME.TYPE.EXT\n"
            "  -j, --jobs N           read N files at a time (default 1); output keeps the input order\n"
            "      --encoding NAME    decode texts that are not UTF-8 from NAME (an iconv name)\n"
            "      --max-tag-size BYTES\n"
@@ -134,6 +137,10 @@ ParsedArguments parseArguments(int argc, char **argv) {
             case 'V': options.version = true; break;
             case kJson: options.json = true; break;
             case kRaw: options.raw = true; break;
+            case kSavePictures:
+                if (value.empty()) parsed.error = "--save-pictures needs a folder";
+                options.savePictures = value;
+                break;
             case kProgress: options.progress = ProgressMode::On; break;
             case kNoProgress: options.progress = ProgressMode::Off; break;
             case 'j':
