@@ -38,7 +38,13 @@ _PROTOTYPES = {
                                           ctypes.POINTER(Options), ctypes.POINTER(ctypes.c_size_t)],
                         True),
     "mp3sFreeText": (None, [ctypes.c_void_p], False),
+    "mp3sPictureCount": (ctypes.c_size_t, [ctypes.c_void_p], False),
+    "mp3sPictureData": (ctypes.c_void_p, [ctypes.c_void_p, ctypes.c_size_t,
+                                          ctypes.POINTER(ctypes.c_size_t)], False),
 }
+
+# Mp3sOptions.flags
+WANT_PICTURE_DATA = 0x4
 
 
 class Library:
@@ -61,11 +67,15 @@ class Library:
             function.argtypes = argument_types
             setattr(self, name, function)
 
-    def options(self, encoding, max_file_memory):
-        """An Mp3sOptions with the library's defaults and, when given, a forced encoding
-        and a per-file memory bound."""
+    def options(self, encoding, max_file_memory, pictures=False):
+        """An Mp3sOptions with the library's defaults and, when given, a forced encoding,
+        a per-file memory bound and the pictures' bytes."""
         options = Options()
         self.mp3sOptionsInit(ctypes.byref(options))
+        if not isinstance(pictures, bool):
+            raise TypeError(f"pictures must be a bool, not {type(pictures).__name__}")
+        if pictures:
+            options.flags |= WANT_PICTURE_DATA
         if encoding is not None:
             if not isinstance(encoding, str):
                 raise TypeError(f"encoding must be a str or None, not {type(encoding).__name__}")
