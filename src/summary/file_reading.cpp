@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "ape_reading.hpp"
 #include "arena_host.hpp"
 #include "display_decoding.hpp"
 #include "file_bytes.hpp"
@@ -31,6 +32,7 @@ constexpr uint64_t kArenaFloor = 1024 * 1024;
 
 const char *const kTruncatedWarning = "the ID3v2 tag is truncated";
 const char *const kDamagedChaptersWarning = "a chapter frame is damaged";
+const char *const kDamagedEndWarning = "a tag at the end of the file is damaged";
 
 void setReadFailure(Mp3sResult &result, int errorNumber) {
     setFailure(result, MP3S_IO_ERROR, errorNumber, std::strerror(errorNumber));
@@ -256,6 +258,15 @@ void summarizeFile(const ByteSource &source, const ReadSettings &settings, Mp3sR
 
     Id3v1Fields fields;
     if (layout.hasTrailer) fields = trailerFieldsOf(layout.trailer, texts);
+    ApeValues ape;
+    if (layout.trailing.hasApe) {
+        if (!readApeTag(bytes, layout.trailing, static_cast<uint64_t>(size), bound, settings.wantPictureData,
+                        texts, ape, result.media)) {
+            setReadFailure(result, bytes.readError());
+            return;
+        }
+    }
+    if (ape.damaged || layout.trailing.damaged) result.warnings.emplace_back(kDamagedEndWarning);
 
     DisplayDecoding decoding(texts);
     decoding.consider(id3v2);
@@ -264,6 +275,7 @@ void summarizeFile(const ByteSource &source, const ReadSettings &settings, Mp3sR
         decoding.consider(text);
     }
     considerMedia(decoding, result.media);
+    for (const auto &tag : ape.tags) decoding.consider(tag.second);
     decoding.choose(settings.forcedEncoding, id3v2.codePage);
     decoding.show(id3v2);
     if (haveRaw) decoding.show(raw);
@@ -273,12 +285,14 @@ void summarizeFile(const ByteSource &source, const ReadSettings &settings, Mp3sR
     fields.comment = decoding.shown(fields.comment);
     fields.year = decoding.shown(fields.year);
     showMedia(decoding, result.media);
+    for (auto &tag : ape.tags) tag.second = decoding.shown(tag.second);
 
     result.status = MP3S_OK;
     result.tagTypes = tagTypesOf(layout);
     result.codePage = id3v2.codePage;
     result.encoding = decoding.encoding().empty() ? nullptr : texts.copy(decoding.encoding());
-    result.tags = mergeTags(haveId3v2 ? &id3v2 : nullptr, layout.hasTrailer ? &fields : nullptr, texts);
+    result.tags = mergeTags(haveId3v2 ? &id3v2 : nullptr, layout.hasTrailer ? &fields : nullptr, texts,
+                            &ape.tags);
     if (haveRaw) result.raw = std::move(raw);
     result.hasRaw = settings.wantRaw;
 }

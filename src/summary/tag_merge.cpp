@@ -86,7 +86,7 @@ const char *languageOfCodePage(uint32_t codePage) {
     return nullptr;
 }
 
-Tags mergeTags(const RawSummary *id3v2, const Id3v1Fields *id3v1, TextPool &texts) {
+Tags mergeTags(const RawSummary *id3v2, const Id3v1Fields *id3v1, TextPool &texts, const Tags *ape) {
     std::array<const char *, kCommonKeyCount> common{};
     std::array<const char *, kCommonKeyCount> fromSecondFrame{};
     Tags userKeys;
@@ -136,6 +136,24 @@ Tags mergeTags(const RawSummary *id3v2, const Id3v1Fields *id3v1, TextPool &text
         }
         if (common[kDateKey] == nullptr) common[kDateKey] = fromSecondFrame[kDateKey];
         common[kLanguageKey] = languageOfCodePage(id3v2->codePage);
+    }
+
+    if (ape != nullptr) {
+        for (const auto &tag : *ape) {
+            size_t index = 0;
+            while (index < kCommonKeyCount && std::strcmp(kCommonKeys[index].key, tag.first) != 0) ++index;
+            if (index < kCommonKeyCount) {
+                if (common[index] != nullptr) continue;
+                if (index == kGenreKey) {
+                    const std::string genre = resolveGenre(tag.second);
+                    common[index] = genre.empty() ? nullptr : texts.copy(genre);
+                } else {
+                    common[index] = tag.second;
+                }
+            } else if (seen.insert(tag.first).second) {
+                otherKeys.emplace_back(tag.first, tag.second);
+            }
+        }
     }
 
     if (id3v1 != nullptr) {

@@ -26,7 +26,9 @@ using Tags = std::vector<std::pair<const char *, const char *>>;
 
 // `id3v2` is the read that saw only the ID3v2 tag (texts already UTF-8), or null; `id3v1` the
 // trailer's fields, or null. Keys and values are kept in `texts`.
-Tags mergeTags(const RawSummary *id3v2, const Id3v1Fields *id3v1, TextPool &texts);
+// `ape`, an APE tag's keys and values, or null, fills what ID3v2 left before ID3v1 does.
+Tags mergeTags(const RawSummary *id3v2, const Id3v1Fields *id3v1, TextPool &texts,
+               const Tags *ape = nullptr);
 
 // The language code of a code page, as the reader's table gives it, or null.
 const char *languageOfCodePage(uint32_t codePage);

@@ -92,7 +92,7 @@ def test_pictures_and_chapters_match_mutagen(tmp_path, tool, version):
         assert filecmp.cmp(saved / f"v2{version}.{kind}.{extension}", expected, shallow=False)
 
 
-def test_apev2_written_by_mutagen_is_found(tmp_path):
+def test_apev2_written_by_mutagen_reads_the_same(tmp_path):
     path = tmp_path / "ape.mp3"
     path.write_bytes(AUDIO)
     tags = APEv2()
@@ -102,6 +102,9 @@ def test_apev2_written_by_mutagen_is_found(tmp_path):
     ours = mp3summary.read(str(path))
     assert ours["status"] == "ok", ours
     assert ours["tagTypes"] == ["apev2"]
+    theirs = APEv2(str(path))
+    assert ours["tags"]["title"] == str(theirs["Title"])
+    assert ours["tags"]["replaygain_track_gain"] == str(theirs["REPLAYGAIN_TRACK_GAIN"])
 
 
 def test_picture_bytes_only_when_asked(tmp_path):

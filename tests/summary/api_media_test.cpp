@@ -148,3 +148,70 @@ TEST(TagTypes, WhatTheFileHoldsInFileOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ApeTags, KeysPrecedenceCoversAndDamage) {
+    const Bytes cover = bytesOf("cover.png") + Bytes{0} + pngImage(32, 24, 500);
+    const Bytes ape = apeTag(2000,
+                             {{"Title", "Ape Title"},
+                              {"ARTIST", std::string("One\0Two", 7)},
+                              {"Year", "2001"},
+                              {"REPLAYGAIN_TRACK_GAIN", "-6.50 dB"},
+                              {"Catalog", "CAT-1"},
+                              {"Cover Art (Front)", std::string(cover.begin(), cover.end()), 1}},
+                             true);
+    Id3v1Fields trailer;
+    trailer.title = "Trailer Title";
+    trailer.album = "Trailer Album";
+    trailer.year = "1999";
+    const struct {
+        const char *name;
+        Bytes file;
+        std::string title;
+        std::string album;
+    } cases[] = {
+        // APE alone is a tag: the file is ok, not without tags.
+        {"ape_alone", mpegAudio(2) + ape, "Ape Title", "(absent)"},
+        // ID3v2 first, then APE, then ID3v1, key by key.
+        {"all_three", Id3v2Builder(3).frame("TIT2", latin1Body("Tag Title")).build() + mpegAudio(2) + ape +
+                          id3v1(trailer),
+         "Tag Title", "Trailer Album"},
+        {"ape_over_id3v1", mpegAudio(2) + ape + id3v1(trailer), "Ape Title", "Trailer Album"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        mp3s::Result result = readBytes(c.file);
+        EXPECT_EQ(result.status(), MP3S_OK);
+        EXPECT_EQ(tagOf(result, "title"), c.title);
+        EXPECT_EQ(tagOf(result, "album"), c.album);
+        EXPECT_EQ(tagOf(result, "artist"), "One/Two");
+        EXPECT_EQ(tagOf(result, "date"), "2001");
+        EXPECT_EQ(tagOf(result, "replaygain_track_gain"), "-6.50 dB");
+        EXPECT_EQ(tagOf(result, "APE:Catalog"), "CAT-1");
+        ASSERT_EQ(mp3sPictureCount(result.get()), 1u);
+        EXPECT_STREQ(mp3sPictureType(result.get(), 0), "front_cover");
+        EXPECT_STREQ(mp3sPictureMime(result.get(), 0), "image/png");
+        EXPECT_STREQ(mp3sPictureDescription(result.get(), 0), "cover.png");
+        EXPECT_EQ(mp3sPictureWidth(result.get(), 0), 32u);
+        EXPECT_EQ(result.warningCount(), 0u);
+    }
+    // An item whose size runs past the tag: what came before it stays, with a warning.
+    Bytes damaged = apeTag(2000, {{"Title", "Kept"}, {"Artist", "Lost"}}, false);
+    damaged[8 + 5 + 1 + 4 + 2] = 0x40;  // the second item's value size
+    mp3s::Result result = readBytes(mpegAudio(2) + damaged);
+    EXPECT_EQ(tagOf(result, "title"), "Kept");
+    EXPECT_EQ(tagOf(result, "artist"), "(absent)");
+    ASSERT_EQ(result.warningCount(), 1u);
+    EXPECT_EQ(result.warning(0), std::string_view("a tag at the end of the file is damaged"));
+}
+
+TEST(ApeTags, LargerThanTheTailTakesOneMoreRead) {
+    const std::string lyrics(9000, 'l');
+    const Bytes file = mpegAudio(60) + apeTag(2000, {{"Lyrics", lyrics}, {"Title", "Long"}}, true);
+    mp3s::Result result = readBytes(file);
+    EXPECT_EQ(tagOf(result, "title"), "Long");
+    EXPECT_EQ(tagOf(result, "lyrics"), lyrics);
+}
+
+}  // namespace
