@@ -140,6 +140,24 @@ std::vector<const char *> tagTypesOf(const FileLayout &layout) {
     return types;
 }
 
+// An ID3v2.4 tag found by its footer at the end, read whole (within the bound) and walked with
+// the same model as a tag at the start. False on a read error.
+bool readAppendedTag(FileBytes &bytes, const TrailingTags &trailing, uint64_t bound, bool wantPictureData,
+                     Mp3sResult &result, RawSummary &appended) {
+    const uint64_t tagSize = trailing.appended.tagSize;
+    if (tagSize + 2 * mp3::kTagHeaderSize > bound) {
+        result.warnings.emplace_back("the appended ID3v2 tag claims more than the per-file bound");
+        return true;
+    }
+    std::vector<unsigned char> tag;
+    if (!bytes.readRange(trailing.appendedStart + mp3::kTagHeaderSize, static_cast<size_t>(tagSize), tag)) {
+        return false;
+    }
+    MediaGathering media(result.media, result.texts, wantPictureData, trailing.appended.majorVersion);
+    readHeldTag(tag.data(), trailing.appended, result.texts, appended, &media);
+    return true;
+}
+
 enum class Pass { Done, Failed };
 
 // The reader's own summary of the whole file, through its entry points, in an arena of its own.
@@ -258,6 +276,14 @@ void summarizeFile(const ByteSource &source, const ReadSettings &settings, Mp3sR
 
     Id3v1Fields fields;
     if (layout.hasTrailer) fields = trailerFieldsOf(layout.trailer, texts);
+    RawSummary appended;
+    const bool haveAppended = layout.trailing.hasAppended && !(layout.hasHeader && layout.trailing.appendedStart == 0);
+    if (haveAppended) {
+        if (!readAppendedTag(bytes, layout.trailing, bound, settings.wantPictureData, result, appended)) {
+            setReadFailure(result, bytes.readError());
+            return;
+        }
+    }
     ApeValues ape;
     if (layout.trailing.hasApe) {
         if (!readApeTag(bytes, layout.trailing, static_cast<uint64_t>(size), bound, settings.wantPictureData,
@@ -270,6 +296,7 @@ void summarizeFile(const ByteSource &source, const ReadSettings &settings, Mp3sR
 
     DisplayDecoding decoding(texts);
     decoding.consider(id3v2);
+    decoding.consider(appended);
     if (haveRaw) decoding.consider(raw);
     for (const char *text : {fields.title, fields.artist, fields.album, fields.comment, fields.year}) {
         decoding.consider(text);
@@ -278,6 +305,7 @@ void summarizeFile(const ByteSource &source, const ReadSettings &settings, Mp3sR
     for (const auto &tag : ape.tags) decoding.consider(tag.second);
     decoding.choose(settings.forcedEncoding, id3v2.codePage);
     decoding.show(id3v2);
+    decoding.show(appended);
     if (haveRaw) decoding.show(raw);
     fields.title = decoding.shown(fields.title);
     fields.artist = decoding.shown(fields.artist);
@@ -291,8 +319,12 @@ void summarizeFile(const ByteSource &source, const ReadSettings &settings, Mp3sR
     result.tagTypes = tagTypesOf(layout);
     result.codePage = id3v2.codePage;
     result.encoding = decoding.encoding().empty() ? nullptr : texts.copy(decoding.encoding());
+    // An appended tag's keys come after the first tag's, then APE's, then ID3v1's.
+    Tags fills;
+    if (haveAppended) fills = mergeTags(&appended, nullptr, texts);
+    fills.insert(fills.end(), ape.tags.begin(), ape.tags.end());
     result.tags = mergeTags(haveId3v2 ? &id3v2 : nullptr, layout.hasTrailer ? &fields : nullptr, texts,
-                            &ape.tags);
+                            &fills);
     if (haveRaw) result.raw = std::move(raw);
     result.hasRaw = settings.wantRaw;
 }

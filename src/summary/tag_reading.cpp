@@ -58,11 +58,9 @@ const char *propertyText(TextKeeper &keeper, mp3::ByteView content, int32_t row)
 
 }  // namespace
 
-bool readId3v2(FileBytes &bytes, const mp3::TagHeader &header, TextPool &texts, RawSummary &summary,
-               MediaGathering *media) {
-    const mp3::TagLoading loading{&ensureTagBytes, &bytes};
-    mp3::FrameWalk walk(bytes.region() + mp3::kTagHeaderSize, header.tagSize, header.majorVersion,
-                        header.flags, &loading);
+namespace {
+
+void readFrames(mp3::FrameWalk &walk, TextPool &texts, RawSummary &summary, MediaGathering *media) {
     TextKeeper keeper(texts);
     int32_t commentRank = mp3::kNoComment;
     mp3::Frame frame;
@@ -90,7 +88,23 @@ bool readId3v2(FileBytes &bytes, const mp3::TagHeader &header, TextPool &texts, 
         }
     }
     if (media != nullptr) media->finish();
+}
+
+}  // namespace
+
+bool readId3v2(FileBytes &bytes, const mp3::TagHeader &header, TextPool &texts, RawSummary &summary,
+               MediaGathering *media) {
+    const mp3::TagLoading loading{&ensureTagBytes, &bytes};
+    mp3::FrameWalk walk(bytes.region() + mp3::kTagHeaderSize, header.tagSize, header.majorVersion,
+                        header.flags, &loading);
+    readFrames(walk, texts, summary, media);
     return bytes.readError() == 0;
+}
+
+void readHeldTag(uint8_t *tag, const mp3::TagHeader &header, TextPool &texts, RawSummary &summary,
+                 MediaGathering *media) {
+    mp3::FrameWalk walk(tag, header.tagSize, header.majorVersion, header.flags);
+    readFrames(walk, texts, summary, media);
 }
 
 }  // namespace mp3s_impl

@@ -15,6 +15,11 @@ namespace mp3s_impl {
 // frame as a property named by its description, in tag order. Texts are as the reader stores
 // them (UTF-16 as UTF-8, the rest as stored) and kept in `texts`. Returns false when a read
 // failed (see bytes.readError()). Throws std::bad_alloc.
+// The same over a tag held whole in memory (`tag`: the bytes after its header), such as one
+// appended at the file's end.
+void readHeldTag(uint8_t *tag, const mp3::TagHeader &header, TextPool &texts, RawSummary &summary,
+                 MediaGathering *media);
+
 // With `media`, pictures and chapters are gathered there as well.
 bool readId3v2(FileBytes &bytes, const mp3::TagHeader &header, TextPool &texts, RawSummary &summary,
                MediaGathering *media = nullptr);

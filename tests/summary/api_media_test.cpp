@@ -215,3 +215,32 @@ TEST(ApeTags, LargerThanTheTailTakesOneMoreRead) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AppendedTag, ReadWithTheSameModelAndAfterTheFirstTag) {
+    const Bytes appended = Id3v2Builder(4)
+                               .flags(0x10)
+                               .frame("TIT2", textBody(3, "Appended Title"))
+                               .frame("TALB", textBody(3, "Appended Album"))
+                               .frame("APIC", pictureBody("image/png", 3, "", pngImage(8, 8, 100)))
+                               .build();
+    const Bytes ape = apeTag(2000, {{"Album", "Ape Album"}, {"Composer", "Ape Composer"}}, false);
+    Id3v1Fields trailer;
+    trailer.artist = "Trailer Artist";
+    trailer.album = "Trailer Album";
+    const Bytes start = Id3v2Builder(3).frame("TIT2", latin1Body("First Title")).build();
+    mp3s::Result result = readBytes(start + mpegAudio(2) + appended + ape + id3v1(trailer));
+    EXPECT_EQ(result.status(), MP3S_OK);
+    EXPECT_EQ(tagOf(result, "title"), "First Title");
+    EXPECT_EQ(tagOf(result, "album"), "Appended Album");
+    EXPECT_EQ(tagOf(result, "composer"), "Ape Composer");
+    EXPECT_EQ(tagOf(result, "artist"), "Trailer Artist");
+    EXPECT_EQ(mp3sPictureCount(result.get()), 1u);
+    // Alone at the end, it is the file's tag.
+    mp3s::Result alone = readBytes(mpegAudio(2) + appended);
+    EXPECT_EQ(alone.status(), MP3S_OK);
+    EXPECT_EQ(tagOf(alone, "title"), "Appended Title");
+}
+
+}  // namespace
