@@ -132,7 +132,7 @@ TEST(TagTypes, WhatTheFileHoldsInFileOrder) {
                                    apeTag(2000, {{"Title", "a"}}, true) + lyrics3v2("LYR00003abc") +
                                    id3v1(Id3v1Fields{"t", "a", "b", "2000", "c", -1, 1}),
          {"id3v2.2", "apev2", "lyrics3v2", "id3v1.0"}},
-        {"appended_v24_and_apev1", mpegAudio(2) + Id3v2Builder(4).flags(0x10).frame("TIT2", latin1Body("x")).build() +
+        {"appended_v24_and_apev1", mpegAudio(2) + Id3v2Builder(4).footer().frame("TIT2", latin1Body("x")).build() +
                                        apeTag(1000, {{"Title", "a"}}, false),
          {"id3v2.4", "apev1"}},
     };
@@ -220,7 +220,7 @@ namespace {
 
 TEST(AppendedTag, ReadWithTheSameModelAndAfterTheFirstTag) {
     const Bytes appended = Id3v2Builder(4)
-                               .flags(0x10)
+                               .footer()
                                .frame("TIT2", textBody(3, "Appended Title"))
                                .frame("TALB", textBody(3, "Appended Album"))
                                .frame("APIC", pictureBody("image/png", 3, "", pngImage(8, 8, 100)))

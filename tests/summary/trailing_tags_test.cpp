@@ -21,7 +21,7 @@ const Bytes kAudio = mpegAudio(4);
 
 TEST(TrailingTags, EachKindInTheOrderItIsWritten) {
     const Bytes ape = apeTag(2000, {{"Title", "Ape Title"}}, true);
-    const Bytes appended = Id3v2Builder(4).flags(0x10).frame("TIT2", latin1Body("Appended")).build();
+    const Bytes appended = Id3v2Builder(4).footer().frame("TIT2", latin1Body("Appended")).build();
     const struct {
         const char *name;
         Bytes trailing;

@@ -142,6 +142,12 @@ Bytes tocBody(const std::string &elementId, uint8_t flags, const std::vector<std
     return body + subFrames;
 }
 
+Id3v2Builder &Id3v2Builder::footer() {
+    flags_ |= 0x10;
+    footer_ = true;
+    return *this;
+}
+
 Id3v2Builder &Id3v2Builder::flags(uint8_t headerFlags) {
     flags_ = headerFlags;
     return *this;
@@ -222,7 +228,7 @@ Bytes Id3v2Builder::build() const {
     Bytes header = bytesOf("ID3") + Bytes{version_, 0, flags_};
     // A stated size above what synchsafe bytes hold is written raw, for hostile headers.
     header = header + (size >= (1u << 28) ? bigEndianBytes(size, 4) : synchsafeBytes(size));
-    if ((flags_ & 0x10) == 0) return header + tagBody;
+    if (!footer_) return header + tagBody;
     // The footer repeats the header under its own marker.
     Bytes footer = header;
     footer[0] = '3';

@@ -49,8 +49,9 @@ class Id3v2Builder {
 public:
     explicit Id3v2Builder(uint8_t version = 4) : version_(version) {}
 
-    // Flag 0x10 (ID3v2.4) also appends the footer that it announces.
     Id3v2Builder &flags(uint8_t headerFlags);
+    // Sets flag 0x10 and ends the tag with the footer that it announces (ID3v2.4).
+    Id3v2Builder &footer();
     // A frame in this version's layout. Format flags add what they announce:
     // a group byte, a data-length indicator (ID3v2.4), unsynchronisation of the
     // body (ID3v2.4 0x0002).
@@ -75,6 +76,7 @@ private:
     uint8_t version_;
     uint8_t flags_ = 0;
     bool unsynchronise_ = false;
+    bool footer_ = false;
     bool overrideSize_ = false;
     uint32_t statedSize_ = 0;
     Bytes extendedHeader_;
