@@ -187,6 +187,25 @@ Seeds hostProtocolFiles() {
         Id3v2Builder(4).frame("TIT2", latin1Body("t")).frame("TLAN", Bytes{0}).build());
     files.emplace_back("unsynchronisation-ending-in-ff",
                        Id3v2Builder(3).flags(0x80).frame("TIT2", Bytes{0, 'a', 0xFF}).build());
+    // Pictures, chapters and the tags at a file's end, for the summary target.
+    const Bytes png = bytesOf("\x89PNG\r\n\x1A\n") + bigEndianBytes(13, 4) + bytesOf("IHDR") +
+                      bigEndianBytes(64, 4) + bigEndianBytes(48, 4) + Bytes{8, 6, 0, 0, 0};
+    files.emplace_back("id3v23-picture",
+                       Id3v2Builder(3).frame("APIC", pictureBody("image/png", 3, "Front", png)).build() + audio);
+    files.emplace_back("id3v22-picture",
+                       Id3v2Builder(2).frame("PIC", pictureBodyV22("PNG", 4, "", png)).build() + audio);
+    const Bytes chapterTitle = Id3v2Builder(4).frame("TIT2", latin1Body("Intro")).body();
+    files.emplace_back("id3v24-chapters",
+                       Id3v2Builder(4)
+                               .frame("CTOC", tocBody("toc", 0x03, {"c1", "c0"}, {}))
+                               .frame("CHAP", chapterBody("c0", 0, 1000, chapterTitle))
+                               .frame("CHAP", chapterBody("c1", 1000, 2000, chapterTitle))
+                               .build() +
+                           audio);
+    files.emplace_back("apev2-id3v1", audio + apeTag(2000, {{"Title", "Ape"}, {"Artist", "A"}}, true) + trailer);
+    files.emplace_back("apev1", audio + apeTag(1000, {{"Title", "Old"}}, false));
+    files.emplace_back("appended-id3v24",
+                       audio + Id3v2Builder(4).footer().frame("TIT2", latin1Body("End")).build() + trailer);
     return files;
 }
 

@@ -166,6 +166,31 @@ void checkResult(Mp3sResult *result, std::string_view fileName, bool hasName, bo
     }
     if (mp3sRawPropertyName(result, propertyCount) != nullptr) fail("property past the count");
 
+    const size_t pictureCount = mp3sPictureCount(result);
+    for (size_t index = 0; index < pictureCount; ++index) {
+        checkText(mp3sPictureType(result, index), "picture type", false);
+        checkText(mp3sPictureMime(result, index), "picture MIME type", false);
+        checkText(mp3sPictureDescription(result, index), "picture description", false);
+        checkText(mp3sPictureExtension(result, index), "picture extension", false);
+        size_t size = 0;
+        const void *data = mp3sPictureData(result, index, &size);
+        if (data != nullptr && size != mp3sPictureBytes(result, index)) fail("picture bytes");
+        if ((mp3sPictureWidth(result, index) == 0) != (mp3sPictureHeight(result, index) == 0)) {
+            fail("a picture with one side");
+        }
+    }
+    if (mp3sPictureType(result, pictureCount) != nullptr) fail("picture past the count");
+    const size_t chapterCount = mp3sChapterCount(result);
+    for (size_t index = 0; index < chapterCount; ++index) {
+        checkText(mp3sChapterId(result, index), "chapter id", false);
+        checkText(mp3sChapterTitle(result, index), "chapter title", true);
+        checkText(mp3sChapterSubtitle(result, index), "chapter subtitle", true);
+        checkText(mp3sChapterUrl(result, index), "chapter URL", true);
+    }
+    if (mp3sChapterId(result, chapterCount) != nullptr) fail("chapter past the count");
+    const size_t tagTypeCount = mp3sTagTypeCount(result);
+    for (size_t index = 0; index < tagTypeCount; ++index) checkText(mp3sTagType(result, index), "tag type", false);
+
     const size_t warningCount = mp3sWarningCount(result);
     for (size_t index = 0; index < warningCount; ++index) {
         checkText(mp3sWarning(result, index), "warning", false);
@@ -197,6 +222,9 @@ void checkResult(Mp3sResult *result, std::string_view fileName, bool hasName, bo
     }
     if (object.at("warnings").size() != warningCount) fail("JSON warning count", json);
     checkAudio(result, object.at("audio"), json);
+    if (object.at("pictures").size() != pictureCount) fail("JSON picture count", json);
+    if (object.at("chapters").size() != chapterCount) fail("JSON chapter count", json);
+    if (object.at("tagTypes").size() != tagTypeCount) fail("JSON tag type count", json);
 }
 
 }  // namespace
@@ -224,7 +252,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     options.structSize = kRecordSizes[(plan[3] & 3) + ((plan[3] & 0x10) != 0 ? 1 : 0)];
     const bool defaults = (plan[3] & 4) != 0;
     options.flags = ((plan[3] & 8) != 0 ? MP3S_WANT_RAW : 0u) |
-                    ((plan[3] & 0x20) != 0 ? MP3S_WANT_EXACT_DURATION : 0u);
+                    ((plan[3] & 0x20) != 0 ? MP3S_WANT_EXACT_DURATION : 0u) |
+                    ((plan[3] & 0x40) != 0 ? MP3S_WANT_PICTURE_DATA : 0u);
     const bool rawAsked = !defaults && options.structSize == sizeof(Mp3sOptions) &&
                           (options.flags & MP3S_WANT_RAW) != 0;
 

@@ -46,6 +46,8 @@ typedef enum Mp3sStatus {
 #define MP3S_WANT_EXACT_DURATION 0x2u /* the audio's frames all counted (duration_from
                                          "frame_scan"): the whole audio is read, in large
                                          sequential reads */
+#define MP3S_WANT_PICTURE_DATA 0x4u /* the pictures' bytes (mp3sPictureData); without it only a
+                                       picture's first bytes are read, for its size */
 
 /* The types of the reader's properties (its MP3_VALUE_STRING and MP3_VALUE_INTEGER). */
 #define MP3S_VALUE_STRING 1
@@ -178,6 +180,38 @@ MP3SUMMARY_API const char *mp3sGenreName(uint64_t number);
 /* The length of the well-formed UTF-8 sequence at the start of `bytes` (`size` bytes): 1 to 4,
    or 0 when none starts there (a stray byte, an overlong form, a surrogate, a cut sequence). */
 MP3SUMMARY_API size_t mp3sUtf8SequenceLength(const char *bytes, size_t size);
+
+/* What the file holds, in file order: "id3v2.2", "id3v2.3", "id3v2.4", "apev1", "apev2",
+   "lyrics3v1", "lyrics3v2", "id3v1.0", "id3v1.1". NULL past the end. */
+MP3SUMMARY_API size_t mp3sTagTypeCount(const Mp3sResult *result);
+MP3SUMMARY_API const char *mp3sTagType(const Mp3sResult *result, size_t index);
+
+/* The attached pictures (APIC, PIC), in tag order. Only a picture's first bytes are read, for
+   its width and height, unless MP3S_WANT_PICTURE_DATA asks for its bytes. */
+MP3SUMMARY_API size_t mp3sPictureCount(const Mp3sResult *result);
+/* "front_cover", "back_cover", ... (snake case); "other" for a code past 20. */
+MP3SUMMARY_API const char *mp3sPictureType(const Mp3sResult *result, size_t index);
+MP3SUMMARY_API uint32_t mp3sPictureTypeCode(const Mp3sResult *result, size_t index);
+MP3SUMMARY_API const char *mp3sPictureMime(const Mp3sResult *result, size_t index);
+MP3SUMMARY_API const char *mp3sPictureDescription(const Mp3sResult *result, size_t index);
+MP3SUMMARY_API uint64_t mp3sPictureBytes(const Mp3sResult *result, size_t index);
+/* 0 when the image's first bytes did not tell (a format not known, a header cut short). */
+MP3SUMMARY_API uint32_t mp3sPictureWidth(const Mp3sResult *result, size_t index);
+MP3SUMMARY_API uint32_t mp3sPictureHeight(const Mp3sResult *result, size_t index);
+/* "jpg", "png", "gif", "webp", "bmp" from the MIME type or the first bytes, else "bin". */
+MP3SUMMARY_API const char *mp3sPictureExtension(const Mp3sResult *result, size_t index);
+/* The image's bytes (`*size` of them); NULL without MP3S_WANT_PICTURE_DATA. */
+MP3SUMMARY_API const void *mp3sPictureData(const Mp3sResult *result, size_t index, size_t *size);
+
+/* Podcast chapters (CHAP), in the order of a top-level ordered table of contents (CTOC), else
+   by start. Texts are NULL where a chapter has none. */
+MP3SUMMARY_API size_t mp3sChapterCount(const Mp3sResult *result);
+MP3SUMMARY_API const char *mp3sChapterId(const Mp3sResult *result, size_t index);
+MP3SUMMARY_API uint32_t mp3sChapterStartMs(const Mp3sResult *result, size_t index);
+MP3SUMMARY_API uint32_t mp3sChapterEndMs(const Mp3sResult *result, size_t index);
+MP3SUMMARY_API const char *mp3sChapterTitle(const Mp3sResult *result, size_t index);
+MP3SUMMARY_API const char *mp3sChapterSubtitle(const Mp3sResult *result, size_t index);
+MP3SUMMARY_API const char *mp3sChapterUrl(const Mp3sResult *result, size_t index);
 
 /* Warnings for people, e.g. "the ID3v2 tag is truncated". */
 MP3SUMMARY_API size_t mp3sWarningCount(const Mp3sResult *result);

@@ -32,6 +32,7 @@ struct Options {
     uint64_t maxFileMemory = 0;  // 0: the default bound
     bool raw = false;            // the reader's own summary too (MP3S_WANT_RAW)
     bool exactDuration = false;  // every frame counted (MP3S_WANT_EXACT_DURATION)
+    bool pictureData = false;    // the pictures' bytes too (MP3S_WANT_PICTURE_DATA)
 };
 
 // The audio's properties; the members the C API answers with NULL, 0 or -1 for "none" are
@@ -51,6 +52,29 @@ struct Audio {
     std::optional<int32_t> encoderPadding;
     std::string_view durationFrom;  // "xing", "info", "vbri", "estimate", "frame_scan"
     uint64_t audioOffset = 0;
+};
+
+// One attached picture; its views live as long as the result.
+struct Picture {
+    std::string_view type;  // "front_cover", ...
+    uint32_t typeCode = 0;
+    std::string_view mime;
+    std::string_view description;
+    std::string_view extension;  // "jpg", "png", ... or "bin"
+    uint64_t bytes = 0;
+    uint32_t width = 0;  // 0 when not known
+    uint32_t height = 0;
+    const void *data = nullptr;  // with Options::pictureData only
+    size_t dataSize = 0;
+};
+
+struct Chapter {
+    std::string_view id;
+    uint32_t startMs = 0;
+    uint32_t endMs = 0;
+    std::optional<std::string_view> title;
+    std::optional<std::string_view> subtitle;
+    std::optional<std::string_view> url;
 };
 
 // Owns one Mp3sResult; views it hands out live as long as it does.
@@ -170,6 +194,45 @@ public:
         return audio;
     }
 
+    // What the file holds, in file order: "id3v2.3", "apev2", "id3v1.1", ...
+    std::vector<std::string_view> tagTypes() const {
+        std::vector<std::string_view> types;
+        for (size_t index = 0; index < mp3sTagTypeCount(get()); ++index) {
+            types.emplace_back(mp3sTagType(get(), index));
+        }
+        return types;
+    }
+
+    size_t pictureCount() const { return mp3sPictureCount(get()); }
+    std::optional<Picture> picture(size_t index) const {
+        if (index >= pictureCount()) return std::nullopt;
+        Picture picture;
+        picture.type = mp3sPictureType(get(), index);
+        picture.typeCode = mp3sPictureTypeCode(get(), index);
+        picture.mime = optionalText(mp3sPictureMime(get(), index)).value_or(std::string_view());
+        picture.description =
+            optionalText(mp3sPictureDescription(get(), index)).value_or(std::string_view());
+        picture.extension = mp3sPictureExtension(get(), index);
+        picture.bytes = mp3sPictureBytes(get(), index);
+        picture.width = mp3sPictureWidth(get(), index);
+        picture.height = mp3sPictureHeight(get(), index);
+        picture.data = mp3sPictureData(get(), index, &picture.dataSize);
+        return picture;
+    }
+
+    size_t chapterCount() const { return mp3sChapterCount(get()); }
+    std::optional<Chapter> chapter(size_t index) const {
+        if (index >= chapterCount()) return std::nullopt;
+        Chapter chapter;
+        chapter.id = optionalText(mp3sChapterId(get(), index)).value_or(std::string_view());
+        chapter.startMs = mp3sChapterStartMs(get(), index);
+        chapter.endMs = mp3sChapterEndMs(get(), index);
+        chapter.title = optionalText(mp3sChapterTitle(get(), index));
+        chapter.subtitle = optionalText(mp3sChapterSubtitle(get(), index));
+        chapter.url = optionalText(mp3sChapterUrl(get(), index));
+        return chapter;
+    }
+
     size_t warningCount() const { return mp3sWarningCount(get()); }
     std::optional<std::string_view> warning(size_t index) const {
         return optionalText(mp3sWarning(get(), index));
@@ -196,7 +259,8 @@ private:
         raw.encoding = options.encoding.empty() ? nullptr : options.encoding.c_str();
         raw.maxFileMemory = options.maxFileMemory;
         raw.flags = (options.raw ? MP3S_WANT_RAW : 0u) |
-                    (options.exactDuration ? MP3S_WANT_EXACT_DURATION : 0u);
+                    (options.exactDuration ? MP3S_WANT_EXACT_DURATION : 0u) |
+                    (options.pictureData ? MP3S_WANT_PICTURE_DATA : 0u);
         return raw;
     }
 

@@ -2,6 +2,7 @@
 #include "file_report.hpp"
 
 #include "human_output.hpp"
+#include "picture_saving.hpp"
 
 namespace mp3summary {
 
@@ -13,9 +14,23 @@ std::string reasonFor(const mp3s::Result &result) {
     return error ? std::string(*error) : std::string(result.statusName().value_or("unknown status"));
 }
 
+void savePictures(const mp3s::Result &result, const std::string &path, int folder, FileResult &file) {
+    const std::string baseName = pictureBaseName(path);
+    for (size_t index = 0; index < result.pictureCount(); ++index) {
+        const mp3s::Picture picture = *result.picture(index);
+        std::string savedName;
+        if (!savePicture(folder, baseName, std::string(picture.type), std::string(picture.extension),
+                         picture.data, picture.dataSize, savedName, file.error)) {
+            file.ok = false;
+            return;
+        }
+    }
+}
+
 }  // namespace
 
-FileResult reportFile(int fd, const std::string &path, const mp3s::Options &options, bool json, bool raw) {
+FileResult reportFile(int fd, const std::string &path, const mp3s::Options &options, bool json, bool raw,
+                      int picturesFolder) {
     FileResult file;
     file.path = path;
     mp3s::Result result = mp3s::Result::readFd(fd, options);
@@ -25,6 +40,7 @@ FileResult reportFile(int fd, const std::string &path, const mp3s::Options &opti
     }
     file.ok = result.ok();
     if (!file.ok) file.error = reasonFor(result);
+    if (file.ok && picturesFolder >= 0) savePictures(result, path, picturesFolder, file);
     for (size_t index = 0; index < result.warningCount(); ++index) {
         file.warnings.emplace_back(result.warning(index).value_or(""));
     }

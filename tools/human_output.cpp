@@ -2,6 +2,7 @@
 #include "human_output.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,51 @@ std::string block(const std::string &path, const Rows &rows) {
     return out;
 }
 
+// 45 KB, 1.2 MB: a size at a glance.
+std::string sizeText(uint64_t bytes) {
+    char text[32];
+    if (bytes < 1000) {
+        std::snprintf(text, sizeof text, "%llu B", static_cast<unsigned long long>(bytes));
+    } else if (bytes < 1000 * 1000) {
+        std::snprintf(text, sizeof text, "%llu KB", static_cast<unsigned long long>((bytes + 500) / 1000));
+    } else {
+        std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+    }
+    return text;
+}
+
+// m:ss.mmm, or h:mm:ss.mmm past an hour.
+std::string timeText(uint32_t milliseconds) {
+    const uint32_t seconds = milliseconds / 1000;
+    char text[32];
+    if (seconds >= 3600) {
+        std::snprintf(text, sizeof text, "%u:%02u:%02u.%03u", seconds / 3600, seconds / 60 % 60,
+                      seconds % 60, milliseconds % 1000);
+    } else {
+        std::snprintf(text, sizeof text, "%u:%02u.%03u", seconds / 60, seconds % 60, milliseconds % 1000);
+    }
+    return text;
+}
+
+void addMediaRows(const mp3s::Result &result, Rows &rows) {
+    for (size_t index = 0; index < result.pictureCount(); ++index) {
+        const mp3s::Picture picture = *result.picture(index);
+        std::string value = escapeControls(std::string(picture.type)) + ", " +
+                            escapeControls(std::string(picture.mime));
+        if (picture.width != 0) {
+            value += ", " + std::to_string(picture.width) + "\xC3\x97" + std::to_string(picture.height);
+        }
+        value += ", " + sizeText(picture.bytes);
+        rows.emplace_back("Picture", value);
+    }
+    for (size_t index = 0; index < result.chapterCount(); ++index) {
+        const mp3s::Chapter chapter = *result.chapter(index);
+        std::string value = timeText(chapter.startMs) + "\xE2\x80\x93" + timeText(chapter.endMs);
+        if (chapter.title) value += " " + escapeControls(std::string(*chapter.title));
+        rows.emplace_back("Chapter " + std::to_string(index + 1), value);
+    }
+}
+
 }  // namespace
 
 std::string humanBlock(const std::string &path, const mp3s::Result &result) {
@@ -49,13 +95,16 @@ std::string humanBlock(const std::string &path, const mp3s::Result &result) {
         rows.emplace_back(label != nullptr ? label : escapeControls(described.empty() ? key : described),
                           escapeControls(std::string(result.tagValue(index).value_or(""))));
     }
-    // The audio's line follows the tags, or stands under "(no tag)".
+    // The audio's line follows the tags, or stands under "(no tag)"; pictures and chapters last.
     const auto audio = result.audio();
-    if (rows.empty()) {
+    Rows media;
+    addMediaRows(result, media);
+    if (rows.empty() && media.empty()) {
         return escapeControls(path) + "\n  (no tag)\n" +
                (audio ? "  Audio: " + escapeControls(audioLine(*audio)) + "\n" : std::string());
     }
     if (audio) rows.emplace_back("Audio", escapeControls(audioLine(*audio)));
+    rows.insert(rows.end(), media.begin(), media.end());
     return block(path, rows);
 }
 

@@ -58,13 +58,15 @@ const char *signalName(int signalNumber) { return signalNumber == SIGINT ? "SIGI
 
 class FileReading {
 public:
-    FileReading(const Options &options, MemoryBudget *budget)
+    FileReading(const Options &options, MemoryBudget *budget, int picturesFolder)
         : json_(options.json), raw_(options.raw), budget_(budget),
-          bound_(options.maxTagSize != 0 ? options.maxTagSize : MP3S_DEFAULT_MAX_FILE_MEMORY) {
+          bound_(options.maxTagSize != 0 ? options.maxTagSize : MP3S_DEFAULT_MAX_FILE_MEMORY),
+          picturesFolder_(picturesFolder) {
         readOptions_.encoding = options.encoding;
         readOptions_.maxFileMemory = options.maxTagSize;
         readOptions_.raw = options.raw;
         readOptions_.exactDuration = options.exactDuration;
+        readOptions_.pictureData = picturesFolder >= 0;
     }
 
     // Running out of memory on one file is that file's error, not the run's.
@@ -80,7 +82,7 @@ public:
                 const uint64_t claim = mp3sClaimedTagBytes(file.fd());
                 const bool shared = claim >= kSmallestBudgetedTag && claim <= bound_;
                 const BudgetShare share(budget_, shared ? claim : 0);
-                result = reportFile(file.fd(), item.path, readOptions_, json_, raw_);
+                result = reportFile(file.fd(), item.path, readOptions_, json_, raw_, picturesFolder_);
             }
         } catch (const std::bad_alloc &) {
             if (result.path.empty()) result.path = std::move(item.path);
@@ -99,6 +101,7 @@ private:
     bool raw_;
     MemoryBudget *budget_;
     uint64_t bound_;
+    int picturesFolder_;
     mp3s::Options readOptions_;
 };
 
@@ -206,7 +209,16 @@ int main(int argc, char **argv) {
 
     // Beside -j 1, more threads add at most this much tag memory at once.
     MemoryBudget budget(kTagBytesAtOnce);
-    const FileReading reading(options, options.jobs > 1 ? &budget : nullptr);
+    int picturesFolder = -1;
+    if (!options.savePictures.empty()) {
+        picturesFolder = ::open(options.savePictures.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (picturesFolder < 0) {
+            std::fprintf(stderr, "mp3summary: %s: cannot open the folder for pictures: %s\n",
+                         escapeControls(options.savePictures).c_str(), std::strerror(errno));
+            return kUsageError;
+        }
+    }
+    const FileReading reading(options, options.jobs > 1 ? &budget : nullptr, picturesFolder);
     Printing printing(options, writer, progress);
     OrderedJobs<PathItem, FileResult>::Hooks hooks;
     hooks.next = [&](PathItem &item) {

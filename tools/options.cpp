@@ -26,6 +26,7 @@ enum : int {
     kRaw,
     kMaxTagSize,
     kExactDuration,
+    kSavePictures,
 };
 
 const option kLongOptions[] = {
@@ -44,6 +45,7 @@ const option kLongOptions[] = {
     {"raw", no_argument, nullptr, kRaw},
     {"max-tag-size", required_argument, nullptr, kMaxTagSize},
     {"exact-duration", no_argument, nullptr, kExactDuration},
+    {"save-pictures", required_argument, nullptr, kSavePictures},
     {nullptr, 0, nullptr, 0},
 };
 constexpr const char *kShortOptions = ":rj:0hV";
@@ -104,6 +106,7 @@ std::string helpText() {
            "      --json             write one JSON object per file per line\n"
            "      --raw              show the reader's own summary instead of the common tags\n"
            "      --exact-duration   count every audio frame for the duration (reads the whole file)\n"
+           "      --save-pictures DIR  write each file's pictures to DIR as NAME.TYPE.EXT\n"
            "  -j, --jobs N           read N files at a time (default 1); output keeps the input order\n"
            "      --encoding NAME    decode texts that are not UTF-8 from NAME (an iconv name)\n"
            "      --max-tag-size BYTES\n"
@@ -138,6 +141,10 @@ ParsedArguments parseArguments(int argc, char **argv) {
             case kJson: options.json = true; break;
             case kRaw: options.raw = true; break;
             case kExactDuration: options.exactDuration = true; break;
+            case kSavePictures:
+                if (value.empty()) parsed.error = "--save-pictures needs a folder";
+                options.savePictures = value;
+                break;
             case kProgress: options.progress = ProgressMode::On; break;
             case kNoProgress: options.progress = ProgressMode::Off; break;
             case 'j':

@@ -19,6 +19,7 @@ struct Options {
     ProgressMode progress = ProgressMode::Automatic;
     std::string encoding;  // empty: decide per file
     std::string filesFrom;  // a file of paths, "-" for stdin; empty: none
+    std::string savePictures;  // a folder to write each file's pictures to; empty: none
     bool nulSeparated = false;
     std::vector<std::string> endings = {".mp3"};  // what -r reads, with the dot
     std::vector<std::string> excluded;            // globs for names that -r skips

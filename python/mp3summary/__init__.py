@@ -7,7 +7,7 @@ Each result is the dict that one line of `mp3summary --json` holds: "file", "ok"
 "status" ("ok", "no_tag", "not_mp3", "io_error", "too_large"), "error" when not ok,
 "tags" (each key's values joined with "/"), "values" (the keys with several values,
 each as a list), "binary" (the frames held in binary: "id", "owner" or "description",
-"bytes"), "codePage", "encoding", "audio" and "warnings". A file that cannot be read gives
+"bytes"), "codePage", "encoding", "audio", "tagTypes", "pictures", "chapters" and "warnings". A file that cannot be read gives
 a result with its status; only bad arguments raise.
 
 Each call takes `encoding` (an iconv name: legacy texts are decoded from it) and
@@ -46,17 +46,20 @@ class Reader:
     def library_path(self):
         return self._library.path
 
-    def read(self, path, *, encoding=None, max_file_memory=None, exact_duration=False):
+    def read(self, path, *, encoding=None, max_file_memory=None, exact_duration=False,
+             pictures=False):
         """The summary of the file at `path` (str, bytes or os.PathLike). "file" in the
-        result is `path` as given (os.fspath), so a name that is not UTF-8 opens again."""
+        result is `path` as given (os.fspath), so a name that is not UTF-8 opens again.
+        With `pictures`, each picture also has "data", its bytes."""
         name_bytes, given = _names.as_bytes(path)
-        options = self._library.options(encoding, max_file_memory, exact_duration)
-        return _reading.read_path(self._library, name_bytes, given, options)
+        options = self._library.options(encoding, max_file_memory, exact_duration, pictures)
+        return _reading.read_path(self._library, name_bytes, given, options, pictures)
 
-    def read_bytes(self, data, *, encoding=None, max_file_memory=None, exact_duration=False):
+    def read_bytes(self, data, *, encoding=None, max_file_memory=None, exact_duration=False,
+                   pictures=False):
         """The summary of a whole file held in memory (any bytes-like object); "file" is None."""
-        options = self._library.options(encoding, max_file_memory, exact_duration)
-        return _reading.read_memory(self._library, data, options)
+        options = self._library.options(encoding, max_file_memory, exact_duration, pictures)
+        return _reading.read_memory(self._library, data, options, pictures)
 
     def read_many(self, paths, *, jobs=None, encoding=None, max_file_memory=None,
                   exact_duration=False):
@@ -78,16 +81,16 @@ def _reader():
     return _default_reader
 
 
-def read(path, *, encoding=None, max_file_memory=None, exact_duration=False):
+def read(path, *, encoding=None, max_file_memory=None, exact_duration=False, pictures=False):
     """The summary of the file at `path`; see Reader.read."""
     return _reader().read(path, encoding=encoding, max_file_memory=max_file_memory,
-                          exact_duration=exact_duration)
+                          exact_duration=exact_duration, pictures=pictures)
 
 
-def read_bytes(data, *, encoding=None, max_file_memory=None, exact_duration=False):
+def read_bytes(data, *, encoding=None, max_file_memory=None, exact_duration=False, pictures=False):
     """The summary of a file held in memory; see Reader.read_bytes."""
     return _reader().read_bytes(data, encoding=encoding, max_file_memory=max_file_memory,
-                                exact_duration=exact_duration)
+                                exact_duration=exact_duration, pictures=pictures)
 
 
 def read_many(paths, *, jobs=None, encoding=None, max_file_memory=None, exact_duration=False):

@@ -11,8 +11,9 @@ class LibraryNotFoundError(OSError):
     """libmp3summary could not be loaded from any of the places looked at."""
 
 
-# Mp3sOptions.flags: MP3S_WANT_EXACT_DURATION.
+# Mp3sOptions.flags: MP3S_WANT_EXACT_DURATION, MP3S_WANT_PICTURE_DATA.
 WANT_EXACT_DURATION = 0x2
+WANT_PICTURE_DATA = 0x4
 
 
 class Options(ctypes.Structure):
@@ -42,6 +43,9 @@ _PROTOTYPES = {
                                           ctypes.POINTER(Options), ctypes.POINTER(ctypes.c_size_t)],
                         True),
     "mp3sFreeText": (None, [ctypes.c_void_p], False),
+    "mp3sPictureCount": (ctypes.c_size_t, [ctypes.c_void_p], False),
+    "mp3sPictureData": (ctypes.c_void_p, [ctypes.c_void_p, ctypes.c_size_t,
+                                          ctypes.POINTER(ctypes.c_size_t)], False),
 }
 
 
@@ -65,15 +69,19 @@ class Library:
             function.argtypes = argument_types
             setattr(self, name, function)
 
-    def options(self, encoding, max_file_memory, exact_duration=False):
+    def options(self, encoding, max_file_memory, exact_duration=False, pictures=False):
         """An Mp3sOptions with the library's defaults and, when given, a forced encoding,
-        a per-file memory bound and the audio's frames all counted."""
+        a per-file memory bound, the audio's frames all counted and the pictures' bytes."""
         options = Options()
         self.mp3sOptionsInit(ctypes.byref(options))
         if not isinstance(exact_duration, bool):
             raise TypeError(f"exact_duration must be a bool, not {type(exact_duration).__name__}")
         if exact_duration:
             options.flags |= WANT_EXACT_DURATION
+        if not isinstance(pictures, bool):
+            raise TypeError(f"pictures must be a bool, not {type(pictures).__name__}")
+        if pictures:
+            options.flags |= WANT_PICTURE_DATA
         if encoding is not None:
             if not isinstance(encoding, str):
                 raise TypeError(f"encoding must be a str or None, not {type(encoding).__name__}")

@@ -20,11 +20,17 @@ def failed(name_bytes, error):
     return result
 
 
-def json_text(library, handle, name_bytes):
-    """The JSON object of `handle` as bytes, or None when memory ran out; frees the handle."""
+def json_text(library, handle, name_bytes, pictures=None):
+    """The JSON object of `handle` as bytes, or None when memory ran out; frees the handle.
+    A list given as `pictures` gets each picture's bytes, where they were read."""
     if not handle:
         return None
     try:
+        if pictures is not None:
+            size = ctypes.c_size_t(0)
+            for index in range(library.mp3sPictureCount(handle)):
+                data = library.mp3sPictureData(handle, index, ctypes.byref(size))
+                pictures.append(ctypes.string_at(data, size.value) if data else None)
         if name_bytes is None:
             text = library.mp3sJson(handle, None, 0)
         else:
@@ -32,6 +38,14 @@ def json_text(library, handle, name_bytes):
         return ctypes.string_at(text) if text else None
     finally:
         library.mp3sFree(handle)
+
+
+def _with_picture_data(result, pictures):
+    """Each picture of `result` with "data", its bytes, as read alongside its JSON."""
+    if pictures is not None:
+        for picture, data in zip(result.get("pictures", []), pictures):
+            picture["data"] = data
+    return result
 
 
 def batch_text(library, names, options_reference):
@@ -47,10 +61,6 @@ def batch_text(library, names, options_reference):
         library.mp3sFreeText(text)
 
 
-def path_text(library, name_bytes, options_reference):
-    return json_text(library, library.mp3sReadPath(name_bytes, options_reference), name_bytes)
-
-
 def with_name(result, name_bytes, given):
     # The JSON holds a name that is not UTF-8 with U+FFFD; the caller gets back its own
     # str (surrogateescape) or bytes, which open the same file.
@@ -60,10 +70,13 @@ def with_name(result, name_bytes, given):
     return result
 
 
-def read_path(library, name_bytes, given, options):
+def read_path(library, name_bytes, given, options, pictures=False):
     """Read the file whose name is `name_bytes`; `given` is the name as the caller gave it."""
-    text = path_text(library, name_bytes, ctypes.byref(options))
-    return with_name(None if text is None else json.loads(text), name_bytes, given)
+    data = [] if pictures else None
+    handle = library.mp3sReadPath(name_bytes, ctypes.byref(options))
+    text = json_text(library, handle, name_bytes, data)
+    result = None if text is None else _with_picture_data(json.loads(text), data)
+    return with_name(result, name_bytes, given)
 
 
 def _buffer_address(data):
@@ -84,7 +97,11 @@ def _buffer_address(data):
     return array, view.nbytes, (view, array)
 
 
-def read_memory(library, data, options):
+def read_memory(library, data, options, pictures=False):
     pointer, size, _owner = _buffer_address(data)
-    text = json_text(library, library.mp3sReadMemory(pointer, size, ctypes.byref(options)), None)
-    return failed(None, _OUT_OF_MEMORY) if text is None else json.loads(text)
+    pictures_data = [] if pictures else None
+    text = json_text(library, library.mp3sReadMemory(pointer, size, ctypes.byref(options)), None,
+                     pictures_data)
+    if text is None:
+        return failed(None, _OUT_OF_MEMORY)
+    return _with_picture_data(json.loads(text), pictures_data)

@@ -7,14 +7,22 @@
 
 namespace mp3 {
 
-bool readTagHeader(ByteView bytes, TagHeader &header) {
-    if (!bytes.has(kTagHeaderSize) || std::memcmp(bytes.data(), "ID3", 3) != 0) return false;
+namespace {
+
+bool readMarked(ByteView bytes, const char *marker, TagHeader &header) {
+    if (!bytes.has(kTagHeaderSize) || std::memcmp(bytes.data(), marker, 3) != 0) return false;
     header.majorVersion = bytes.at(3);
     header.revision = bytes.at(4);
     header.flags = bytes.at(5);
     header.tagSize = synchsafeValue(bytes.at(6), bytes.at(7), bytes.at(8), bytes.at(9));
     return true;
 }
+
+}  // namespace
+
+bool readTagHeader(ByteView bytes, TagHeader &header) { return readMarked(bytes, "ID3", header); }
+
+bool readTagFooter(ByteView bytes, TagHeader &footer) { return readMarked(bytes, "3DI", footer); }
 
 bool isFrameIdentifier(ByteView bytes) {
     if (!bytes.has(4)) return false;

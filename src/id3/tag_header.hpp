@@ -33,6 +33,12 @@ struct TagHeader {
 // True when `bytes` begin with a whole header ("ID3" and nine more bytes).
 bool readTagHeader(ByteView bytes, TagHeader &header);
 
+// The same for the 10-byte footer ("3DI") that ends a tag appended at a file's end;
+// the tag's header then stands tagSize + 10 bytes before the footer.
+bool readTagFooter(ByteView bytes, TagHeader &footer);
+
+constexpr uint8_t kTagHasFooter = 0x10;  // ID3v2.4
+
 // Four capital letters or digits.
 bool isFrameIdentifier(ByteView bytes);
 

@@ -15,6 +15,7 @@ const V22Identifier kV22Identifiers[kV22IdentifierCount] = {
     {"LNK", "LINK"},
     {"MCI", "MCDI"},
     {"MLL", "MLLT"},
+    {"PIC", "APIC"},
     {"POP", "POPM"},
     {"REV", "RVRB"},
     {"SLT", "SYLT"},

@@ -40,6 +40,7 @@ ReadSettings settingsOf(const Mp3sOptions *options) {
     if (has(offsetof(Mp3sOptions, flags), sizeof(options->flags))) {
         settings.wantRaw = (options->flags & MP3S_WANT_RAW) != 0;
         settings.wantExactDuration = (options->flags & MP3S_WANT_EXACT_DURATION) != 0;
+        settings.wantPictureData = (options->flags & MP3S_WANT_PICTURE_DATA) != 0;
     }
     return settings;
 }

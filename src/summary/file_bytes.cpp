@@ -84,6 +84,11 @@ bool FileBytes::readTail() {
     return false;
 }
 
+bool FileBytes::readRange(uint64_t offset, size_t count, std::vector<unsigned char> &out) {
+    out.resize(count);
+    return count == 0 || readInto(offset, out.data(), count);
+}
+
 void FileBytes::holdRegion(uint64_t regionEnd, uint64_t dataEnd) {
     releaseRegion();
     present_.clear();

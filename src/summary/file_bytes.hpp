@@ -37,6 +37,10 @@ public:
     const unsigned char *tail() const { return tail_; }
     size_t tailSize() const { return tailSize_; }
 
+    // `count` bytes at `offset`, in one read, into `out` (a tag at the end larger than the
+    // tail). False on a read error. Throws std::bad_alloc.
+    bool readRange(uint64_t offset, size_t count, std::vector<unsigned char> &out);
+
     // Holds the file's bytes [0, regionEnd) in one writable buffer, in which the bytes
     // from `dataEnd` on read as zero. Throws std::bad_alloc.
     void holdRegion(uint64_t regionEnd, uint64_t dataEnd);

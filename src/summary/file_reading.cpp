@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "ape_reading.hpp"
 #include "arena_host.hpp"
-#include "audio_end.hpp"
 #include "audio_reading.hpp"
 #include "display_decoding.hpp"
 #include "file_bytes.hpp"
@@ -16,6 +16,7 @@
 #include "raw_view.hpp"
 #include "tag_merge.hpp"
 #include "tag_reading.hpp"
+#include "trailing_tags.hpp"
 #include "utf8_validity.hpp"
 
 namespace mp3s_impl {
@@ -31,6 +32,8 @@ constexpr uint64_t kArenaPerBound = 8;
 constexpr uint64_t kArenaFloor = 1024 * 1024;
 
 const char *const kTruncatedWarning = "the ID3v2 tag is truncated";
+const char *const kDamagedChaptersWarning = "a chapter frame is damaged";
+const char *const kDamagedEndWarning = "a tag at the end of the file is damaged";
 
 void setReadFailure(Mp3sResult &result, int errorNumber) {
     setFailure(result, MP3S_IO_ERROR, errorNumber, std::strerror(errorNumber));
@@ -46,6 +49,7 @@ struct FileLayout {
     int64_t tagEnd = 0;     // the file offset after the claimed tag
     bool truncated = false;  // the claim runs into the trailer or past the file
     bool tagReadable = false;  // within the per-file bound
+    TrailingTags trailing;     // what the tail shows of the tags at the end
 };
 
 FileLayout layoutOf(const FileBytes &bytes, int64_t size, uint64_t bound) {
@@ -58,6 +62,8 @@ FileLayout layoutOf(const FileBytes &bytes, int64_t size, uint64_t bound) {
                                        mp3::kTrailerSize);
         layout.hasTrailer = mp3::isTrailer(layout.trailer);
     }
+    uint64_t wanted = 0;
+    layout.trailing = findTrailingTags(bytes.tail(), bytes.tailSize(), static_cast<uint64_t>(size), wanted);
     if (layout.hasHeader) {
         const int64_t visibleEnd =
             layout.hasTrailer ? size - static_cast<int64_t>(mp3::kTrailerSize) : size;
@@ -71,7 +77,7 @@ FileLayout layoutOf(const FileBytes &bytes, int64_t size, uint64_t bound) {
 // Where the audio is looked for: after the tag in the region that holds it, else in the head.
 AudioSearch audioSearchOf(FileBytes &bytes, const FileLayout &layout) {
     AudioSearch search;
-    search.audioEnd = audioEndOf(bytes.tail(), bytes.tailSize(), static_cast<uint64_t>(layout.size));
+    search.audioEnd = layout.trailing.audioEnd;
     search.start = layout.hasHeader ? static_cast<uint64_t>(layout.tagEnd) : 0;
     if (bytes.region() != nullptr && search.start < bytes.regionSize()) {
         // The 4 KiB after the tag are the region's last bytes; usually present already.
@@ -117,6 +123,78 @@ Id3v1Fields trailerFieldsOf(mp3::ByteView trailer, TextPool &texts) {
     fields.track = stored.track;
     fields.genre = stored.genre;
     return fields;
+}
+
+// Picture descriptions and chapter texts are texts of the file like any other.
+void considerMedia(DisplayDecoding &decoding, const TagMedia &media) {
+    for (const PictureInfo &picture : media.pictures) decoding.considerTag(picture.description);
+    for (const ChapterInfo &chapter : media.chapters) {
+        for (const char *text : {chapter.title, chapter.subtitle}) decoding.considerTag(text);
+    }
+}
+
+void showMedia(DisplayDecoding &decoding, TagMedia &media) {
+    for (PictureInfo &picture : media.pictures) picture.description = decoding.tagShown(picture.description);
+    for (ChapterInfo &chapter : media.chapters) {
+        chapter.title = decoding.tagShown(chapter.title);
+        chapter.subtitle = decoding.tagShown(chapter.subtitle);
+    }
+}
+
+const char *id3v2TypeOf(uint8_t majorVersion) {
+    if (majorVersion == 2) return "id3v2.2";
+    if (majorVersion == 3) return "id3v2.3";
+    return "id3v2.4";
+}
+
+// What the file holds, in file order.
+std::vector<const char *> tagTypesOf(const FileLayout &layout) {
+    std::vector<const char *> types;
+    if (layout.hasHeader) types.push_back(id3v2TypeOf(layout.header.majorVersion));
+    const TrailingTags &trailing = layout.trailing;
+    if (trailing.hasAppended) types.push_back(id3v2TypeOf(trailing.appended.majorVersion));
+    if (trailing.hasApe) types.push_back(trailing.ape.version == 1000 ? "apev1" : "apev2");
+    if (trailing.lyrics3 == mp3::Lyrics3Version::kV1) types.push_back("lyrics3v1");
+    if (trailing.lyrics3 == mp3::Lyrics3Version::kV2) types.push_back("lyrics3v2");
+    if (trailing.hasId3v1) types.push_back(trailing.id3v11 ? "id3v1.1" : "id3v1.0");
+    return types;
+}
+
+// An ID3v2.4 tag found by its footer at the end, read whole (within the bound) and walked with
+// the same model as a tag at the start. False on a read error.
+bool readAppendedTag(FileBytes &bytes, const TrailingTags &trailing, uint64_t bound, bool wantPictureData,
+                     Mp3sResult &result, TagFrames &appended) {
+    const uint64_t tagSize = trailing.appended.tagSize;
+    if (tagSize + 2 * mp3::kTagHeaderSize > bound) {
+        result.warnings.emplace_back("the appended ID3v2 tag claims more than the per-file bound");
+        return true;
+    }
+    std::vector<unsigned char> tag;
+    if (!bytes.readRange(trailing.appendedStart + mp3::kTagHeaderSize, static_cast<size_t>(tagSize), tag)) {
+        return false;
+    }
+    MediaGathering media(result.media, result.texts, wantPictureData, trailing.appended.majorVersion);
+    readHeldTagFrames(tag.data(), trailing.appended, result.texts, appended, &media);
+    return true;
+}
+
+// An APE tag's keys as a source of the merge, their values shown in UTF-8.
+MergedTags apeSource(ApeValues &ape, DisplayDecoding &decoding, TextPool &texts) {
+    MergedTags source;
+    std::string joined;
+    for (ApeItemValues &item : ape.items) {
+        source.spans.emplace_back(static_cast<uint32_t>(source.values.size()),
+                                  static_cast<uint32_t>(item.values.size()));
+        joined.clear();
+        for (const char *&value : item.values) {
+            value = decoding.tagShown(value);
+            source.values.push_back(value);
+            if (!joined.empty()) joined += '/';
+            joined += value;
+        }
+        source.tags.emplace_back(item.key, item.values.size() == 1 ? item.values[0] : texts.copy(joined));
+    }
+    return source;
 }
 
 enum class Pass { Done, Failed };
@@ -197,7 +275,9 @@ void summarizeFile(const ByteSource &source, const ReadSettings &settings, Mp3sR
     }
     const uint64_t bound = settings.maxFileMemory;
     const FileLayout layout = layoutOf(bytes, size, bound);
-    if (!layout.hasHeader && !layout.hasTrailer) {
+    // A tag at the end alone (APE, an appended ID3v2.4 tag) makes a tagged file too.
+    const bool tagAtTheEnd = layout.trailing.hasApe || layout.trailing.hasAppended;
+    if (!layout.hasHeader && !layout.hasTrailer && !tagAtTheEnd) {
         classifyUntagged(source, bytes, layout, settings.wantExactDuration, result);
         if (result.status == MP3S_NO_TAG) result.hasRaw = settings.wantRaw;
         return;
@@ -220,7 +300,8 @@ void summarizeFile(const ByteSource &source, const ReadSettings &settings, Mp3sR
         const uint64_t regionEnd =
             layout.truncated ? tagEnd : std::min<uint64_t>(tagEnd + kAudioStartBytes, size);
         bytes.holdRegion(regionEnd, layout.truncated ? visibleEnd : regionEnd);
-        if (!readTagFrames(bytes, layout.header, texts, id3v2)) {
+        MediaGathering media(result.media, texts, settings.wantPictureData, layout.header.majorVersion);
+        if (!readTagFrames(bytes, layout.header, texts, id3v2, &media)) {
             setReadFailure(result, bytes.readError());
             return;
         }
@@ -234,6 +315,7 @@ void summarizeFile(const ByteSource &source, const ReadSettings &settings, Mp3sR
         if (haveRaw && layout.hasTrailer) dropCutSequences(raw, texts);
     }
     if (layout.truncated || bytes.cameUpShort()) result.warnings.emplace_back(kTruncatedWarning);
+    if (result.media.chaptersDamaged) result.warnings.emplace_back(kDamagedChaptersWarning);
     // No frame found leaves the audio null; a tag was read all the same.
     if (readAudioProperties(source, audioSearchOf(bytes, layout), settings.wantExactDuration, result) ==
         SniffResult::ReadError) {
@@ -243,27 +325,60 @@ void summarizeFile(const ByteSource &source, const ReadSettings &settings, Mp3sR
 
     Id3v1Fields fields;
     if (layout.hasTrailer) fields = trailerFieldsOf(layout.trailer, texts);
+    TagFrames appended;
+    const bool haveAppended =
+        layout.trailing.hasAppended && !(layout.hasHeader && layout.trailing.appendedStart == 0);
+    if (haveAppended &&
+        !readAppendedTag(bytes, layout.trailing, bound, settings.wantPictureData, result, appended)) {
+        setReadFailure(result, bytes.readError());
+        return;
+    }
+    ApeValues ape;
+    if (layout.trailing.hasApe && !readApeTag(bytes, layout.trailing, static_cast<uint64_t>(size), bound,
+                                              settings.wantPictureData, texts, ape, result.media)) {
+        setReadFailure(result, bytes.readError());
+        return;
+    }
+    if (ape.damaged || layout.trailing.damaged) result.warnings.emplace_back(kDamagedEndWarning);
 
     DisplayDecoding decoding(texts);
     decoding.consider(id3v2);
+    decoding.consider(appended);
     if (haveRaw) decoding.consider(raw);
     for (const char *text : {fields.title, fields.artist, fields.album, fields.comment, fields.year}) {
         decoding.considerTag(text);
     }
+    considerMedia(decoding, result.media);
+    for (const ApeItemValues &item : ape.items) {
+        for (const char *value : item.values) decoding.considerTag(value);
+    }
     decoding.choose(settings.forcedEncoding, id3v2.codePage);
     decoding.show(id3v2);
+    decoding.show(appended);
     if (haveRaw) decoding.show(raw);
     fields.title = decoding.tagShown(fields.title);
     fields.artist = decoding.tagShown(fields.artist);
     fields.album = decoding.tagShown(fields.album);
     fields.comment = decoding.tagShown(fields.comment);
     fields.year = decoding.tagShown(fields.year);
+    showMedia(decoding, result.media);
 
     result.status = MP3S_OK;
+    result.tagTypes = tagTypesOf(layout);
     result.codePage = id3v2.codePage;
     result.encoding = decoding.encoding().empty() ? nullptr : texts.copy(decoding.encoding());
-    MergedTags merged =
-        mergeTags(haveId3v2 ? &id3v2 : nullptr, layout.hasTrailer ? &fields : nullptr, texts);
+    MergedTags merged;
+    if (!haveAppended && ape.items.empty()) {
+        merged = mergeTags(haveId3v2 ? &id3v2 : nullptr, layout.hasTrailer ? &fields : nullptr, texts);
+    } else {
+        // Key by key: the tag at the start, then the one appended at the end, then APE, then ID3v1.
+        std::vector<MergedTags> sources;
+        sources.push_back(mergeTags(haveId3v2 ? &id3v2 : nullptr, nullptr, texts));
+        if (haveAppended) sources.push_back(mergeTags(&appended, nullptr, texts));
+        sources.push_back(apeSource(ape, decoding, texts));
+        if (layout.hasTrailer) sources.push_back(mergeTags(nullptr, &fields, texts));
+        merged = composeTags(sources);
+    }
     result.tags = std::move(merged.tags);
     result.tagSpans = std::move(merged.spans);
     result.tagValues = std::move(merged.values);

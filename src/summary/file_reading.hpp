@@ -14,6 +14,7 @@ struct ReadSettings {
     uint64_t maxFileMemory = MP3S_DEFAULT_MAX_FILE_MEMORY;
     bool wantRaw = false;        // the reader's own summary too
     bool wantExactDuration = false;  // every frame counted
+    bool wantPictureData = false;    // the pictures' bytes, not their facts alone
 };
 
 // Fills `result`. Throws std::bad_alloc when memory runs out.

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "mp3reader.h"
+#include "picture_type_names.hpp"
 #include "utf8_validity.hpp"
 
 namespace mp3s_impl {
@@ -198,6 +199,13 @@ void appendAudio(JsonSink &out, const Mp3sResult &result) {
     out.put('}');
 }
 
+// Milliseconds as seconds with three decimals, without a float's rounding.
+void putSeconds(JsonSink &out, uint32_t milliseconds) {
+    char text[24];
+    const int length = std::snprintf(text, sizeof text, "%u.%03u", milliseconds / 1000, milliseconds % 1000);
+    out.put(std::string_view(text, static_cast<size_t>(length)));
+}
+
 void writeObject(JsonSink &out, const Mp3sResult &result, const char *fileName, size_t fileNameLength) {
     out.put("{\"file\":");
     if (fileName == nullptr) {
@@ -235,6 +243,52 @@ void writeObject(JsonSink &out, const Mp3sResult &result, const char *fileName, 
     appendTextOrNull(out, result.encoding);
     out.put(",\"audio\":");
     appendAudio(out, result);
+    out.put(",\"tagTypes\":[");
+    for (size_t index = 0; index < result.tagTypes.size(); ++index) {
+        if (index > 0) out.put(',');
+        appendJsonString(out, result.tagTypes[index]);
+    }
+    out.put("],\"pictures\":[");
+    first = true;
+    for (const PictureInfo &picture : result.media.pictures) {
+        if (!first) out.put(',');
+        first = false;
+        out.put("{\"type\":");
+        appendJsonString(out, pictureTypeName(picture.typeCode));
+        out.put(",\"type_code\":");
+        out.putNumber(uint64_t{picture.typeCode});
+        out.put(",\"mime\":");
+        appendTextOrNull(out, picture.mime);
+        out.put(",\"description\":");
+        appendTextOrNull(out, picture.description);
+        out.put(",\"bytes\":");
+        out.putNumber(picture.size);
+        out.put(",\"width\":");
+        if (picture.image.sized) out.putNumber(uint64_t{picture.image.width}); else out.put("null");
+        out.put(",\"height\":");
+        if (picture.image.sized) out.putNumber(uint64_t{picture.image.height}); else out.put("null");
+        out.put('}');
+    }
+    out.put("],\"chapters\":[");
+    first = true;
+    for (const ChapterInfo &chapter : result.media.chapters) {
+        if (!first) out.put(',');
+        first = false;
+        out.put("{\"id\":");
+        appendTextOrNull(out, chapter.id);
+        out.put(",\"start\":");
+        putSeconds(out, chapter.startMs);
+        out.put(",\"end\":");
+        putSeconds(out, chapter.endMs);
+        out.put(",\"title\":");
+        appendTextOrNull(out, chapter.title);
+        out.put(",\"subtitle\":");
+        appendTextOrNull(out, chapter.subtitle);
+        out.put(",\"url\":");
+        appendTextOrNull(out, chapter.url);
+        out.put('}');
+    }
+    out.put(']');
     // The reader's own summary, when it was asked for.
     if (result.rawWanted && !result.hasRaw) {
         out.put(",\"raw\":null");

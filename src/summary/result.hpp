@@ -8,6 +8,7 @@
 #include "audio_properties.hpp"
 #include "mp3summary.h"
 #include "raw_summary.hpp"
+#include "tag_media.hpp"
 #include "tag_merge.hpp"
 #include "text_pool.hpp"
 
@@ -27,6 +28,8 @@ struct Mp3sResult {
     mp3s_impl::RawSummary raw;
     bool hasAudio = false;  // a first frame was found
     mp3s_impl::AudioProperties audio;
+    mp3s_impl::TagMedia media;           // pictures and chapters
+    std::vector<const char *> tagTypes;  // "id3v2.3", "apev2", "id3v1.1", ... in file order
     std::vector<std::string> warnings;
     std::string json;
     mp3s_impl::TextPool texts;

@@ -412,4 +412,56 @@ MergedTags mergeTags(const TagFrames *id3v2, const Id3v1Fields *id3v1, TextPool 
     return merged;
 }
 
+namespace {
+
+// Where a key stands among kCommonKeys' keys, or SIZE_MAX for one that is not there.
+size_t commonOrderOf(const char *key) {
+    size_t order = 0;
+    for (size_t row = 0; row < kCommonKeyCount; ++row) {
+        if (row > 0 && std::strcmp(kCommonKeys[row].key, kCommonKeys[row - 1].key) == 0) continue;
+        if (std::strcmp(kCommonKeys[row].key, key) == 0) return order;
+        ++order;
+    }
+    return SIZE_MAX;
+}
+
+}  // namespace
+
+MergedTags composeTags(std::vector<MergedTags> &sources) {
+    struct Entry {
+        size_t commonOrder;
+        size_t source;
+        size_t index;
+    };
+    std::vector<Entry> entries;
+    std::unordered_set<std::string_view> seen;
+    for (size_t source = 0; source < sources.size(); ++source) {
+        const Tags &tags = sources[source].tags;
+        for (size_t index = 0; index < tags.size(); ++index) {
+            if (!seen.insert(tags[index].first).second) continue;
+            entries.push_back(Entry{commonOrderOf(tags[index].first), source, index});
+        }
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        return a.commonOrder != b.commonOrder ? a.commonOrder < b.commonOrder
+                                              : std::make_pair(a.source, a.index) <
+                                                    std::make_pair(b.source, b.index);
+    });
+    MergedTags composed;
+    for (const Entry &entry : entries) {
+        const MergedTags &from = sources[entry.source];
+        composed.tags.push_back(from.tags[entry.index]);
+        const auto span = from.spans[entry.index];
+        composed.spans.emplace_back(static_cast<uint32_t>(composed.values.size()), span.second);
+        for (uint32_t value = 0; value < span.second; ++value) {
+            composed.values.push_back(from.values[span.first + value]);
+        }
+    }
+    for (MergedTags &source : sources) {
+        composed.binary.insert(composed.binary.end(), source.binary.begin(), source.binary.end());
+        for (std::string &warning : source.warnings) composed.warnings.push_back(std::move(warning));
+    }
+    return composed;
+}
+
 }  // namespace mp3s_impl

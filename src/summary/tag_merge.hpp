@@ -46,4 +46,9 @@ struct MergedTags {
 // are kept in `texts`.
 MergedTags mergeTags(const TagFrames *id3v2, const Id3v1Fields *id3v1, TextPool &texts);
 
+// Several sources' keys, key by key: the first source that has a key gives all of it (the tag
+// at the start, then one appended at the end, then APE, then ID3v1). The keys of kCommonKeys
+// come first in their order, then the others in the order in which they first stand.
+MergedTags composeTags(std::vector<MergedTags> &sources);
+
 }  // namespace mp3s_impl

@@ -171,14 +171,13 @@ void readContent(Keeper &keeper, mp3::ByteView content, TagFrame &frame) {
 
 }  // namespace
 
-bool readTagFrames(FileBytes &bytes, const mp3::TagHeader &header, TextPool &texts,
-                   TagFrames &frames) {
-    const mp3::TagLoading loading{&ensureTagBytes, &bytes};
-    mp3::FrameWalk walk(bytes.region() + mp3::kTagHeaderSize, header.tagSize, header.majorVersion,
-                        header.flags, &loading);
+namespace {
+
+void readFrames(mp3::FrameWalk &walk, TextPool &texts, TagFrames &frames, MediaGathering *media) {
     Keeper keeper(texts, frames);
     mp3::Frame frame;
     while (walk.next(frame)) {
+        if (media != nullptr && media->take(walk, frame)) continue;
         if (leftOut(frame.identifier) || frame.bodySize == 0) continue;
         TagFrame read;
         std::memcpy(read.identifier, frame.identifier, sizeof(read.identifier));
@@ -197,7 +196,24 @@ bool readTagFrames(FileBytes &bytes, const mp3::TagHeader &header, TextPool &tex
         }
         frames.frames.push_back(read);
     }
+    if (media != nullptr) media->finish();
+}
+
+}  // namespace
+
+bool readTagFrames(FileBytes &bytes, const mp3::TagHeader &header, TextPool &texts,
+                   TagFrames &frames, MediaGathering *media) {
+    const mp3::TagLoading loading{&ensureTagBytes, &bytes};
+    mp3::FrameWalk walk(bytes.region() + mp3::kTagHeaderSize, header.tagSize, header.majorVersion,
+                        header.flags, &loading);
+    readFrames(walk, texts, frames, media);
     return bytes.readError() == 0;
+}
+
+void readHeldTagFrames(uint8_t *tag, const mp3::TagHeader &header, TextPool &texts,
+                       TagFrames &frames, MediaGathering *media) {
+    mp3::FrameWalk walk(tag, header.tagSize, header.majorVersion, header.flags);
+    readFrames(walk, texts, frames, media);
 }
 
 }  // namespace mp3s_impl

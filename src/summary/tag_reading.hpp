@@ -4,6 +4,7 @@
 #include "file_bytes.hpp"
 #include "id3/tag_header.hpp"
 #include "tag_frames.hpp"
+#include "tag_media.hpp"
 #include "text_pool.hpp"
 
 namespace mp3s_impl {
@@ -14,7 +15,13 @@ namespace mp3s_impl {
 // by its own encoding; a binary frame's body is brought in only when it has an owner or a
 // description to tell. Returns false when a read failed (see bytes.readError()). Throws
 // std::bad_alloc.
+// With `media`, the pictures and chapters are gathered there.
 bool readTagFrames(FileBytes &bytes, const mp3::TagHeader &header, TextPool &texts,
-                   TagFrames &frames);
+                   TagFrames &frames, MediaGathering *media = nullptr);
+
+// The same over a tag held whole in memory (`tag`: the bytes after its header), such as one
+// appended at the file's end.
+void readHeldTagFrames(uint8_t *tag, const mp3::TagHeader &header, TextPool &texts,
+                       TagFrames &frames, MediaGathering *media);
 
 }  // namespace mp3s_impl

@@ -148,15 +148,19 @@ TEST(CodePageTable, RowsInLookupOrder) {
     }
 }
 
-TEST(V22Identifiers, EveryOldIdentifierMapsToAKnownRow) {
+TEST(V22Identifiers, EveryOldIdentifierMapsToAKnownRowOrToPictures) {
     std::set<std::string> seen;
     for (const mp3::V22Identifier &row : mp3::kV22Identifiers) {
         SCOPED_TRACE(row.legacy);
         EXPECT_EQ(std::strlen(row.legacy), 3u);
         EXPECT_TRUE(seen.insert(row.legacy).second);
-        EXPECT_LT(mp3GetFrameNum(nullptr, row.successor), MP3_FRAME_INFO_COUNT);
+        // APIC alone is no FrameInfo row: the reader passes pictures over, libmp3summary reads them.
+        if (std::strcmp(row.successor, "APIC") != 0) {
+            EXPECT_LT(mp3GetFrameNum(nullptr, row.successor), MP3_FRAME_INFO_COUNT);
+        }
         EXPECT_STREQ(mp3::v22Successor(reinterpret_cast<const unsigned char *>(row.legacy)),
                      row.successor);
     }
-    EXPECT_EQ(mp3::v22Successor(reinterpret_cast<const unsigned char *>("PIC")), nullptr);
+    EXPECT_STREQ(mp3::v22Successor(reinterpret_cast<const unsigned char *>("PIC")), "APIC");
+    EXPECT_EQ(mp3::v22Successor(reinterpret_cast<const unsigned char *>("XYZ")), nullptr);
 }

@@ -30,11 +30,12 @@ TEST(Json, ReadFileHasEveryMemberInOrder) {
     mp3s::Result plain = readBytes(file);
     EXPECT_EQ(keysOf(Json::parse(std::string(plain.json("a.mp3")))),
               (std::vector<std::string>{"file", "ok", "status", "tags", "values", "binary", "codePage", "encoding", "audio",
+                                        "tagTypes", "pictures", "chapters",
                                         "warnings"}));
     mp3s::Result result = readBytes(file, withRaw());
     const Json object = Json::parse(std::string(result.json("a.mp3")));
     EXPECT_EQ(keysOf(object), (std::vector<std::string>{"file", "ok", "status", "tags", "values", "binary", "codePage",
-                                                        "encoding", "audio", "raw", "warnings"}));
+                                                        "encoding", "audio", "tagTypes", "pictures", "chapters", "raw", "warnings"}));
     EXPECT_EQ(object["tags"], (Json{{"title", "Title"}, {"genre", "Other"}}));
     EXPECT_EQ(object["raw"]["properties"][1], (Json{{"name", "Genre"}, {"type", 2}, {"value", 12}}));
     EXPECT_EQ(object["encoding"], nullptr);
@@ -46,6 +47,7 @@ TEST(Json, FailureHasAnErrorAndNoRaw) {
     const Json object = Json::parse(std::string(result.json("t.mp3")));
     EXPECT_EQ(keysOf(object), (std::vector<std::string>{"file", "ok", "status", "error", "tags",
                                                         "values", "binary", "codePage", "encoding", "audio",
+                                        "tagTypes", "pictures", "chapters",
                                                         "raw", "warnings"}));
     EXPECT_EQ(object["status"], "not_mp3");
     EXPECT_EQ(object["raw"], nullptr);

@@ -126,6 +126,30 @@ Bytes pictureBody(const std::string &mime, uint8_t pictureType, const std::strin
            encodeText(0, description, true) + image;
 }
 
+Bytes pictureBodyV22(const std::string &format, uint8_t pictureType, const std::string &description,
+                     const Bytes &image) {
+    return Bytes{0} + bytesOf(format) + Bytes{pictureType} + encodeText(0, description, true) + image;
+}
+
+Bytes chapterBody(const std::string &elementId, uint32_t startMs, uint32_t endMs,
+                  const Bytes &subFrames) {
+    return encodeText(0, elementId, true) + bigEndianBytes(startMs, 4) + bigEndianBytes(endMs, 4) +
+           Bytes(8, 0xFF) + subFrames;
+}
+
+Bytes tocBody(const std::string &elementId, uint8_t flags, const std::vector<std::string> &children,
+              const Bytes &subFrames) {
+    Bytes body = encodeText(0, elementId, true) + Bytes{flags, static_cast<uint8_t>(children.size())};
+    for (const std::string &child : children) body = body + encodeText(0, child, true);
+    return body + subFrames;
+}
+
+Id3v2Builder &Id3v2Builder::footer() {
+    flags_ |= 0x10;
+    footer_ = true;
+    return *this;
+}
+
 Id3v2Builder &Id3v2Builder::flags(uint8_t headerFlags) {
     flags_ = headerFlags;
     return *this;
@@ -206,7 +230,37 @@ Bytes Id3v2Builder::build() const {
     Bytes header = bytesOf("ID3") + Bytes{version_, 0, flags_};
     // A stated size above what synchsafe bytes hold is written raw, for hostile headers.
     header = header + (size >= (1u << 28) ? bigEndianBytes(size, 4) : synchsafeBytes(size));
-    return header + tagBody;
+    if (!footer_) return header + tagBody;
+    // The footer repeats the header under its own marker.
+    Bytes footer = header;
+    footer[0] = '3';
+    footer[1] = 'D';
+    footer[2] = 'I';
+    return header + tagBody + footer;
+}
+
+Bytes apeTag(uint32_t version, const std::vector<ApeItemSpec> &items, bool withHeader) {
+    Bytes itemBytes;
+    for (const ApeItemSpec &item : items) {
+        itemBytes = itemBytes + littleEndianBytes(static_cast<uint32_t>(item.value.size()), 4) +
+                    littleEndianBytes(uint32_t{item.kind} << 1, 4) + bytesOf(item.key) + Bytes{0} +
+                    bytesOf(item.value);
+    }
+    const auto block = [&](bool isHeader) {
+        uint32_t flags = withHeader ? 0x80000000u : 0;
+        if (isHeader) flags |= 0x20000000u;
+        return bytesOf("APETAGEX") + littleEndianBytes(version, 4) +
+               littleEndianBytes(static_cast<uint32_t>(itemBytes.size() + 32), 4) +
+               littleEndianBytes(static_cast<uint32_t>(items.size()), 4) +
+               littleEndianBytes(version == 2000 ? flags : 0, 4) + Bytes(8, 0);
+    };
+    return (withHeader ? block(true) : Bytes{}) + itemBytes + block(false);
+}
+
+Bytes littleEndianBytes(uint32_t value, int width) {
+    Bytes bytes;
+    for (int index = 0; index < width; ++index) bytes.push_back(static_cast<uint8_t>(value >> (8 * index)));
+    return bytes;
 }
 
 Bytes id3v1(const Id3v1Fields &fields) {

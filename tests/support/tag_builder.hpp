@@ -13,6 +13,7 @@ Bytes bytesOf(const std::string &text);
 Bytes operator+(Bytes left, const Bytes &right);
 Bytes synchsafeBytes(uint32_t value);
 Bytes bigEndianBytes(uint32_t value, int width);
+Bytes littleEndianBytes(uint32_t value, int width);
 // FF followed by 00 or by a byte of E0 or more gets a 00 inserted; so does a final FF.
 Bytes unsynchronised(const Bytes &bytes);
 
@@ -34,11 +35,23 @@ Bytes userUrlBody(uint8_t encoding, const std::string &description,
 Bytes pictureBody(const std::string &mime, uint8_t pictureType, const std::string &description,
                   const Bytes &image);
 
+// PIC (ID3v2.2): a 3-letter image format instead of the MIME type.
+Bytes pictureBodyV22(const std::string &format, uint8_t pictureType, const std::string &description,
+                     const Bytes &image);
+// CHAP: element id, start and end in milliseconds, byte offsets unset, then sub-frames.
+Bytes chapterBody(const std::string &elementId, uint32_t startMs, uint32_t endMs,
+                  const Bytes &subFrames);
+// CTOC: element id, flags (0x02 top level, 0x01 ordered), the children's ids, sub-frames.
+Bytes tocBody(const std::string &elementId, uint8_t flags, const std::vector<std::string> &children,
+              const Bytes &subFrames);
+
 class Id3v2Builder {
 public:
     explicit Id3v2Builder(uint8_t version = 4) : version_(version) {}
 
     Id3v2Builder &flags(uint8_t headerFlags);
+    // Sets flag 0x10 and ends the tag with the footer that it announces (ID3v2.4).
+    Id3v2Builder &footer();
     // A frame in this version's layout. Format flags add what they announce:
     // a group byte, a data-length indicator (ID3v2.4), unsynchronisation of the
     // body (ID3v2.4 0x0002).
@@ -63,6 +76,7 @@ private:
     uint8_t version_;
     uint8_t flags_ = 0;
     bool unsynchronise_ = false;
+    bool footer_ = false;
     bool overrideSize_ = false;
     uint32_t statedSize_ = 0;
     Bytes extendedHeader_;
@@ -82,6 +96,14 @@ Bytes id3v1(const Id3v1Fields &fields);
 // Every field filled in, with an ID3v1.1 track: the one sample trailer that
 // tests and seeds start from, changing what they need.
 Id3v1Fields sampleId3v1();
+
+// An APE tag (version 1000 or 2000): items, then the footer; the header first when asked.
+struct ApeItemSpec {
+    std::string key;
+    std::string value;
+    uint8_t kind = 0;  // 0 UTF-8 text, 1 binary, 2 external locator
+};
+Bytes apeTag(uint32_t version, const std::vector<ApeItemSpec> &items, bool withHeader);
 
 Bytes lyrics3v1(const std::string &lyrics);       // LYRICSBEGIN ... LYRICSEND
 Bytes lyrics3v2(const std::string &lyricsField);  // LYRICSBEGIN LYR... size LYRICS200

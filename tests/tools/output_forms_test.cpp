@@ -123,7 +123,7 @@ TEST_P(OutputForms, JsonLineMatchesTheLibrarysSummary) {
     std::vector<std::string> keys;
     for (auto it = actual.begin(); it != actual.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"file", "ok", "status", "tags", "values", "binary", "codePage", "encoding", "audio",
-                                              "raw", "warnings"}));
+                                              "tagTypes", "pictures", "chapters", "raw", "warnings"}));
 }
 
 TEST_P(OutputForms, PersonReadableTagsStartWithTheTitle) {

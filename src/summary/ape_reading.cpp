@@ -1,0 +1,118 @@
+// ape_reading.cpp -- an APE tag's items as tag keys and values, its covers as pictures.
+#include "ape_reading.hpp"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "ape_keys.hpp"
+#include "ape_tag.hpp"
+
+namespace mp3s_impl {
+
+namespace {
+
+std::string lowerCase(std::string_view text) {
+    std::string lower(text);
+    for (char &c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return lower;
+}
+
+// The tag key an item's key gives: a known one, a known prefix in lower case, else APE:KEY.
+std::string keyOf(std::string_view itemKey) {
+    const std::string lower = lowerCase(itemKey);
+    for (const ApeKey &row : kApeKeys) {
+        if (lower == row.item) return row.key;
+    }
+    for (const char *prefix : kApeKeyPrefixes) {
+        if (lower.compare(0, std::strlen(prefix), prefix) == 0) return lower;
+    }
+    return "APE:" + std::string(itemKey);
+}
+
+// APEv2 separates values with a zero byte; empty ones are passed over.
+std::vector<const char *> valuesOf(std::string_view value, bool separated, TextPool &texts) {
+    std::vector<const char *> values;
+    size_t start = 0;
+    while (start <= value.size()) {
+        size_t end = separated ? value.find('\0', start) : std::string_view::npos;
+        if (end == std::string_view::npos) end = value.size();
+        if (end > start) values.push_back(texts.copy(value.substr(start, end - start)));
+        start = end + 1;
+    }
+    return values;
+}
+
+uint32_t pictureTypeOfKey(const std::string &lowerKey) {
+    if (lowerKey == "cover art (front)") return 3;
+    if (lowerKey == "cover art (back)") return 4;
+    return 0;
+}
+
+const char *mimeOf(ImageFormat format) {
+    switch (format) {
+        case ImageFormat::Jpeg: return "image/jpeg";
+        case ImageFormat::Png: return "image/png";
+        case ImageFormat::Gif: return "image/gif";
+        case ImageFormat::Webp: return "image/webp";
+        case ImageFormat::Bmp: return "image/bmp";
+        case ImageFormat::Unknown: break;
+    }
+    return "application/octet-stream";
+}
+
+// "Cover Art (Front)": a file name, a zero byte, the image.
+void takeCover(const ApeItem &item, bool wantData, TextPool &texts, TagMedia &media) {
+    const size_t zero = item.value.find('\0');
+    const std::string_view name = zero == std::string_view::npos ? std::string_view() : item.value.substr(0, zero);
+    const std::string_view image =
+        zero == std::string_view::npos ? item.value : item.value.substr(zero + 1);
+    PictureInfo picture;
+    picture.typeCode = pictureTypeOfKey(lowerCase(item.key));
+    picture.image = imageFactsOf(reinterpret_cast<const unsigned char *>(image.data()), image.size());
+    picture.mime = mimeOf(picture.image.format);
+    picture.description = texts.copy(name);
+    picture.size = image.size();
+    if (wantData) {
+        picture.data = std::make_shared<std::vector<unsigned char>>(image.begin(), image.end());
+    }
+    media.pictures.push_back(std::move(picture));
+}
+
+}  // namespace
+
+bool readApeTag(FileBytes &bytes, const TrailingTags &trailing, uint64_t fileSize, uint64_t bound,
+                bool wantPictureData, TextPool &texts, ApeValues &values, TagMedia &media) {
+    const uint64_t itemsSize = trailing.ape.tagSize - kApeFooterSize;
+    if (itemsSize > bound) {
+        values.damaged = true;
+        return true;
+    }
+    const uint64_t tailStart = fileSize - bytes.tailSize();
+    const unsigned char *items = nullptr;
+    std::vector<unsigned char> read;
+    if (trailing.apeItemsStart >= tailStart) {
+        items = bytes.tail() + (trailing.apeItemsStart - tailStart);
+    } else {
+        if (!bytes.readRange(trailing.apeItemsStart, static_cast<size_t>(itemsSize), read)) return false;
+        items = read.data();
+    }
+    ApeItems walk(items, static_cast<size_t>(itemsSize), trailing.ape.itemCount);
+    ApeItem item;
+    while (walk.next(item)) {
+        if (item.kind == ApeItemKind::Binary) {
+            if (lowerCase(item.key).compare(0, 9, "cover art") == 0) {
+                takeCover(item, wantPictureData, texts, media);
+            }
+            continue;
+        }
+        if (item.kind == ApeItemKind::Reserved) continue;
+        std::vector<const char *> itemValues = valuesOf(item.value, trailing.ape.version == 2000, texts);
+        if (itemValues.empty()) continue;
+        values.items.push_back(ApeItemValues{texts.copy(keyOf(item.key)), std::move(itemValues)});
+    }
+    values.damaged = values.damaged || walk.damaged();
+    return true;
+}
+
+}  // namespace mp3s_impl

@@ -1,0 +1,246 @@
+// api_media_test.cpp -- pictures, chapters and tag types through the C API.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "api_support.hpp"
+
+using namespace mp3test;
+using namespace mp3stest;
+
+namespace {
+
+Bytes pngImage(uint32_t width, uint32_t height, size_t totalSize) {
+    Bytes image = bytesOf("\x89PNG\r\n\x1A\n") + bigEndianBytes(13, 4) + bytesOf("IHDR") +
+                  bigEndianBytes(width, 4) + bigEndianBytes(height, 4) + Bytes{8, 6, 0, 0, 0};
+    image.resize(totalSize, 0x5A);
+    return image;
+}
+
+std::string orNull(const char *text) { return text != nullptr ? text : "(null)"; }
+
+TEST(Pictures, FactsOfEachPictureWithoutItsBytes) {
+    const Bytes png = pngImage(500, 400, 3000);
+    const Bytes file = Id3v2Builder(3)
+                           .frame("TIT2", latin1Body("Covered"))
+                           .frame("APIC", pictureBody("image/png", 3, "Front", png))
+                           .frame("APIC", pictureBody("image/jpeg", 42, "", Bytes(10, 1)))
+                           .build() +
+                       mpegAudio(2);
+    mp3s::Result result = readBytes(file);
+    const Mp3sResult *raw = result.get();
+    ASSERT_EQ(mp3sPictureCount(raw), 2u);
+    EXPECT_STREQ(mp3sPictureType(raw, 0), "front_cover");
+    EXPECT_EQ(mp3sPictureTypeCode(raw, 0), 3u);
+    EXPECT_STREQ(mp3sPictureMime(raw, 0), "image/png");
+    EXPECT_STREQ(mp3sPictureDescription(raw, 0), "Front");
+    EXPECT_EQ(mp3sPictureBytes(raw, 0), png.size());
+    EXPECT_EQ(mp3sPictureWidth(raw, 0), 500u);
+    EXPECT_EQ(mp3sPictureHeight(raw, 0), 400u);
+    EXPECT_STREQ(mp3sPictureExtension(raw, 0), "png");
+    size_t size = 99;
+    EXPECT_EQ(mp3sPictureData(raw, 0, &size), nullptr);  // not asked for
+    EXPECT_EQ(size, 0u);
+    // A type past the list is "other" with its own code; a header that tells nothing, no size.
+    EXPECT_STREQ(mp3sPictureType(raw, 1), "other");
+    EXPECT_EQ(mp3sPictureTypeCode(raw, 1), 42u);
+    EXPECT_EQ(mp3sPictureWidth(raw, 1), 0u);
+    EXPECT_STREQ(mp3sPictureExtension(raw, 1), "jpg");
+    EXPECT_EQ(mp3sPictureType(raw, 2), nullptr);
+    EXPECT_EQ(tagOf(result, "title"), "Covered");
+    const std::string json(result.json());
+    EXPECT_NE(json.find("\"pictures\":[{\"type\":\"front_cover\",\"type_code\":3,\"mime\":\"image/png\","
+                        "\"description\":\"Front\",\"bytes\":3000,\"width\":500,\"height\":400}"),
+              std::string::npos)
+        << json;
+}
+
+TEST(Pictures, BytesOnRequestAndPicOfId3v22) {
+    const Bytes png = pngImage(16, 16, 70000);
+    const Bytes file = Id3v2Builder(2).frame("PIC", pictureBodyV22("PNG", 4, "Back", png)).build() +
+                       mpegAudio(2);
+    Mp3sOptions cOptions;
+    mp3sOptionsInit(&cOptions);
+    cOptions.flags = MP3S_WANT_PICTURE_DATA;
+    Mp3sResult *result = mp3sReadMemory(file.data(), file.size(), &cOptions);
+    ASSERT_EQ(mp3sPictureCount(result), 1u);
+    EXPECT_STREQ(mp3sPictureType(result, 0), "back_cover");
+    EXPECT_STREQ(mp3sPictureMime(result, 0), "image/png");
+    size_t size = 0;
+    const void *data = mp3sPictureData(result, 0, &size);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(size, png.size());
+    EXPECT_EQ(std::memcmp(data, png.data(), size), 0);
+    mp3sFree(result);
+}
+
+TEST(Chapters, OrderOfTheTableOfContentsTitlesAndUrls) {
+    const auto subFrames = [](const std::string &title) {
+        return Id3v2Builder(4).frame("TIT2", latin1Body(title)).frame("WXXX", userUrlBody(0, "", "http://x.example/" + title)).body();
+    };
+    const Bytes file = Id3v2Builder(4)
+                           .frame("CTOC", tocBody("toc", 0x03, {"second", "first"}, {}))
+                           .frame("CHAP", chapterBody("first", 0, 120000, subFrames("Intro")))
+                           .frame("CHAP", chapterBody("second", 120000, 185500, subFrames("Talk")))
+                           .build() +
+                       mpegAudio(2);
+    mp3s::Result result = readBytes(file);
+    const Mp3sResult *raw = result.get();
+    ASSERT_EQ(mp3sChapterCount(raw), 2u);
+    // The ordered table of contents puts "second" first, whatever the times say.
+    EXPECT_STREQ(mp3sChapterId(raw, 0), "second");
+    EXPECT_EQ(mp3sChapterStartMs(raw, 0), 120000u);
+    EXPECT_EQ(mp3sChapterEndMs(raw, 0), 185500u);
+    EXPECT_STREQ(mp3sChapterTitle(raw, 0), "Talk");
+    EXPECT_STREQ(mp3sChapterUrl(raw, 0), "http://x.example/Talk");
+    EXPECT_EQ(mp3sChapterSubtitle(raw, 0), nullptr);
+    EXPECT_STREQ(mp3sChapterId(raw, 1), "first");
+    EXPECT_EQ(result.warningCount(), 0u);
+    const std::string json(result.json());
+    EXPECT_NE(json.find("{\"id\":\"second\",\"start\":120.000,\"end\":185.500,\"title\":\"Talk\","
+                        "\"subtitle\":null,\"url\":\"http://x.example/Talk\"}"),
+              std::string::npos)
+        << json;
+}
+
+TEST(Chapters, WithoutATableByStartAndDamageIsAWarning) {
+    const Bytes file = Id3v2Builder(3)
+                           .frame("CHAP", chapterBody("late", 5000, 1000, {}))  // ends before it starts
+                           .frame("CHAP", chapterBody("early", 0, 5000, bytesOf("TIT2") + bigEndianBytes(500, 4) + Bytes{0, 0, 0}))
+                           .build() +
+                       mpegAudio(2);
+    mp3s::Result result = readBytes(file);
+    ASSERT_EQ(mp3sChapterCount(result.get()), 2u);
+    EXPECT_STREQ(mp3sChapterId(result.get(), 0), "early");
+    EXPECT_EQ(mp3sChapterTitle(result.get(), 0), nullptr);  // its sub-frame runs past the frame
+    ASSERT_EQ(result.warningCount(), 1u);
+    EXPECT_EQ(result.warning(0), std::string_view("a chapter frame is damaged"));
+}
+
+TEST(TagTypes, WhatTheFileHoldsInFileOrder) {
+    const struct {
+        const char *name;
+        Bytes file;
+        std::vector<std::string> types;
+    } cases[] = {
+        {"nothing", mpegAudio(3), {}},
+        {"v23_and_v11", Id3v2Builder(3).frame("TIT2", latin1Body("x")).build() + mpegAudio(2) + id3v1(sampleId3v1()),
+         {"id3v2.3", "id3v1.1"}},
+        {"v22_ape_lyrics_v10", Id3v2Builder(2).frame("TT2", latin1Body("x")).build() + mpegAudio(2) +
+                                   apeTag(2000, {{"Title", "a"}}, true) + lyrics3v2("LYR00003abc") +
+                                   id3v1(Id3v1Fields{"t", "a", "b", "2000", "c", -1, 1}),
+         {"id3v2.2", "apev2", "lyrics3v2", "id3v1.0"}},
+        {"appended_v24_and_apev1", mpegAudio(2) + Id3v2Builder(4).footer().frame("TIT2", latin1Body("x")).build() +
+                                       apeTag(1000, {{"Title", "a"}}, false),
+         {"id3v2.4", "apev1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        mp3s::Result result = readBytes(c.file);
+        std::vector<std::string> types;
+        for (size_t index = 0; index < mp3sTagTypeCount(result.get()); ++index) {
+            types.push_back(orNull(mp3sTagType(result.get(), index)));
+        }
+        EXPECT_EQ(types, c.types);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ApeTags, KeysPrecedenceCoversAndDamage) {
+    const Bytes cover = bytesOf("cover.png") + Bytes{0} + pngImage(32, 24, 500);
+    const Bytes ape = apeTag(2000,
+                             {{"Title", "Ape Title"},
+                              {"ARTIST", std::string("One\0Two", 7)},
+                              {"Year", "2001"},
+                              {"REPLAYGAIN_TRACK_GAIN", "-6.50 dB"},
+                              {"Catalog", "CAT-1"},
+                              {"Cover Art (Front)", std::string(cover.begin(), cover.end()), 1}},
+                             true);
+    Id3v1Fields trailer;
+    trailer.title = "Trailer Title";
+    trailer.album = "Trailer Album";
+    trailer.year = "1999";
+    const struct {
+        const char *name;
+        Bytes file;
+        std::string title;
+        std::string album;
+    } cases[] = {
+        // APE alone is a tag: the file is ok, not without tags.
+        {"ape_alone", mpegAudio(2) + ape, "Ape Title", "(absent)"},
+        // ID3v2 first, then APE, then ID3v1, key by key.
+        {"all_three", Id3v2Builder(3).frame("TIT2", latin1Body("Tag Title")).build() + mpegAudio(2) + ape +
+                          id3v1(trailer),
+         "Tag Title", "Trailer Album"},
+        {"ape_over_id3v1", mpegAudio(2) + ape + id3v1(trailer), "Ape Title", "Trailer Album"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        mp3s::Result result = readBytes(c.file);
+        EXPECT_EQ(result.status(), MP3S_OK);
+        EXPECT_EQ(tagOf(result, "title"), c.title);
+        EXPECT_EQ(tagOf(result, "album"), c.album);
+        EXPECT_EQ(tagOf(result, "artist"), "One/Two");
+        EXPECT_EQ(tagOf(result, "date"), "2001");
+        EXPECT_EQ(tagOf(result, "replaygain_track_gain"), "-6.50 dB");
+        EXPECT_EQ(tagOf(result, "APE:Catalog"), "CAT-1");
+        ASSERT_EQ(mp3sPictureCount(result.get()), 1u);
+        EXPECT_STREQ(mp3sPictureType(result.get(), 0), "front_cover");
+        EXPECT_STREQ(mp3sPictureMime(result.get(), 0), "image/png");
+        EXPECT_STREQ(mp3sPictureDescription(result.get(), 0), "cover.png");
+        EXPECT_EQ(mp3sPictureWidth(result.get(), 0), 32u);
+        EXPECT_EQ(result.warningCount(), 0u);
+    }
+    // An item whose size runs past the tag: what came before it stays, with a warning.
+    Bytes damaged = apeTag(2000, {{"Title", "Kept"}, {"Artist", "Lost"}}, false);
+    damaged[8 + 5 + 1 + 4 + 2] = 0x40;  // the second item's value size
+    mp3s::Result result = readBytes(mpegAudio(2) + damaged);
+    EXPECT_EQ(tagOf(result, "title"), "Kept");
+    EXPECT_EQ(tagOf(result, "artist"), "(absent)");
+    ASSERT_EQ(result.warningCount(), 1u);
+    EXPECT_EQ(result.warning(0), std::string_view("a tag at the end of the file is damaged"));
+}
+
+TEST(ApeTags, LargerThanTheTailTakesOneMoreRead) {
+    const std::string lyrics(9000, 'l');
+    const Bytes file = mpegAudio(60) + apeTag(2000, {{"Lyrics", lyrics}, {"Title", "Long"}}, true);
+    mp3s::Result result = readBytes(file);
+    EXPECT_EQ(tagOf(result, "title"), "Long");
+    EXPECT_EQ(tagOf(result, "lyrics"), lyrics);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AppendedTag, ReadWithTheSameModelAndAfterTheFirstTag) {
+    const Bytes appended = Id3v2Builder(4)
+                               .footer()
+                               .frame("TIT2", textBody(3, "Appended Title"))
+                               .frame("TALB", textBody(3, "Appended Album"))
+                               .frame("APIC", pictureBody("image/png", 3, "", pngImage(8, 8, 100)))
+                               .build();
+    const Bytes ape = apeTag(2000, {{"Album", "Ape Album"}, {"Composer", "Ape Composer"}}, false);
+    Id3v1Fields trailer;
+    trailer.artist = "Trailer Artist";
+    trailer.album = "Trailer Album";
+    const Bytes start = Id3v2Builder(3).frame("TIT2", latin1Body("First Title")).build();
+    mp3s::Result result = readBytes(start + mpegAudio(2) + appended + ape + id3v1(trailer));
+    EXPECT_EQ(result.status(), MP3S_OK);
+    EXPECT_EQ(tagOf(result, "title"), "First Title");
+    EXPECT_EQ(tagOf(result, "album"), "Appended Album");
+    EXPECT_EQ(tagOf(result, "composer"), "Ape Composer");
+    EXPECT_EQ(tagOf(result, "artist"), "Trailer Artist");
+    EXPECT_EQ(mp3sPictureCount(result.get()), 1u);
+    // Alone at the end, it is the file's tag.
+    mp3s::Result alone = readBytes(mpegAudio(2) + appended);
+    EXPECT_EQ(alone.status(), MP3S_OK);
+    EXPECT_EQ(tagOf(alone, "title"), "Appended Title");
+}
+
+}  // namespace

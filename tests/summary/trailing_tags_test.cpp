@@ -1,0 +1,175 @@
+// trailing_tags_test.cpp -- the tags at a file's end, in each order they are written in, where the
+// audio ends before them, and APE items.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tag_builder.hpp"
+#include "trailing_tags.hpp"
+
+using namespace mp3s_impl;
+using namespace mp3test;
+
+namespace {
+
+TrailingTags trailingOf(const Bytes &file, uint64_t &wanted, size_t endSize = 4096) {
+    const size_t size = endSize < file.size() ? endSize : file.size();
+    return findTrailingTags(file.data() + file.size() - size, size, file.size(), wanted);
+}
+
+const Bytes kAudio = mpegAudio(4);
+
+TEST(TrailingTags, EachKindInTheOrderItIsWritten) {
+    const Bytes ape = apeTag(2000, {{"Title", "Ape Title"}}, true);
+    const Bytes appended = Id3v2Builder(4).footer().frame("TIT2", latin1Body("Appended")).build();
+    const struct {
+        const char *name;
+        Bytes trailing;
+        bool id3v1;
+        mp3::Lyrics3Version lyrics3;
+        bool ape;
+        bool appended;
+    } cases[] = {
+        {"nothing", {}, false, mp3::Lyrics3Version::kNone, false, false},
+        {"id3v1", id3v1(sampleId3v1()), true, mp3::Lyrics3Version::kNone, false, false},
+        {"ape_alone", ape, false, mp3::Lyrics3Version::kNone, true, false},
+        {"ape_then_id3v1", ape + id3v1(sampleId3v1()), true, mp3::Lyrics3Version::kNone, true, false},
+        {"ape_lyrics3v2_id3v1", ape + lyrics3v2("LYR00005hello") + id3v1(sampleId3v1()), true,
+         mp3::Lyrics3Version::kV2, true, false},
+        {"lyrics3v1_id3v1", lyrics3v1("la la") + id3v1(sampleId3v1()), true, mp3::Lyrics3Version::kV1, false, false},
+        {"appended_id3v24", appended, false, mp3::Lyrics3Version::kNone, false, true},
+        {"appended_ape_id3v1", appended + ape + id3v1(sampleId3v1()), true, mp3::Lyrics3Version::kNone, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes file = kAudio + c.trailing;
+        uint64_t wanted = 0;
+        const TrailingTags tags = trailingOf(file, wanted);
+        EXPECT_EQ(wanted, 0u);
+        EXPECT_EQ(tags.hasId3v1, c.id3v1);
+        EXPECT_EQ(tags.lyrics3, c.lyrics3);
+        EXPECT_EQ(tags.hasApe, c.ape);
+        EXPECT_EQ(tags.hasAppended, c.appended);
+        EXPECT_FALSE(tags.damaged);
+        // Whatever stands at the end, the audio ends where the first trailing tag begins.
+        EXPECT_EQ(tags.audioEnd, kAudio.size());
+        if (c.appended) {
+            EXPECT_EQ(tags.appendedStart, kAudio.size());
+        } else if (c.ape) {
+            EXPECT_EQ(tags.apeStart, kAudio.size());
+        }
+    }
+}
+
+TEST(TrailingTags, TagsLargerThanTheEndReadAskForMore) {
+    const Bytes ape = apeTag(2000, {{"Lyrics", std::string(6000, 'l')}}, true);
+    const Bytes file = kAudio + ape + id3v1(sampleId3v1());
+    uint64_t wanted = 0;
+    // The footer is in the last 4 KiB: the tag is found, its items lie before them.
+    const TrailingTags tags = trailingOf(file, wanted);
+    ASSERT_TRUE(tags.hasApe);
+    EXPECT_EQ(tags.apeStart, kAudio.size());
+    // With only the trailer at hand, the footer is asked for.
+    trailingOf(file, wanted, 128);
+    EXPECT_EQ(wanted, 128u + 32u);
+}
+
+TEST(TrailingTags, SizesPastTheFileAreDamageNotTags) {
+    Bytes ape = apeTag(2000, {{"Title", "x"}}, false);
+    ape[ape.size() - 32 + 12] = 0xFF;  // the footer's size, low byte
+    ape[ape.size() - 32 + 13] = 0xFF;
+    uint64_t wanted = 0;
+    const TrailingTags tags = trailingOf(ape, wanted);
+    EXPECT_FALSE(tags.hasApe);
+    EXPECT_TRUE(tags.damaged);
+    EXPECT_EQ(tags.audioEnd, ape.size());
+}
+
+struct EndCase {
+    const char *name;
+    Bytes trailing;  // after 1000 bytes of audio
+    size_t tagBytes;  // of `trailing` that are trailing tags
+};
+
+// The end as the summary sees it: the tail is the last 4 KiB, or the whole of a smaller file.
+uint64_t endOf(const Bytes &file) {
+    uint64_t wanted = 0;
+    return trailingOf(file, wanted).audioEnd;
+}
+
+TEST(AudioEnd, TrailingTagsInEitherOrderAreNotAudio) {
+    const Bytes ape = apeTag(bytesOf(std::string(40, 'i')), true);
+    const Bytes apeAlone = apeTag(bytesOf(std::string(40, 'i')), false);
+    const Bytes lyrics = lyrics3v2("LYR00005hello");
+    const Bytes oldLyrics = lyrics3v1("some words");
+    const Bytes trailer = id3v1(sampleId3v1());
+    const EndCase cases[] = {
+        {"none", Bytes(), 0},
+        {"id3v1", trailer, trailer.size()},
+        {"apev2_with_header", ape + trailer, ape.size() + trailer.size()},
+        {"apev2_without_header_nor_id3v1", apeAlone, apeAlone.size()},
+        {"lyrics3v2", lyrics + trailer, lyrics.size() + trailer.size()},
+        {"lyrics3v1", oldLyrics + trailer, oldLyrics.size() + trailer.size()},
+        {"apev2_then_lyrics3", ape + lyrics + trailer, ape.size() + lyrics.size() + trailer.size()},
+        {"lyrics3_then_apev2", lyrics + ape + trailer, lyrics.size() + ape.size() + trailer.size()},
+        // A marker without the size digits before it is not a Lyrics3 block.
+        {"lyrics_marker_without_digits", bytesOf("xxxxxxLYRICS200"), 0},
+    };
+    for (const EndCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes file = Bytes(1000, 0x11) + c.trailing;
+        EXPECT_EQ(endOf(file), file.size() - c.tagBytes);
+    }
+}
+
+TEST(AudioEnd, FilesShorterThanAMarkerAndItsSize) {
+    // Fewer bytes than a Lyrics3 end and its size digits; or a size without room for
+    // "LYRICSBEGIN", which is no block.
+    EXPECT_EQ(endOf(bytesOf("LYRICS200")), 9u);
+    EXPECT_EQ(endOf(bytesOf("000000LYRICS200")), 15u);
+    EXPECT_EQ(endOf(bytesOf("APETAGEX")), 8u);
+    EXPECT_EQ(endOf(Bytes()), 0u);
+}
+
+TEST(ApeItems, KeysKindsAndValuesInTurn) {
+    const Bytes tag = apeTag(2000,
+                             {{"Title", "Ape Title"},
+                              {"Cover Art (Front)", std::string("front.jpg\0\xFF\xD8", 12), 1},
+                              {"Related", "http://example.org", 2},
+                              {"REPLAYGAIN_TRACK_GAIN", "-6.5 dB"}},
+                             false);
+    ApeFooter footer;
+    ASSERT_TRUE(readApeFooter(tag.data() + tag.size() - 32, 32, footer));
+    EXPECT_EQ(footer.version, 2000u);
+    EXPECT_EQ(footer.itemCount, 4u);
+    ApeItems items(tag.data(), tag.size() - 32, footer.itemCount);
+    std::vector<std::string> seen;
+    ApeItem item;
+    while (items.next(item)) {
+        seen.push_back(std::string(item.key) + "|" + std::to_string(static_cast<int>(item.kind)) + "|" +
+                       std::string(item.value));
+    }
+    EXPECT_FALSE(items.damaged());
+    EXPECT_EQ(seen, (std::vector<std::string>{"Title|0|Ape Title",
+                                              "Cover Art (Front)|1|" + std::string("front.jpg\0\xFF\xD8", 12),
+                                              "Related|2|http://example.org",
+                                              "REPLAYGAIN_TRACK_GAIN|0|-6.5 dB"}));
+}
+
+TEST(ApeItems, AnItemPastTheTagEndsTheWalk) {
+    Bytes tag = apeTag(2000, {{"Title", "first"}, {"Artist", "second"}}, false);
+    // The second item's value size, made far larger than what is left.
+    const size_t second = 8 + 5 + 1 + 5;
+    tag[second + 2] = 0x10;
+    ApeFooter footer;
+    ASSERT_TRUE(readApeFooter(tag.data() + tag.size() - 32, 32, footer));
+    ApeItems items(tag.data(), tag.size() - 32, footer.itemCount);
+    ApeItem item;
+    ASSERT_TRUE(items.next(item));
+    EXPECT_EQ(item.value, "first");
+    EXPECT_FALSE(items.next(item));
+    EXPECT_TRUE(items.damaged());
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// media_test.cpp -- the tool's picture and chapter lines, and --save-pictures.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "scratch_folder.hpp"
+#include "tag_builder.hpp"
+#include "tool_run.hpp"
+
+using namespace mp3test;
+using namespace mp3e2e;
+
+namespace {
+
+Bytes jpegImage(uint32_t width, uint32_t height, size_t totalSize) {
+    Bytes image = Bytes{0xFF, 0xD8, 0xFF, 0xC0} + bigEndianBytes(17, 2) + Bytes{8} + bigEndianBytes(height, 2) +
+                  bigEndianBytes(width, 2) + Bytes{3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1};
+    image.resize(totalSize, 0x33);
+    return image;
+}
+
+std::string contentsOf(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const Bytes kFront = jpegImage(600, 600, 45000);
+const Bytes kSecond = jpegImage(100, 80, 2000);
+
+Bytes coveredFile() {
+    const Bytes chapterTitle = Id3v2Builder(3).frame("TIT2", latin1Body("Intro")).body();
+    return Id3v2Builder(3)
+               .frame("TIT2", latin1Body("Covered"))
+               .frame("APIC", pictureBody("image/jpeg", 3, "", kFront))
+               .frame("APIC", pictureBody("image/jpeg", 3, "another", kSecond))
+               .frame("CHAP", chapterBody("c1", 0, 120000, chapterTitle))
+               .build() +
+           mpegAudio(3);
+}
+
+TEST(Media, PicturesAndChaptersHaveALineEach) {
+    ScratchFolder scratch;
+    const std::string path = scratch.write("covered.mp3", coveredFile());
+    const ToolRun run = runTool({path}, scratch.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(linesOf(run.out), (std::vector<std::string>{
+                                    path,
+                                    "  Title:     Covered",
+                                    "  Audio:     0:00.1, 128 kb/s, 44.1 kHz, stereo, MPEG-1 Layer III",
+                                    "  Picture:   front_cover, image/jpeg, 600\xC3\x97" "600, 45 KB",
+                                    "  Picture:   front_cover, image/jpeg, 100\xC3\x97" "80, 2 KB",
+                                    "  Chapter 1: 0:00.000\xE2\x80\x93" "2:00.000 Intro",
+                                }));
+}
+
+TEST(Media, SavedPicturesAreNamedByFileAndTypeAndReplaceNothing) {
+    ScratchFolder scratch;
+    const std::string path = scratch.write("music/Covered.MP3", coveredFile());
+    const std::string out = scratch.makeFolder("out");
+    const std::string existing = scratch.write("out/Covered.front_cover.jpg", bytesOf("mine"));
+    const ToolRun run = runTool({"--save-pictures", out, path}, scratch.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(contentsOf(existing), "mine");
+    EXPECT_EQ(contentsOf(out + "/Covered.front_cover.2.jpg"), std::string(kFront.begin(), kFront.end()));
+    EXPECT_EQ(contentsOf(out + "/Covered.front_cover.3.jpg"), std::string(kSecond.begin(), kSecond.end()));
+}
+
+TEST(Media, AFolderForPicturesThatCannotBeOpenedIsAUsageError) {
+    ScratchFolder scratch;
+    const std::string path = scratch.write("covered.mp3", coveredFile());
+    const ToolRun run = runTool({"--save-pictures", scratch.path() + "/missing", path}, scratch.path());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("cannot open the folder for pictures"), std::string::npos) << run.err;
+}
+
+}  // namespace
