@@ -100,6 +100,13 @@ bool readApeTag(FileBytes &bytes, const TrailingTags &trailing, uint64_t fileSiz
     ApeItems walk(items, static_cast<size_t>(itemsSize), trailing.ape.itemCount);
     ApeItem item;
     while (walk.next(item)) {
+        // Keys are printable ASCII; any other byte would make a key that is not text.
+        bool printable = true;
+        for (const char c : item.key) printable = printable && c >= 0x20 && c <= 0x7E;
+        if (!printable) {
+            values.damaged = true;
+            continue;
+        }
         if (item.kind == ApeItemKind::Binary) {
             if (lowerCase(item.key).compare(0, 9, "cover art") == 0) {
                 takeCover(item, wantPictureData, texts, media);

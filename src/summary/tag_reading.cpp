@@ -10,6 +10,7 @@
 #include "id3/frame_identifier_words.hpp"
 #include "id3/frame_text.hpp"
 #include "id3/frame_walk.hpp"
+#include "id3/tag_header.hpp"
 #include "id3/text_decoding.hpp"
 #include "id3/text_values.hpp"
 
@@ -28,9 +29,11 @@ bool ensureTagBytes(void *self, size_t offset, size_t count) {
 bool is(const char *identifier, const char *wanted) { return std::memcmp(identifier, wanted, 4) == 0; }
 
 // Null for the frames left out altogether.
+// Pictures and chapters are read apart; an identifier of other bytes than capitals and
+// digits names no frame, and would make a key that is not text.
 bool leftOut(const char *identifier) {
-    return identifier[0] == '\0' || is(identifier, "APIC") || is(identifier, "CHAP") ||
-           is(identifier, "CTOC");
+    return !mp3::isFrameIdentifier(mp3::ByteView(reinterpret_cast<const uint8_t *>(identifier), 4)) ||
+           is(identifier, "APIC") || is(identifier, "CHAP") || is(identifier, "CTOC");
 }
 
 FrameShape shapeOf(const char *identifier) {

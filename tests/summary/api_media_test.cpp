@@ -244,3 +244,20 @@ TEST(AppendedTag, ReadWithTheSameModelAndAfterTheFirstTag) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Keys, IdentifiersAndItemKeysThatAreNotTextMakeNoKey) {
+    // A frame whose identifier has a byte past ASCII, and an APE item key with one.
+    const Bytes file = Id3v2Builder(4)
+                           .frame("TXX\xB2", textBody(3, "odd"))
+                           .frame("TIT2", textBody(3, "after the odd one"))
+                           .build() +
+                       mpegAudio(2) + apeTag(2000, {{"Caf\xE9", "x"}, {"Album", "Kept"}}, false);
+    mp3s::Result result = readBytes(file);
+    ASSERT_EQ(result.tagCount(), 2u);
+    EXPECT_EQ(tagOf(result, "title"), "after the odd one");
+    EXPECT_EQ(tagOf(result, "album"), "Kept");
+}
+
+}  // namespace
