@@ -69,11 +69,14 @@ std::string number(size_t value) {
     return text;
 }
 
-// A front cover of `pictureBytes` in all: JPEG's first bytes, then noise.
+// A front cover of `pictureBytes` in all: a JPEG's first segments as encoders write them (JFIF,
+// then the 600x600 frame header), then noise.
 Bytes pictureBody(Sequence &sequence, size_t pictureBytes) {
     const std::string mime = "image/jpeg";
     const size_t fields = 1 + mime.size() + 1 + 1 + 1;  // encoding, MIME, type, description
-    Bytes image = {0xFF, 0xD8, 0xFF, 0xE0};
+    Bytes image = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00, 0x01, 0x01, 0x00,
+                   0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0xFF, 0xC0, 0x00, 0x11, 0x08, 0x02, 0x58,
+                   0x02, 0x58, 0x03, 0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01};
     image.reserve(pictureBytes);
     while (image.size() + fields < pictureBytes) image.push_back(static_cast<uint8_t>(sequence.next()));
     return mp3test::pictureBody(mime, 3, "", image);

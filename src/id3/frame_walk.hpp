@@ -103,7 +103,7 @@ inline ByteView FrameWalk::contentStart(const Frame &frame, size_t count) {
     if (frame.flags != 0 || (tagFlags_ & kTagUnsynchronised) != 0 || count >= frame.bodySize) {
         return content(frame);
     }
-    if (!tag_.ensure(frame.bodyOffset, count)) return ByteView();
+    if (!tag_.ensureFew(frame.bodyOffset, count)) return ByteView();
     return ByteView(tag_.data() + frame.bodyOffset, count);
 }
 

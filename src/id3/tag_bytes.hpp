@@ -11,9 +11,12 @@ namespace mp3 {
 // How a tag that is not all in memory yet gets the bytes a walk is about to read.
 // `ensure` makes bytes [offset, offset + count) of the tag present (clamped to its
 // end) and returns false when they cannot be read.
+// `ensureFew` does the same in a read of no more than is missing, for the first bytes of a
+// body whose rest is passed over (a picture's header).
 struct TagLoading {
     bool (*ensure)(void *self, size_t offset, size_t count);
     void *self;
+    bool (*ensureFew)(void *self, size_t offset, size_t count);
 };
 
 // A writable window over the tag: unsynchronisation is undone in place. Without a
@@ -29,6 +32,11 @@ public:
 
     bool ensure(size_t offset, size_t count) const {
         return loading_ == nullptr || loading_->ensure(loading_->self, origin_ + offset, count);
+    }
+    bool ensureFew(size_t offset, size_t count) const {
+        if (loading_ == nullptr) return true;
+        return (loading_->ensureFew != nullptr ? loading_->ensureFew : loading_->ensure)(
+            loading_->self, origin_ + offset, count);
     }
 
     // The window from `offset` on; what `ensure` is asked moves with it.

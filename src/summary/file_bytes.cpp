@@ -133,7 +133,7 @@ void FileBytes::holdRegion(uint64_t regionEnd, uint64_t dataEnd) {
     }
 }
 
-bool FileBytes::ensure(uint64_t offset, uint64_t count) {
+bool FileBytes::ensure(uint64_t offset, uint64_t count, uint64_t leastRead) {
     if (offset >= regionEnd_) return true;
     const uint64_t end = count > regionEnd_ - offset ? regionEnd_ : offset + count;
     uint64_t at = offset;
@@ -146,7 +146,7 @@ bool FileBytes::ensure(uint64_t offset, uint64_t count) {
         }
         // A gap from `at` to the next present run: read at least kLeastRead of it.
         const uint64_t gapEnd = run < present_.size() ? present_[run].first : regionEnd_;
-        const uint64_t readEnd = std::min(gapEnd, std::max(end, at + kLeastRead));
+        const uint64_t readEnd = std::min(gapEnd, std::max(end, at + leastRead));
         if (!readInto(at, region_ + at, static_cast<size_t>(readEnd - at))) return false;
         // Joined to the runs on either side where it touches them.
         const bool joinsBefore = run > 0 && present_[run - 1].second == at;

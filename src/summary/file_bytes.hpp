@@ -47,7 +47,9 @@ public:
     unsigned char *region() { return region_; }
     uint64_t regionSize() const { return regionEnd_; }
     // Makes the region's bytes [offset, offset + count) present; false on a read error.
-    bool ensure(uint64_t offset, uint64_t count);
+    // `leastRead`: the smallest read a gap is filled with (a walk's reads are large; the
+    // first bytes of a body that is passed over are read alone).
+    bool ensure(uint64_t offset, uint64_t count, uint64_t leastRead = kLeastRead);
 
     // errno of a failed read, or 0.
     int readError() const { return readError_; }

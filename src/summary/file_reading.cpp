@@ -133,11 +133,18 @@ void considerMedia(DisplayDecoding &decoding, const TagMedia &media) {
     }
 }
 
+// MIME types, ids and URLs are Latin-1 and nearly always ASCII; bytes past it are shown
+// as the file's other texts are.
 void showMedia(DisplayDecoding &decoding, TagMedia &media) {
-    for (PictureInfo &picture : media.pictures) picture.description = decoding.tagShown(picture.description);
+    for (PictureInfo &picture : media.pictures) {
+        picture.description = decoding.tagShown(picture.description);
+        picture.mime = decoding.tagShown(picture.mime);
+    }
     for (ChapterInfo &chapter : media.chapters) {
+        chapter.id = decoding.tagShown(chapter.id);
         chapter.title = decoding.tagShown(chapter.title);
         chapter.subtitle = decoding.tagShown(chapter.subtitle);
+        chapter.url = decoding.tagShown(chapter.url);
     }
 }
 

@@ -52,7 +52,10 @@ bool isFrameMarker(uint32_t marker) {
 
 ImageFacts jpegFacts(const Head &head) {
     size_t position = 2;  // after FF D8
-    while (head.has(position, 4) && position < kImageHeadBytes) {
+    ImageFacts cut = unsized(ImageFormat::Jpeg);
+    cut.cutShort = true;
+    while (position < kImageHeadBytes) {
+        if (!head.has(position, 4)) return cut;
         if (head.byte(position) != 0xFF) return unsized(ImageFormat::Jpeg);
         const uint32_t marker = head.byte(position + 1);
         if (marker == 0xFF) {  // fill byte
@@ -68,7 +71,7 @@ ImageFacts jpegFacts(const Head &head) {
         const uint32_t length = head.big16(position + 2);
         if (length < 2) return unsized(ImageFormat::Jpeg);
         if (isFrameMarker(marker)) {
-            if (!head.has(position + 4, 5)) return unsized(ImageFormat::Jpeg);
+            if (!head.has(position + 4, 5)) return cut;
             return sized(ImageFormat::Jpeg, head.big16(position + 7), head.big16(position + 5));
         }
         // Every other segment, EXIF and thumbnails included, is passed over by its length:

@@ -14,6 +14,7 @@ enum class ImageFormat { Unknown, Jpeg, Png, Gif, Webp, Bmp };
 struct ImageFacts {
     ImageFormat format = ImageFormat::Unknown;  // told by the magic bytes alone
     bool sized = false;                         // width and height were found
+    bool cutShort = false;                      // more bytes might have told them
     uint32_t width = 0;
     uint32_t height = 0;
 };

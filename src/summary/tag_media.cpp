@@ -87,11 +87,19 @@ bool MediaGathering::take(mp3::FrameWalk &walk, const mp3::Frame &frame) {
 void MediaGathering::takePicture(mp3::FrameWalk &walk, const mp3::Frame &frame) {
     // ID3v2.2's PIC has the word of its successor, APIC, from the walk.
     const bool v22 = majorVersion_ == 2;
-    const mp3::ByteView start =
-        wantData_ ? walk.content(frame) : walk.contentStart(frame, kPictureFieldsRoom + kImageHeadBytes);
+    // The fields and an image's header are in the first bytes; a JPEG's frame header may stand
+    // further on, behind its EXIF data.
+    mp3::ByteView start = wantData_ ? walk.content(frame) : walk.contentStart(frame, kPictureFieldsRoom);
     if (start.empty()) return;
-    const mp3::PictureFrame fields = mp3::readPictureFrame(start, v22);
+    mp3::PictureFrame fields = mp3::readPictureFrame(start, v22);
     if (!fields.wellFormed) return;
+    if (!wantData_ && start.size() < frame.bodySize) {
+        const mp3::ByteView head = start.after(fields.dataOffset);
+        const ImageFacts facts = imageFactsOf(head.data(), head.size());
+        if (facts.cutShort) {
+            start = walk.contentStart(frame, fields.dataOffset + kImageHeadBytes);
+        }
+    }
     PictureInfo picture;
     picture.typeCode = fields.pictureType;
     picture.mime = keepBytes(texts_, fields.mime);

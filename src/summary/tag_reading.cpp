@@ -22,6 +22,10 @@ constexpr uint32_t kLanguageWord = mp3::identifierWord("TLAN");
 // Where a binary frame's owner or description ends, or is cut (owners are URLs or names).
 constexpr size_t kLabelBytes = 1024;
 
+bool ensureFewTagBytes(void *self, size_t offset, size_t count) {
+    return static_cast<FileBytes *>(self)->ensure(mp3::kTagHeaderSize + uint64_t{offset}, count, 0);
+}
+
 bool ensureTagBytes(void *self, size_t offset, size_t count) {
     return static_cast<FileBytes *>(self)->ensure(mp3::kTagHeaderSize + uint64_t{offset}, count);
 }
@@ -206,7 +210,7 @@ void readFrames(mp3::FrameWalk &walk, TextPool &texts, TagFrames &frames, MediaG
 
 bool readTagFrames(FileBytes &bytes, const mp3::TagHeader &header, TextPool &texts,
                    TagFrames &frames, MediaGathering *media) {
-    const mp3::TagLoading loading{&ensureTagBytes, &bytes};
+    const mp3::TagLoading loading{&ensureTagBytes, &bytes, &ensureFewTagBytes};
     mp3::FrameWalk walk(bytes.region() + mp3::kTagHeaderSize, header.tagSize, header.majorVersion,
                         header.flags, &loading);
     readFrames(walk, texts, frames, media);

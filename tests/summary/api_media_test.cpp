@@ -261,3 +261,21 @@ TEST(Keys, IdentifiersAndItemKeysThatAreNotTextMakeNoKey) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Pictures, LatinOneBytesInMimeTypesAndChapterIdsComeOutAsText) {
+    const Bytes file = Id3v2Builder(3)
+                           .frame("APIC", pictureBody("image/j\xE9pg", 3, "", pngImage(4, 4, 64)))
+                           .frame("CHAP", chapterBody("ch\xE9", 0, 10, {}))
+                           .build() +
+                       mpegAudio(2);
+    mp3s::Result result = readBytes(file);
+    ASSERT_EQ(mp3sPictureCount(result.get()), 1u);
+    ASSERT_EQ(mp3sChapterCount(result.get()), 1u);
+    // Decoded as the file's other legacy texts are: Windows-1252 when nothing tells otherwise.
+    EXPECT_STREQ(mp3sPictureMime(result.get(), 0), "image/j\xC3\xA9pg");
+    EXPECT_STREQ(mp3sChapterId(result.get(), 0), "ch\xC3\xA9");
+}
+
+}  // namespace

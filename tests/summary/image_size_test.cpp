@@ -120,3 +120,18 @@ TEST(Images, ExtensionsFollowTheFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Images, AJpegCutBeforeItsFrameHeaderAsksForMoreAndNoiseDoesNot) {
+    const Bytes cut = Bytes{0xFF, 0xD8} + segment(0xE1, Bytes(3000, 1));
+    const ImageFacts short_ = imageFactsOf(cut.data(), 1000);
+    EXPECT_FALSE(short_.sized);
+    EXPECT_TRUE(short_.cutShort);
+    const Bytes noise = Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10} + Bytes(16, 0) + Bytes(500, 0x37);
+    const ImageFacts garbled = imageFactsOf(noise.data(), noise.size());
+    EXPECT_FALSE(garbled.sized);
+    EXPECT_FALSE(garbled.cutShort);
+}
+
+}  // namespace
