@@ -49,18 +49,6 @@ uint32_t pictureTypeOfKey(const std::string &lowerKey) {
     return 0;
 }
 
-const char *mimeOf(ImageFormat format) {
-    switch (format) {
-        case ImageFormat::Jpeg: return "image/jpeg";
-        case ImageFormat::Png: return "image/png";
-        case ImageFormat::Gif: return "image/gif";
-        case ImageFormat::Webp: return "image/webp";
-        case ImageFormat::Bmp: return "image/bmp";
-        case ImageFormat::Unknown: break;
-    }
-    return "application/octet-stream";
-}
-
 // "Cover Art (Front)": a file name, a zero byte, the image.
 void takeCover(const ApeItem &item, bool wantData, TextPool &texts, TagMedia &media) {
     const size_t zero = item.value.find('\0');
@@ -70,7 +58,7 @@ void takeCover(const ApeItem &item, bool wantData, TextPool &texts, TagMedia &me
     PictureInfo picture;
     picture.typeCode = pictureTypeOfKey(lowerCase(item.key));
     picture.image = imageFactsOf(reinterpret_cast<const unsigned char *>(image.data()), image.size());
-    picture.mime = mimeOf(picture.image.format);
+    picture.mime = mimeTypeOf(picture.image.format);
     picture.description = texts.copy(name);
     picture.size = image.size();
     if (wantData) {

@@ -57,13 +57,14 @@ FileLayout layoutOf(const FileBytes &bytes, int64_t size, uint64_t bound) {
     layout.size = size;
     layout.hasHeader =
         mp3::readTagHeader(mp3::ByteView(bytes.head(), bytes.headSize()), layout.header);
-    if (size >= static_cast<int64_t>(mp3::kTrailerSize) && bytes.tailSize() >= mp3::kTrailerSize) {
-        layout.trailer = mp3::ByteView(bytes.tail() + bytes.tailSize() - mp3::kTrailerSize,
-                                       mp3::kTrailerSize);
-        layout.hasTrailer = mp3::isTrailer(layout.trailer);
-    }
     uint64_t wanted = 0;
     layout.trailing = findTrailingTags(bytes.tail(), bytes.tailSize(), static_cast<uint64_t>(size), wanted);
+    // The trailer, when the search from the end found one, is the tail's last 128 bytes.
+    layout.hasTrailer = layout.trailing.hasId3v1;
+    if (layout.hasTrailer) {
+        layout.trailer = mp3::ByteView(bytes.tail() + bytes.tailSize() - mp3::kTrailerSize,
+                                       mp3::kTrailerSize);
+    }
     if (layout.hasHeader) {
         const int64_t visibleEnd =
             layout.hasTrailer ? size - static_cast<int64_t>(mp3::kTrailerSize) : size;

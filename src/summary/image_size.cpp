@@ -148,4 +148,16 @@ const char *extensionOf(ImageFormat format) {
     return nullptr;
 }
 
+const char *mimeTypeOf(ImageFormat format) {
+    switch (format) {
+        case ImageFormat::Jpeg: return "image/jpeg";
+        case ImageFormat::Png: return "image/png";
+        case ImageFormat::Gif: return "image/gif";
+        case ImageFormat::Webp: return "image/webp";
+        case ImageFormat::Bmp: return "image/bmp";
+        case ImageFormat::Unknown: break;
+    }
+    return "application/octet-stream";
+}
+
 }  // namespace mp3s_impl

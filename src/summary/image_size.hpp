@@ -25,4 +25,7 @@ ImageFacts imageFactsOf(const unsigned char *bytes, size_t size);
 // "jpg", "png", "gif", "webp", "bmp", or null.
 const char *extensionOf(ImageFormat format);
 
+// "image/jpeg", "image/png", ...; "application/octet-stream" for an unknown format.
+const char *mimeTypeOf(ImageFormat format);
+
 }  // namespace mp3s_impl

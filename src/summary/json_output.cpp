@@ -199,13 +199,6 @@ void appendAudio(JsonSink &out, const Mp3sResult &result) {
     out.put('}');
 }
 
-// Milliseconds as seconds with three decimals, without a float's rounding.
-void putSeconds(JsonSink &out, uint32_t milliseconds) {
-    char text[24];
-    const int length = std::snprintf(text, sizeof text, "%u.%03u", milliseconds / 1000, milliseconds % 1000);
-    out.put(std::string_view(text, static_cast<size_t>(length)));
-}
-
 void writeObject(JsonSink &out, const Mp3sResult &result, const char *fileName, size_t fileNameLength) {
     out.put("{\"file\":");
     if (fileName == nullptr) {
@@ -277,9 +270,9 @@ void writeObject(JsonSink &out, const Mp3sResult &result, const char *fileName, 
         out.put("{\"id\":");
         appendTextOrNull(out, chapter.id);
         out.put(",\"start\":");
-        putSeconds(out, chapter.startMs);
+        out.putThousandths(chapter.startMs);
         out.put(",\"end\":");
-        putSeconds(out, chapter.endMs);
+        out.putThousandths(chapter.endMs);
         out.put(",\"title\":");
         appendTextOrNull(out, chapter.title);
         out.put(",\"subtitle\":");

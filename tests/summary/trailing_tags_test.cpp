@@ -99,8 +99,8 @@ uint64_t endOf(const Bytes &file) {
 }
 
 TEST(AudioEnd, TrailingTagsInEitherOrderAreNotAudio) {
-    const Bytes ape = apeTag(bytesOf(std::string(40, 'i')), true);
-    const Bytes apeAlone = apeTag(bytesOf(std::string(40, 'i')), false);
+    const Bytes ape = apeTag(2000, {{"Title", std::string(27, 'i')}}, true);
+    const Bytes apeAlone = apeTag(2000, {{"Title", std::string(27, 'i')}}, false);
     const Bytes lyrics = lyrics3v2("LYR00005hello");
     const Bytes oldLyrics = lyrics3v1("some words");
     const Bytes trailer = id3v1(sampleId3v1());

@@ -309,21 +309,6 @@ Bytes mpegAudio(size_t frames) {
     return out;
 }
 
-Bytes apeTag(const Bytes &items, bool withHeader) {
-    const auto little = [](uint32_t value) {
-        return Bytes{static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                     static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-    };
-    // The size counts the items and the footer; bit 31 of the flags says a header is there,
-    // bit 29 marks the header itself.
-    const uint32_t size = static_cast<uint32_t>(items.size()) + 32;
-    const uint32_t flags = withHeader ? 0x80000000u : 0;
-    const auto block = [&](uint32_t extra) {
-        return bytesOf("APETAGEX") + little(2000) + little(size) + little(1) + little(flags | extra) + Bytes(8, 0);
-    };
-    return (withHeader ? block(0x20000000u) : Bytes()) + items + block(0);
-}
-
 namespace {
 
 // kbit/s by [MPEG-1 or not][layer - 1][index].

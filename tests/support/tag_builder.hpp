@@ -108,9 +108,6 @@ Bytes apeTag(uint32_t version, const std::vector<ApeItemSpec> &items, bool withH
 Bytes lyrics3v1(const std::string &lyrics);       // LYRICSBEGIN ... LYRICSEND
 Bytes lyrics3v2(const std::string &lyricsField);  // LYRICSBEGIN LYR... size LYRICS200
 
-// An APEv2 tag holding `items` bytes (taken as they are), with its 32-byte footer, and its
-// header first when `withHeader`.
-Bytes apeTag(const Bytes &items, bool withHeader);
 
 // `frames` MPEG-1 Layer III frames (128 kbit/s, 44.1 kHz) of silence.
 Bytes mpegAudio(size_t frames);
