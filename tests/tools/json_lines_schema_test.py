@@ -4,7 +4,6 @@ Run by ctest with Debian's /usr/bin/python3 and python3-jsonschema; the built to
 generators and end-to-end tests come through the environment (tests/tools/CMakeLists.txt).
 """
 import copy
-import ctypes
 import json
 import os
 import re
@@ -81,7 +80,7 @@ def names_returned(path, function):
     """The string literals that `function` in the C++ file at `path` returns."""
     with open(os.path.join(SOURCE, path), encoding="utf-8") as source:
         text = source.read()
-    body = re.search(re.escape(function) + r"\(.*?\n}\n", text, re.S).group(0)
+    body = re.search(re.escape(function) + r"\([^)]*\)\s*\{.*?\n\}\n", text, re.S).group(0)
     return re.findall(r'return "([^"]+)";', body)
 
 
@@ -149,11 +148,9 @@ class SchemaTest(unittest.TestCase):
         self.assertEqual(missing, [])
 
     def test_the_names_are_the_librarys(self):
-        library = ctypes.CDLL(os.environ["MP3SUMMARY_LIBRARY"])
-        library.mp3sStatusName.restype = ctypes.c_char_p
-        statuses = []
-        while (name := library.mp3sStatusName(len(statuses))) is not None:
-            statuses.append(name.decode())
+        # From the sources, not through the library: a sanitizer build's library cannot be loaded
+        # into the interpreter.
+        statuses = names_returned("src/summary/c_api.cpp", "mp3sStatusName")
         self.assertEqual(statuses, defined(["$defs", "status", "enum"]))
         with open(os.path.join(SOURCE, "src/summary/picture_type_names.cpp"), encoding="utf-8") as names:
             pictures = re.findall(r'^\s+"([a-z_]+)",$', names.read(), re.M)
