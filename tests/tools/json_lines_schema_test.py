@@ -111,6 +111,8 @@ class SchemaTest(unittest.TestCase):
         failures = []
         for (source, line), value in zip(self.lines, self.objects):
             for error in VALIDATOR.iter_errors(value):
+                # The error inside a oneOf or an if/then, where the fault is named.
+                error = jsonschema.exceptions.best_match([error])
                 failures.append(f"{source}: {'/'.join(map(str, error.absolute_path))}: {error.message}\n  {line[:300]}")
         self.assertEqual(failures[:20], [])
 
