@@ -7,6 +7,7 @@ import copy
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -53,6 +54,13 @@ def e2e_lines(scratch):
 
 def all_lines():
     scratch = tempfile.mkdtemp(prefix="mp3summary-schema-")
+    try:
+        return lines_in(scratch)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def lines_in(scratch):
     fixtures = os.path.join(scratch, "fixtures")
     os.mkdir(fixtures)
     subprocess.run([os.environ["MP3SUMMARY_SCHEMA_FIXTURES"], fixtures], check=True)
@@ -71,9 +79,7 @@ def all_lines():
         corpus = os.path.join(scratch, "corpus")
         subprocess.run([writer, corpus, "300"], check=True)
         lines += tool_lines(["-j", "4", "-r", os.path.join(corpus, "files")])
-    lines += e2e_lines(scratch)
-    subprocess.run(["rm", "-rf", scratch], check=True)
-    return lines
+    return lines + e2e_lines(scratch)
 
 
 def names_returned(path, function):
