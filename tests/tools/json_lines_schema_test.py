@@ -107,6 +107,7 @@ class SchemaTest(unittest.TestCase):
                 cls.objects.append(json.loads(line))
             except ValueError as error:
                 raise AssertionError(f"{source}: not JSON ({error}): {line[:300]}") from None
+        print(f"{len(cls.lines)} JSON lines", file=sys.stderr)
 
     def test_the_schema_is_a_2020_12_schema(self):
         self.assertEqual(SCHEMA["$schema"], "https://json-schema.org/draft/2020-12/schema")
