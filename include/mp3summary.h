@@ -245,7 +245,8 @@ MP3SUMMARY_API const char *mp3sJsonFields(Mp3sResult *result, const char *fileNa
    ("audio", "pictures", ...) as its JSON text. NULL for a field the file does not have (an
    absent key, "error" of a file that was read, "audio.bitrate" of a free-format stream, the
    audio's members without audio), a JSON null and a name of nothing. The text belongs to the
-   result until mp3sFree or the next mp3sFieldText on it. */
+   result until mp3sFree or the next mp3sFieldText on it. NULL too when memory ran out making
+   a text (a tag's value is handed out as the result holds it and needs none). */
 MP3SUMMARY_API const char *mp3sFieldText(Mp3sResult *result, const char *name,
                                          const char *fileName, size_t fileNameLength);
 
