@@ -1,0 +1,34 @@
+"""Builds the wheel that carries libmp3summary and libmp3reader inside the package, staged
+by the CMake target python_wheel (wheel/CMakeLists.txt) beside pyproject.toml. The
+libraries are machine code, so the wheel is for this platform; the module itself is
+ctypes only, so it is for any Python 3 (py3-none-PLATFORM)."""
+import os
+
+from setuptools import Distribution, setup
+
+try:
+    from setuptools.command.bdist_wheel import bdist_wheel
+except ImportError:  # setuptools before 70.1 takes it from the wheel package
+    from wheel.bdist_wheel import bdist_wheel
+
+LIBRARIES = ["libmp3summary.so.1", "libmp3reader.so.1"]
+
+
+class WithLibraries(Distribution):
+    # Machine code inside: built and installed as a platform's (platlib, the wheel's root).
+    def has_ext_modules(self):
+        return True
+
+
+class PlatformWheel(bdist_wheel):
+    def get_tag(self):
+        return ("py3", "none", super().get_tag()[2])
+
+
+missing = [name for name in LIBRARIES if not os.path.isfile(os.path.join("mp3summary", name))]
+if missing:
+    raise SystemExit(f"not staged with its libraries ({', '.join(missing)} missing): "
+                     "build the wheel with the CMake target python_wheel")
+
+setup(distclass=WithLibraries, cmdclass={"bdist_wheel": PlatformWheel},
+      package_data={"mp3summary": LIBRARIES}, include_package_data=True)
