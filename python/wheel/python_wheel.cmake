@@ -12,6 +12,18 @@ else()
   set(wheel_date_epoch 315532800)  # 1980-01-01, the first time a zip entry can hold
 endif()
 
+# setuptools before 70.1 has bdist_wheel from the wheel package.
+execute_process(COMMAND ${MP3READER_PYTHON} -c
+    "import setuptools, pip\ntry:\n import setuptools.command.bdist_wheel\nexcept ImportError:\n import wheel.bdist_wheel"
+    RESULT_VARIABLE wheel_tools_missing OUTPUT_QUIET ERROR_QUIET)
+if(wheel_tools_missing)
+  add_custom_target(python_wheel
+      COMMAND ${CMAKE_COMMAND} -E echo "the wheel needs pip, setuptools and wheel for ${MP3READER_PYTHON}: python3-pip, python3-setuptools, python3-wheel"
+      COMMAND ${CMAKE_COMMAND} -E false
+      VERBATIM)
+  return()
+endif()
+
 add_custom_target(python_wheel
     COMMAND ${CMAKE_COMMAND}
         -DPYTHON_SOURCE_DIR=${PROJECT_SOURCE_DIR}/python
