@@ -21,6 +21,12 @@ case "$(basename "$wheel")" in
   *-py3-none-linux_"$(uname -m)".whl) ;;
   *) echo "not tagged py3-none-linux_$(uname -m)"; exit 1 ;;
 esac
+# The module's version is the libraries' (pyproject.toml against the project's).
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/build/CMakeCache.txt")"
+case "$(basename "$wheel")" in
+  "mp3summary-$version-"*) ;;
+  *) echo "the wheel's version is not the project's $version"; exit 1 ;;
+esac
 
 # Both libraries inside the package, under their sonames; libmp3summary's only search path is
 # its own folder, and no path of the build is left in them.
