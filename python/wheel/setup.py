@@ -1,5 +1,5 @@
 """Builds the wheel that carries libmp3summary and libmp3reader inside the package, staged
-by the CMake target python_wheel (wheel/CMakeLists.txt) beside pyproject.toml. The
+by the CMake target python_wheel (python_wheel.cmake) beside pyproject.toml. The
 libraries are machine code, so the wheel is for this platform; the module itself is
 ctypes only, so it is for any Python 3 (py3-none-PLATFORM)."""
 import os
@@ -30,5 +30,6 @@ if missing:
     raise SystemExit(f"not staged with its libraries ({', '.join(missing)} missing): "
                      "build the wheel with the CMake target python_wheel")
 
-setup(distclass=WithLibraries, cmdclass={"bdist_wheel": PlatformWheel},
-      package_data={"mp3summary": LIBRARIES}, include_package_data=True)
+# The libraries are named in MANIFEST.in: a package-data table in pyproject.toml would replace
+# a package_data given here.
+setup(distclass=WithLibraries, cmdclass={"bdist_wheel": PlatformWheel}, include_package_data=True)

@@ -1,7 +1,7 @@
 # cmake -P: stages the module for its wheel (python_wheel.cmake gives the variables): the
-# package's Python files, pyproject.toml and README.md, the wheel's setup.py, and the two
-# libraries under their sonames inside the package, libmp3summary finding libmp3reader
-# beside itself ($ORIGIN) instead of in the build tree.
+# package's Python files, pyproject.toml and README.md, the wheel's setup.py and MANIFEST.in,
+# and the two libraries under their sonames inside the package, libmp3summary finding
+# libmp3reader beside itself ($ORIGIN) instead of in the build tree.
 
 file(REMOVE_RECURSE "${STAGE_DIR}")
 file(GLOB old_wheels "${DIST_DIR}/mp3summary-*.whl")
@@ -10,7 +10,7 @@ if(old_wheels)
 endif()
 
 file(COPY "${PYTHON_SOURCE_DIR}/pyproject.toml" "${PYTHON_SOURCE_DIR}/README.md"
-          "${CMAKE_CURRENT_LIST_DIR}/setup.py"
+          "${CMAKE_CURRENT_LIST_DIR}/setup.py" "${CMAKE_CURRENT_LIST_DIR}/MANIFEST.in"
      DESTINATION "${STAGE_DIR}")
 file(COPY "${PYTHON_SOURCE_DIR}/mp3summary" DESTINATION "${STAGE_DIR}"
      FILES_MATCHING PATTERN "*.py" PATTERN "py.typed" PATTERN "__pycache__" EXCLUDE)
