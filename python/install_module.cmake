@@ -1,7 +1,7 @@
 # Run at install time (python/CMakeLists.txt includes it from install(CODE)): the prefix may
 # be given only then, with `cmake --install --prefix`, and the module's folder follows it.
 # Given: python_interpreter, python_source_dir, python_module_dir (empty: ask the interpreter),
-# python_library_dir and python_library_soname.
+# python_library_dir, python_library_soname and python_package_files (compiled parts).
 
 if(python_module_dir STREQUAL "")
   execute_process(COMMAND "${python_interpreter}" "${python_source_dir}/install_dir.py" "${CMAKE_INSTALL_PREFIX}"
@@ -15,7 +15,10 @@ endif()
 
 # file(INSTALL) adds DESTDIR itself and records what it writes in the install manifest.
 file(INSTALL DESTINATION "${python_module_dir}" TYPE DIRECTORY FILES "${python_source_dir}/mp3summary"
-    FILES_MATCHING PATTERN "*.py" PATTERN "py.typed" PATTERN "__pycache__" EXCLUDE)
+    FILES_MATCHING PATTERN "*.py" PATTERN "*.pyi" PATTERN "py.typed" PATTERN "__pycache__" EXCLUDE)
+if(python_package_files)
+  file(INSTALL DESTINATION "${python_module_dir}/mp3summary" TYPE MODULE FILES ${python_package_files})
+endif()
 
 # A relative link to the installed library, so that the installed tree can be moved as a whole.
 if(IS_ABSOLUTE "${python_library_dir}")

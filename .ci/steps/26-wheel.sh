@@ -16,10 +16,17 @@ wheels=("$work/build/dist"/mp3summary-*.whl)
 [ "${#wheels[@]}" -eq 1 ] && [ -f "${wheels[0]}" ] || { echo "not one wheel: ${wheels[*]}"; exit 1; }
 wheel="${wheels[0]}"
 echo "== $(basename "$wheel")"
+# For this platform; for any Python 3, unless an extension module (NAME.cpython-XY-....so) is
+# inside, which ties it to this interpreter.
+if "$python" -m zipfile -l "$wheel" | grep -qE '^mp3summary/[^/ ]+\.so '; then
+  expected_tag="$("$python" -c 'import sys; print("cp%d%d-cp%d%d" % (sys.version_info[:2] * 2))')"
+else
+  expected_tag=py3-none
+fi
 case "$(basename "$wheel")" in
   *-none-any.whl) echo "the wheel holds machine code but is tagged for any platform"; exit 1 ;;
-  *-py3-none-linux_"$(uname -m)".whl) ;;
-  *) echo "not tagged py3-none-linux_$(uname -m)"; exit 1 ;;
+  *-"$expected_tag"-linux_"$(uname -m)".whl) ;;
+  *) echo "not tagged $expected_tag-linux_$(uname -m)"; exit 1 ;;
 esac
 # The module's version is the libraries' (pyproject.toml against the project's).
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/build/CMakeCache.txt")"

@@ -33,6 +33,7 @@ add_custom_target(python_wheel
         -DSUMMARY_SONAME=$<TARGET_SONAME_FILE_NAME:mp3summary_lib>
         -DREADER_LIBRARY=$<TARGET_FILE:mp3reader>
         -DREADER_SONAME=$<TARGET_SONAME_FILE_NAME:mp3reader>
+        "-DPACKAGE_FILES=${python_package_files}"
         -DSTRIP=${CMAKE_STRIP}
         -P ${CMAKE_CURRENT_LIST_DIR}/stage.cmake
     COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${wheel_date_epoch}

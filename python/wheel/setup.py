@@ -1,7 +1,7 @@
 """Builds the wheel that carries libmp3summary and libmp3reader inside the package, staged
 by the CMake target python_wheel (python_wheel.cmake) beside pyproject.toml. The
-libraries are machine code, so the wheel is for this platform; the module itself is
-ctypes only, so it is for any Python 3 (py3-none-PLATFORM)."""
+libraries are machine code, so the wheel is for this platform; the module over them is
+ctypes, so it is for any Python 3 (py3-none-PLATFORM) unless an extension module is inside."""
 import os
 
 from setuptools import Distribution, setup
@@ -22,7 +22,11 @@ class WithLibraries(Distribution):
 
 class PlatformWheel(bdist_wheel):
     def get_tag(self):
-        return ("py3", "none", super().get_tag()[2])
+        tag = super().get_tag()
+        # An extension module (NAME.cpython-311-x86_64-linux-gnu.so) ties the wheel to this
+        # interpreter's ABI; the libraries (.so.1) only to the platform.
+        compiled = [name for name in os.listdir("mp3summary") if name.endswith(".so")]
+        return tag if compiled else ("py3", "none", tag[2])
 
 
 missing = [name for name in LIBRARIES if not os.path.isfile(os.path.join("mp3summary", name))]
