@@ -28,10 +28,11 @@ for path in /usr/bin/mp3summary "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIAR
     "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/libmp3summary.so.1" \
     /usr/include/mp3reader.h /usr/include/mp3summary.h /usr/include/mp3summary.hpp \
     "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/pkgconfig/mp3summary.pc" \
-    "$module_dir/__init__.py" "$module_dir/libmp3summary.so.1" /usr/share/man/man1/mp3summary.1; do
+    "$module_dir/__init__.py" "$module_dir/libmp3summary.so.1" /usr/share/man/man1/mp3summary.1 \
+    /usr/share/mp3summary/mp3summary.schema.json /usr/share/bash-completion/completions/mp3summary; do
   grep -qxF "$path" "$work/contents.txt" || { echo "not in the package: $path"; exit 1; }
 done
-echo "the package holds the tool, both libraries, the headers, the .pc, the man page and the Python module"
+echo "the package holds the tool, both libraries, the headers, the .pc, the man page, schema and completion, and the Python module"
 if [ "$(id -u)" -ne 0 ] || ! unshare --mount --propagation private true 2>/dev/null; then
   echo "no private mount namespace here (needs root and unshare): the package is checked by its contents only"
   exit 0
