@@ -71,7 +71,7 @@ if [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private true 2>/dev/nul
 else
   echo "no private mount namespace here (needs root and unshare): the /usr/local case is checked by layout only"
   DESTDIR="$work/stage" cmake --install "$work/build" --prefix /usr/local > /dev/null
-  [ -f "$work/stage/usr/local/lib/python3"*/dist-packages/mp3summary/__init__.py ]
+  [ -f "$work/stage$("$python" "$source_dir/python/install_dir.py" /usr/local)/mp3summary/__init__.py" ]
 fi
 
 echo "== pip install --no-build-isolation"
