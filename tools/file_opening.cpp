@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "descriptor_pressure.hpp"
+
 namespace mp3summary {
 
 OpenedFile::OpenedFile(const PathItem &item) {
@@ -17,8 +19,11 @@ OpenedFile::OpenedFile(const PathItem &item) {
     }
     // O_NONBLOCK so that a FIFO cannot hang the run; O_NOCTTY for a terminal named .mp3.
     constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    const int fd = item.folder ? ::openat(item.folder->fd(), item.path.c_str() + item.nameOffset, kFlags)
-                               : ::open(item.path.c_str(), kFlags);
+    DescriptorPressure &descriptors = DescriptorPressure::shared();
+    const int fd = descriptors.openFile([&] {
+        return item.folder ? ::openat(item.folder->fd(), item.path.c_str() + item.nameOffset, kFlags)
+                           : ::open(item.path.c_str(), kFlags);
+    });
     if (fd < 0) {
         error_ = std::strerror(errno);
         return;
@@ -33,13 +38,17 @@ OpenedFile::OpenedFile(const PathItem &item) {
     }
     if (!error_.empty()) {
         ::close(fd);
+        descriptors.fileClosed();
         return;
     }
     fd_ = fd;
 }
 
 OpenedFile::~OpenedFile() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) {
+        ::close(fd_);
+        DescriptorPressure::shared().fileClosed();
+    }
 }
 
 }  // namespace mp3summary
