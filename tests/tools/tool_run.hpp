@@ -20,6 +20,8 @@ struct RunSettings {
     std::string stdoutPath;       // empty: a file in the scratch folder, read back into `out`
     bool unprivileged = false;    // when run as root, run the tool as nobody (so permissions bind)
     uint64_t addressSpace = 0;    // RLIMIT_AS in bytes; 0 leaves it
+    unsigned descriptors = 0;     // RLIMIT_NOFILE, soft and hard, with nothing inherited past stderr; 0 leaves it
+    std::vector<std::string> environment;  // NAME=VALUE added to the tool's environment
     std::string workingFolder;    // empty: the test's own
 };
 
