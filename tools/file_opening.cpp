@@ -28,17 +28,20 @@ OpenedFile::OpenedFile(const PathItem &item) {
         error_ = std::strerror(errno);
         return;
     }
+    // Closed before the reason is made, which may run out of memory.
     struct stat info {};
+    const char *reason = nullptr;
     if (::fstat(fd, &info) != 0) {
-        error_ = std::strerror(errno);
+        reason = std::strerror(errno);
     } else if (S_ISDIR(info.st_mode)) {
-        error_ = "is a folder (use -r to read folders)";
+        reason = "is a folder (use -r to read folders)";
     } else if (!S_ISREG(info.st_mode)) {
-        error_ = "not a regular file";
+        reason = "not a regular file";
     }
-    if (!error_.empty()) {
+    if (reason != nullptr) {
         ::close(fd);
         descriptors.fileClosed();
+        error_ = reason;
         return;
     }
     fd_ = fd;

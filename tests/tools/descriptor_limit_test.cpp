@@ -35,7 +35,7 @@ void expectAllRead(const ToolRun &run, size_t files) {
 }
 
 TEST(FewDescriptors, AFolderTreeFiveThousandDeepIsWalkedWhole) {
-    if (limitsUnavailable()) GTEST_SKIP() << "no descriptor limit under a wrapper";
+    if (runsUnderWrapper()) GTEST_SKIP() << "no descriptor limit under a wrapper";
     ScratchFolder scratch;
     const std::string root = scratch.makeFolder("deep");
     DeepChain chain(root, 5000, 1);
@@ -59,7 +59,7 @@ TEST(FewDescriptors, AFolderTreeFiveThousandDeepIsWalkedWhole) {
 }
 
 TEST(FewDescriptors, SixteenThreadsOverThreeThousandFilesFailNone) {
-    if (limitsUnavailable()) GTEST_SKIP() << "no descriptor limit under a wrapper";
+    if (runsUnderWrapper()) GTEST_SKIP() << "no descriptor limit under a wrapper";
     ScratchFolder scratch;
     const std::string root = scratch.makeFolder("many");
     std::string list;

@@ -133,6 +133,8 @@ bool limitsUnavailable() {
     return !wrapperWords().empty();
 }
 
+bool runsUnderWrapper() { return !wrapperWords().empty(); }
+
 ToolRun runTool(const std::vector<std::string> &arguments, const std::string &scratch,
                 const RunSettings &settings) {
     const std::string outPath = settings.stdoutPath.empty() ? scratch + "/.tool-stdout" : settings.stdoutPath;

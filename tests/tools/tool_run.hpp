@@ -40,6 +40,10 @@ bool unprivilegedRunUnavailable();
 // address space or on the user cannot be set.
 bool limitsUnavailable();
 
+// True when the tool runs under a wrapper, which needs descriptors of its own (valgrind keeps some
+// below the limit).
+bool runsUnderWrapper();
+
 // The tool started with its stdout on a pipe that the test reads; stderr goes to a file.
 struct RunningTool {
     pid_t pid = -1;
