@@ -1,6 +1,7 @@
 // descriptor_limit_test.cpp -- the tool under a limit of 20 descriptors: a tree of any depth is
 // walked whole, and many threads read fewer files at once rather than fail any.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -55,6 +56,31 @@ TEST(FewDescriptors, AFolderTreeFiveThousandDeepIsWalkedWhole) {
         const ToolRun limited = runTool({"--json", "-r", "-j", jobs, root}, scratch.path(), fewDescriptors());
         expectAllRead(limited, 5);
         EXPECT_TRUE(limited.out == plain.out) << "not the files of the plain walk";
+    }
+}
+
+// The ".." of a folder entered through a link is not the folder it was entered from: that one is
+// found again by name instead.
+TEST(FewDescriptors, AFolderEnteredThroughALinkIsFoundAgainByName) {
+    if (runsUnderWrapper()) GTEST_SKIP() << "no descriptor limit under a wrapper";
+    ScratchFolder scratch;
+    const std::string elsewhere = scratch.makeFolder("elsewhere");
+    DeepChain chain(elsewhere, 50, 1);
+    ASSERT_TRUE(chain.made());
+    chain.write(50, "bottom.mp3", titled("bottom"));
+    // Deep enough in the walk that the folder holding the link is closed meanwhile.
+    const std::string root = scratch.makeFolder("walked");
+    const std::string holder = scratch.makeFolder("walked/x/y");
+    scratch.write("walked/x/y/a.mp3", titled("a"));
+    ASSERT_EQ(symlink("../../../elsewhere/d", (holder + "/link").c_str()), 0);
+    scratch.write("walked/x/y/z.mp3", titled("z"));
+    for (const RunSettings &settings : {RunSettings(), fewDescriptors()}) {
+        SCOPED_TRACE(settings.descriptors);
+        const ToolRun run = runTool({"--json", "-r", root}, scratch.path(), settings);
+        expectAllRead(run, 3);
+        EXPECT_EQ(filesIn(run.out), (std::vector<std::string>{holder + "/a.mp3",
+                                                              holder + "/link" + chain.below(49) + "/bottom.mp3",
+                                                              holder + "/z.mp3"}));
     }
 }
 
