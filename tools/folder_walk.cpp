@@ -171,7 +171,7 @@ int FolderWalk::reopen(size_t index) {
         for (size_t step = from; step <= index; ++step) {
             std::shared_ptr<const FolderHandle> found =
                 openFolder(at->fd(), levels_[step].name.c_str(), openLevels() + 1);
-            if (!found) return errno;
+            if (!found) return errno != 0 ? errno : EIO;
             if (!same(found, levels_[step])) return kMoved;
             at = std::move(found);
         }
