@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "descriptor_pressure.hpp"
+
 namespace mp3summary {
 
 OpenedFile::OpenedFile(const PathItem &item) {
@@ -17,29 +19,39 @@ OpenedFile::OpenedFile(const PathItem &item) {
     }
     // O_NONBLOCK so that a FIFO cannot hang the run; O_NOCTTY for a terminal named .mp3.
     constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    const int fd = item.folder ? ::openat(item.folder->fd(), item.path.c_str() + item.nameOffset, kFlags)
-                               : ::open(item.path.c_str(), kFlags);
+    DescriptorPressure &descriptors = DescriptorPressure::shared();
+    const int fd = descriptors.openFile([&] {
+        return item.folder ? ::openat(item.folder->fd(), item.path.c_str() + item.nameOffset, kFlags)
+                           : ::open(item.path.c_str(), kFlags);
+    });
     if (fd < 0) {
         error_ = std::strerror(errno);
         return;
     }
+    // Closed before the reason is made, which may run out of memory.
     struct stat info {};
+    const char *reason = nullptr;
     if (::fstat(fd, &info) != 0) {
-        error_ = std::strerror(errno);
+        reason = std::strerror(errno);
     } else if (S_ISDIR(info.st_mode)) {
-        error_ = "is a folder (use -r to read folders)";
+        reason = "is a folder (use -r to read folders)";
     } else if (!S_ISREG(info.st_mode)) {
-        error_ = "not a regular file";
+        reason = "not a regular file";
     }
-    if (!error_.empty()) {
+    if (reason != nullptr) {
         ::close(fd);
+        descriptors.fileClosed();
+        error_ = reason;
         return;
     }
     fd_ = fd;
 }
 
 OpenedFile::~OpenedFile() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) {
+        ::close(fd_);
+        DescriptorPressure::shared().fileClosed();
+    }
 }
 
 }  // namespace mp3summary

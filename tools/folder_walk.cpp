@@ -1,4 +1,5 @@
-// folder_walk.cpp -- the -r walk: a stack of open folders, each listed once and sorted by name.
+// folder_walk.cpp -- the -r walk: a stack of folders, each listed once and sorted by name, the
+// deepest few of them open.
 #include "folder_walk.hpp"
 
 #include <dirent.h>
@@ -11,12 +12,22 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
+
+#include "descriptor_pressure.hpp"
 
 namespace mp3summary {
 
-FolderHandle::~FolderHandle() { ::close(fd_); }
+FolderHandle::~FolderHandle() {
+    ::close(fd_);
+    DescriptorPressure::shared().folderClosed();
+}
 
 namespace {
+
+// Folders of the walk kept open at once (its first and current ones included); those above are
+// opened again on the way back up, so a tree of any depth needs no more descriptors than this.
+constexpr size_t kMostOpenLevels = 32;
 
 unsigned char typeOf(mode_t mode) {
     if (S_ISDIR(mode)) return DT_DIR;
@@ -29,6 +40,10 @@ unsigned char typeOf(mode_t mode) {
 }
 
 std::string reason(const char *what, int error) { return std::string(what) + ": " + std::strerror(error); }
+
+std::string withoutSlash(const std::string &path) {
+    return path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path;
+}
 
 }  // namespace
 
@@ -49,48 +64,71 @@ bool FolderWalk::excluded(const char *name) const {
     return false;
 }
 
-FolderWalk::~FolderWalk() {
-    if (pendingFd_ >= 0) ::close(pendingFd_);
-}
-
-void FolderWalk::start(const std::string &path, int fd) {
-    pendingRoot_ = path;
-    pendingFd_ = fd;
-}
-
-bool FolderWalk::enter(const std::string &path, int fd, PathItem &item) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        item = PathItem{path, nullptr, 0, reason("cannot open the folder", errno)};
+std::shared_ptr<const FolderHandle> FolderWalk::openFolder(int at, const char *name, size_t heldByWalk) {
+    // O_NONBLOCK: a FIFO named as a folder is not opened.
+    const int fd = DescriptorPressure::shared().openFolder(
+        [&] { return ::openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK); }, heldByWalk);
+    if (fd < 0) return nullptr;
+    try {
+        return std::make_shared<const FolderHandle>(fd);
+    } catch (const std::bad_alloc &) {
         ::close(fd);
+        DescriptorPressure::shared().folderClosed();
+        throw;
+    }
+}
+
+void FolderWalk::start(const std::string &path, std::shared_ptr<const FolderHandle> folder) {
+    pendingRoot_ = path;
+    pending_ = std::move(folder);
+}
+
+bool FolderWalk::enter(const std::string &path, std::string name, std::shared_ptr<const FolderHandle> folder,
+                       PathItem &item) {
+    struct stat info {};
+    if (::fstat(folder->fd(), &info) != 0) {
+        item = PathItem{path, nullptr, 0, reason("cannot open the folder", errno)};
         return true;
     }
-    if (!visited_.insert({info.st_dev, info.st_ino}).second) {
-        ::close(fd);
-        return false;
-    }
-    auto folder = std::make_shared<const FolderHandle>(fd);
+    if (!visited_.insert({info.st_dev, info.st_ino}).second) return false;
     // fdopendir takes its descriptor over; the folder's own stays open for the files in it.
-    const int listFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    DescriptorPressure &descriptors = DescriptorPressure::shared();
+    const int listFd = descriptors.openFolder([&] { return ::fcntl(folder->fd(), F_DUPFD_CLOEXEC, 0); },
+                                              openLevels() + 1);
     DIR *listing = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
     if (listing == nullptr) {
         const int error = errno;
-        if (listFd >= 0) ::close(listFd);
+        if (listFd >= 0) {
+            ::close(listFd);
+            descriptors.folderClosed();
+        }
         item = PathItem{path, nullptr, 0, reason("cannot list the folder", error)};
         return true;
     }
     Level level;
-    level.folder = std::move(folder);
-    level.path = path.empty() || path.back() != '/' ? path + "/" : path;
-    errno = 0;
-    while (const dirent *entry = ::readdir(listing)) {
-        const char *name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-        level.entries.push_back({name, entry->d_type});
+    int listError = 0;
+    try {
+        level.folder = std::move(folder);
+        level.name = std::move(name);
+        level.path = path.empty() || path.back() != '/' ? path + "/" : path;
+        level.device = info.st_dev;
+        level.inode = info.st_ino;
         errno = 0;
+        while (const dirent *entry = ::readdir(listing)) {
+            const char *entryName = entry->d_name;
+            if (std::strcmp(entryName, ".") != 0 && std::strcmp(entryName, "..") != 0) {
+                level.entries.push_back({entryName, entry->d_type});
+            }
+            errno = 0;
+        }
+        listError = errno;
+    } catch (const std::bad_alloc &) {
+        // A folder too large to list is that folder's error.
+        level = Level();
+        listError = ENOMEM;
     }
-    const int listError = errno;
     ::closedir(listing);
+    descriptors.folderClosed();
     if (listError != 0) {
         item = PathItem{path, nullptr, 0, reason("cannot list the folder", listError)};
         return true;
@@ -98,19 +136,75 @@ bool FolderWalk::enter(const std::string &path, int fd, PathItem &item) {
     std::sort(level.entries.begin(), level.entries.end(),
               [](const Entry &a, const Entry &b) { return a.name < b.name; });
     levels_.push_back(std::move(level));
+    if (levels_.size() == 1) firstOpen_ = 1;
     return false;
 }
 
+void FolderWalk::makeRoom() {
+    DescriptorPressure &descriptors = DescriptorPressure::shared();
+    // The first folder stays open as the anchor to find the others from by name.
+    while (firstOpen_ + 1 < levels_.size() && (openLevels() > kMostOpenLevels || descriptors.foldersAtBound())) {
+        levels_[firstOpen_].folder.reset();
+        ++firstOpen_;
+    }
+}
+
+int FolderWalk::reopen(size_t index) {
+    Level &level = levels_[index];
+    const auto same = [](const std::shared_ptr<const FolderHandle> &folder, const Level &wanted) {
+        struct stat info {};
+        return ::fstat(folder->fd(), &info) == 0 && info.st_dev == wanted.device && info.st_ino == wanted.inode;
+    };
+    makeRoom();
+    std::shared_ptr<const FolderHandle> folder;
+    if (index + 1 < levels_.size() && levels_[index + 1].folder) {
+        folder = openFolder(levels_[index + 1].folder->fd(), "..", openLevels());
+        // A folder entered through a link, or moved since, has another "..".
+        if (folder && !same(folder, level)) folder.reset();
+    }
+    if (!folder) {
+        // From the nearest open folder above (the first one always is), a name at a time, so
+        // that no path is longer than a name.
+        size_t from = index;
+        while (from > 1 && !levels_[from - 1].folder) --from;
+        std::shared_ptr<const FolderHandle> at = levels_[from - 1].folder;
+        for (size_t step = from; step <= index; ++step) {
+            std::shared_ptr<const FolderHandle> found =
+                openFolder(at->fd(), levels_[step].name.c_str(), openLevels() + 1);
+            if (!found) return errno != 0 ? errno : EIO;
+            if (!same(found, levels_[step])) return kMoved;
+            at = std::move(found);
+        }
+        folder = std::move(at);
+    }
+    level.folder = std::move(folder);
+    firstOpen_ = std::min(firstOpen_, index);
+    return 0;
+}
+
 bool FolderWalk::next(PathItem &item) {
-    if (pendingFd_ >= 0) {
-        const int fd = pendingFd_;
-        pendingFd_ = -1;
-        if (enter(pendingRoot_, fd, item)) return true;
+    if (pending_) {
+        std::shared_ptr<const FolderHandle> folder = std::move(pending_);
+        if (enter(pendingRoot_, pendingRoot_, std::move(folder), item)) return true;
     }
     while (!levels_.empty()) {
         Level &level = levels_.back();
+        if (!level.folder) {
+            // Closed while a folder below it was walked, and not found again through that one.
+            if (const int error = reopen(levels_.size() - 1); error != 0) {
+                item = PathItem{withoutSlash(level.path), nullptr, 0,
+                                error == kMoved ? "cannot return to the folder: it was moved during the walk"
+                                                : reason("cannot return to the folder", error)};
+                levels_.pop_back();
+                firstOpen_ = std::min(firstOpen_, levels_.size());
+                return true;
+            }
+        }
         if (level.next == level.entries.size()) {
+            // The folder above, when closed, is found again through ".." of this one.
+            if (levels_.size() > 1 && !levels_[levels_.size() - 2].folder) reopen(levels_.size() - 2);
             levels_.pop_back();
+            firstOpen_ = std::min(firstOpen_, levels_.size());
             continue;
         }
         Entry &entry = level.entries[level.next++];
@@ -130,13 +224,15 @@ bool FolderWalk::next(PathItem &item) {
             type = typeOf(info.st_mode);
         }
         if (type == DT_DIR) {
-            const int fd = ::openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (fd < 0) {
+            makeRoom();
+            std::shared_ptr<const FolderHandle> folder = openFolder(folderFd, name, openLevels());
+            if (!folder) {
                 item = PathItem{std::move(path), nullptr, 0, reason("cannot open the folder", errno)};
                 return true;
             }
-            // `level` may move when the new folder is pushed.
-            if (enter(path, fd, item)) return true;
+            // `level` and `entry` may move when the new folder is pushed.
+            std::string entryName = entry.name;
+            if (enter(path, std::move(entryName), std::move(folder), item)) return true;
             continue;
         }
         if (!wanted(name)) continue;

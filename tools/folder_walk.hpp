@@ -24,22 +24,29 @@ struct WalkRules {
 // link. Links are followed, no folder is entered twice, so a link loop ends.
 // What cannot be entered or examined, and special files with a wanted ending,
 // come out as items with an error.
+//
+// Only the deepest few folders of the walk stay open: one closed for want of
+// descriptors is opened again on the way back up, through ".." of the folder
+// below it, else by name from the first folder of the walk, and taken only if it
+// is the same folder (device and inode) as before.
 class FolderWalk {
 public:
     explicit FolderWalk(const WalkRules &rules) : rules_(rules) {}
-    ~FolderWalk();
     FolderWalk(const FolderWalk &) = delete;
     FolderWalk &operator=(const FolderWalk &) = delete;
 
-    bool walking() const { return pendingFd_ >= 0 || !levels_.empty(); }
-    // Starts a walk of `path`, already opened as the folder `fd` (taken over),
-    // once the walk before it is over.
-    void start(const std::string &path, int fd);
+    bool walking() const { return pending_ != nullptr || !levels_.empty(); }
+    // Starts a walk of `path`, already opened as `folder`, once the walk before it is over.
+    void start(const std::string &path, std::shared_ptr<const FolderHandle> folder);
     // The next item of the walk; false when the walk is over.
     bool next(PathItem &item);
 
     bool wanted(const char *name) const;
     bool excluded(const char *name) const;
+
+    // Opens a folder counted among those the walk's files keep open (see DescriptorPressure);
+    // `at` is a folder descriptor or AT_FDCWD. Null, with errno, when it cannot be opened.
+    static std::shared_ptr<const FolderHandle> openFolder(int at, const char *name, size_t heldByWalk);
 
 private:
     struct Entry {
@@ -47,18 +54,31 @@ private:
         unsigned char type;
     };
     struct Level {
-        std::shared_ptr<const FolderHandle> folder;
+        std::shared_ptr<const FolderHandle> folder;  // null while closed for want of descriptors
+        std::string name;  // relative to the level above; the first level's path as given
         std::string path;  // with a trailing '/'
+        dev_t device = 0;
+        ino_t inode = 0;
         std::vector<Entry> entries;
         size_t next = 0;
     };
     // Lists the folder and pushes it; an item with an error when it cannot be listed.
-    bool enter(const std::string &path, int fd, PathItem &item);
+    bool enter(const std::string &path, std::string name, std::shared_ptr<const FolderHandle> folder,
+               PathItem &item);
+    // The first folder and levels_[firstOpen_..]; the ones between are closed.
+    size_t openLevels() const { return levels_.empty() ? 0 : levels_.size() - firstOpen_ + 1; }
+    // Closes the walk's shallowest open folders, but never the current one, while too many are open.
+    void makeRoom();
+    // Opens `levels_[index]` again, from the folder below it when that is open; 0, an errno
+    // value, or kMoved when what is found there is another folder.
+    static constexpr int kMoved = -1;
+    int reopen(size_t index);
 
     const WalkRules &rules_;
     std::string pendingRoot_;
-    int pendingFd_ = -1;
+    std::shared_ptr<const FolderHandle> pending_;
     std::vector<Level> levels_;
+    size_t firstOpen_ = 0;  // from 1 once walking; levels_[1..firstOpen_) are closed
     std::set<std::pair<dev_t, ino_t>> visited_;
 };
 

@@ -11,9 +11,11 @@
 #include <string>
 
 #include "control_escape.hpp"
+#include "descriptor_pressure.hpp"
 #include "file_opening.hpp"
 #include "file_report.hpp"
 #include "memory_budget.hpp"
+#include "memory_exhaustion.hpp"
 #include "mp3summary.hpp"
 #include "options.hpp"
 #include "ordered_jobs.hpp"
@@ -169,7 +171,7 @@ private:
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int runMp3summary(int argc, char **argv) {
     installStopSignals();
     raiseDescriptorLimit();
     const ParsedArguments parsed = parseArguments(argc, argv);
@@ -236,13 +238,9 @@ int main(int argc, char **argv) {
     hooks.next = [&](PathItem &item) {
         // What is ready is shown before waiting on the list's writer.
         if (source.wouldBlock()) writer.flush();
-        try {
-            if (source.next(item)) {
-                ++found;
-                return true;
-            }
-        } catch (const std::bad_alloc &) {
-            printing.noteFailure();
+        if (source.next(item)) {
+            ++found;
+            return true;
         }
         allFound = true;
         return false;
@@ -263,6 +261,7 @@ int main(int argc, char **argv) {
         }
     };
     OrderedJobs<PathItem, FileResult> jobs(options.jobs, std::move(hooks));
+    const BeforeFolderWait wakeReaders([&] { jobs.wakeForWaitingItems(); });
     jobs.run();
 
     if (!writer.failed()) progress.update(done, found, allFound);
@@ -289,3 +288,5 @@ int main(int argc, char **argv) {
     }
     return printing.allRead() ? kAllRead : kSomeNotRead;
 }
+
+int main(int argc, char **argv) { return runUnlessMemoryRunsOut(runMp3summary, argc, argv); }

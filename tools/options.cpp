@@ -151,8 +151,9 @@ std::string helpText() {
            "  -V, --version          show the version\n"
            "\n"
            "Exit status: 0 when every file was read (a file without a tag included), 1 when some\n"
-           "could not be (not an MP3, a read error, a tag too large), 2 on a usage error, 3 when\n"
-           "the output could not be written, 130 or 143 when stopped by SIGINT or SIGTERM.\n";
+           "could not be (not an MP3, a read error, a tag too large), 2 on a usage error or when\n"
+           "memory is exhausted, 3 when the output could not be written, 130 or 143 when stopped\n"
+           "by SIGINT or SIGTERM.\n";
 }
 
 ParsedArguments parseArguments(int argc, char **argv) {

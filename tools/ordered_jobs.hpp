@@ -60,26 +60,32 @@ public:
         }
     }
 
+    // Threads still running (after a hook threw on the calling thread) are stopped and joined.
+    ~OrderedJobs() { finishWorkers(); }
+    OrderedJobs(const OrderedJobs &) = delete;
+    OrderedJobs &operator=(const OrderedJobs &) = delete;
+
     size_t window() const { return kResultsPerThread * threads_; }
 
+    // For `next` on the calling thread, before it waits on something that the items already put
+    // in will free: the workers sleeping are woken for them.
+    void wakeForWaitingItems() { wakeWorkers(unclaimed()); }
+
+    // What the hooks throw on the calling thread comes out of here, once every thread started
+    // has been joined.
     Report run() {
         Report report;
         if (threads_ > 1) {
-            jobs_.resize(window());
-            slots_.reset(new Slot[window()]);
-            for (unsigned k = 0; k < threads_; ++k) {
-                try {
-                    pool_.push_back(hooks_.startThread([this] { workLoop(); }));
-                } catch (const std::system_error &) {
-                    break;
-                } catch (const std::bad_alloc &) {
-                    break;
-                }
-            }
+            startThreads();
             hooks_.started(static_cast<unsigned>(pool_.size()));
         }
         report.threadsStarted = static_cast<unsigned>(pool_.size());
-        report.stopped = pool_.empty() ? runHere() : runPool();
+        try {
+            report.stopped = pool_.empty() ? runHere() : runPool();
+        } catch (...) {
+            finishWorkers();
+            throw;
+        }
         return report;
     }
 
@@ -91,6 +97,45 @@ private:
         std::optional<Result> result;
         std::atomic<State> state{State::Empty};
     };
+
+    // Everything a thread needs is made before the first starts, so that no failure after it
+    // can drop a running thread; with no memory for the window, the calling thread works alone.
+    void startThreads() {
+        try {
+            pool_.reserve(threads_);
+            jobs_.resize(window());
+            slots_.reset(new Slot[window()]);
+        } catch (const std::bad_alloc &) {
+            pool_ = std::vector<std::thread>();
+            jobs_ = std::vector<std::optional<Item>>();
+            slots_.reset();
+            return;
+        }
+        for (unsigned k = 0; k < threads_; ++k) {
+            try {
+                // Within the reserved capacity, so adding the thread cannot fail.
+                pool_.push_back(hooks_.startThread([this] { workLoop(); }));
+            } catch (const std::system_error &) {
+                break;
+            } catch (const std::bad_alloc &) {
+                break;
+            }
+        }
+    }
+
+    void finishWorkers() noexcept {
+        if (pool_.empty()) return;
+        stopping_.store(true);
+        {
+            std::lock_guard<std::mutex> lock(sleepMutex_);
+            noMoreWork_ = true;
+        }
+        workReady_.notify_all();
+        for (std::thread &thread : pool_) {
+            if (thread.joinable()) thread.join();
+        }
+        pool_.clear();
+    }
 
     bool runHere() {
         size_t done = 0;
@@ -241,12 +286,8 @@ private:
             wakeWorkers(unclaimed());
             waitForNext();
         }
-        {
-            std::lock_guard<std::mutex> lock(sleepMutex_);
-            noMoreWork_ = true;
-        }
-        workReady_.notify_all();
-        for (std::thread &thread : pool_) thread.join();
+        // Every item was emitted, so the workers find nothing left to drop.
+        finishWorkers();
         return stopped;
     }
 

@@ -9,6 +9,8 @@ class OutputWriter {
 public:
     // Does not own `fd`. On a terminal every result goes out at once.
     explicit OutputWriter(int fd);
+    // What is held goes out, so a run ended by an exception still writes the results it made.
+    ~OutputWriter() { flush(); }
     OutputWriter(const OutputWriter &) = delete;
     OutputWriter &operator=(const OutputWriter &) = delete;
 

@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace mp3summary {
@@ -29,11 +31,16 @@ bool PathSource::next(PathItem &item) {
         std::string root;
         if (!nextRoot(root)) return false;
         if (recursive_) {
-            // One lookup tells a folder from the rest; a FIFO is not opened by it.
-            const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-            if (fd >= 0) {
-                walk_.start(root, fd);
+            // One lookup tells a folder from the rest.
+            std::shared_ptr<const FolderHandle> folder = FolderWalk::openFolder(AT_FDCWD, root.c_str(), 0);
+            if (folder) {
+                walk_.start(root, std::move(folder));
                 continue;
+            }
+            // Short of descriptors even with nothing else open: what it is cannot be told.
+            if (errno == EMFILE || errno == ENFILE) {
+                item = PathItem{std::move(root), nullptr, 0, std::strerror(errno)};
+                return true;
             }
         }
         item = PathItem{std::move(root), nullptr, 0, {}};

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "descriptor_pressure.hpp"
+
 namespace mp3summary {
 
 namespace {
@@ -48,8 +50,14 @@ bool savePicture(int folderFd, const std::string &baseName, const std::string &t
         if (number > 1) name += "." + std::to_string(number);
         name += "." + extension;
         // O_EXCL: a name taken by anything (a file, a link, another thread's picture) is not ours.
-        const int fd = ::openat(folderFd, name.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+        // The caller holds the file the picture comes from.
+        DescriptorPressure &descriptors = DescriptorPressure::shared();
+        const int fd = descriptors.openFile(
+            [&] {
+                return ::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                                0644);
+            },
+            1);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) {
             error = "cannot save a picture as " + name + ": " + std::strerror(errno);
@@ -57,9 +65,12 @@ bool savePicture(int folderFd, const std::string &baseName, const std::string &t
         }
         const bool wrote = writeAll(fd, static_cast<const unsigned char *>(data), size);
         const int writeError = errno;
-        if (::close(fd) != 0 || !wrote) {
+        const bool closed = ::close(fd) == 0;
+        const int closeError = errno;
+        descriptors.fileClosed();
+        if (!closed || !wrote) {
             error = "cannot save a picture as " + name + ": " +
-                    std::strerror(wrote ? errno : (writeError != 0 ? writeError : EIO));
+                    std::strerror(wrote ? closeError : (writeError != 0 ? writeError : EIO));
             ::unlinkat(folderFd, name.c_str(), 0);
             return false;
         }

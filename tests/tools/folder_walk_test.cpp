@@ -11,6 +11,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "deep_chain.hpp"
 #include "scratch_folder.hpp"
 #include "tag_builder.hpp"
 #include "tool_fixtures.hpp"
@@ -94,48 +95,6 @@ TEST(FolderWalk, EndingsAndExclusionsChooseWhatIsRead) {
         EXPECT_EQ(filesIn(run.out), expected);
     }
 }
-
-// Folders made and removed through descriptors, since their paths do not fit PATH_MAX.
-class DeepChain {
-public:
-    DeepChain(const std::string &root, size_t levels) : levels_(levels) {
-        const std::string name(200, 'd');
-        int folder = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        fds_.push_back(folder);
-        for (size_t level = 0; level < levels && folder >= 0; ++level) {
-            mkdirat(folder, name.c_str(), 0755);
-            folder = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            fds_.push_back(folder);
-            path_ += "/" + name;
-        }
-    }
-    ~DeepChain() {
-        const std::string name(200, 'd');
-        for (size_t level = fds_.size() - 1; level > 0; --level) {
-            for (const std::string &file : files_[level]) unlinkat(fds_[level], file.c_str(), 0);
-            close(fds_[level]);
-            unlinkat(fds_[level - 1], name.c_str(), AT_REMOVEDIR);
-        }
-        close(fds_[0]);
-    }
-    bool made() const { return fds_.size() == levels_ + 1 && fds_.back() >= 0; }
-    // The path below root of `level` (0 is root itself).
-    std::string below(size_t level) const { return path_.substr(0, level * 201); }
-    void write(size_t level, const std::string &file, const Bytes &bytes) {
-        const int fd = openat(fds_[level], file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-            close(fd);
-        }
-        files_[level].push_back(file);
-    }
-
-private:
-    size_t levels_;
-    std::vector<int> fds_;
-    std::string path_;
-    std::map<size_t, std::vector<std::string>> files_;
-};
 
 TEST(FolderWalk, FilesBelowPathMaxAreFoundAndRead) {
     ScratchFolder scratch;

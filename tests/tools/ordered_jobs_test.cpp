@@ -5,7 +5,10 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <string>
 
 using namespace mp3summary;
@@ -111,24 +114,66 @@ TEST(OrderedJobs, NoMoreResultsWaitThanTheWindowWhileAnEarlyItemIsSlow) {
     EXPECT_LE(Counted::mostAlive.load() - before, static_cast<long>(window + 1 + 2 * kThreads));
 }
 
+// A thread start that fails after N, as std::thread does (no thread) or for want of memory.
 TEST(OrderedJobs, FewerThreadsThanAskedStillDoAllTheWork) {
-    for (unsigned allowed : {0u, 1u, 3u}) {
-        SCOPED_TRACE(allowed);
+    const std::function<void()> failures[] = {
+        [] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); },
+        [] { throw std::bad_alloc(); },
+    };
+    for (const std::function<void()> &fail : failures) {
+        for (unsigned allowed : {0u, 1u, 3u}) {
+            SCOPED_TRACE(allowed);
+            size_t nextItem = 0;
+            std::vector<size_t> emitted;
+            Jobs::Hooks hooks = countingHooks(500, nextItem, emitted);
+            unsigned made = 0;
+            hooks.startThread = [&](std::function<void()> body) {
+                if (made == allowed) fail();
+                ++made;
+                return std::thread(std::move(body));
+            };
+            std::vector<unsigned> told;
+            hooks.started = [&](unsigned count) { told.push_back(count); };
+            const Jobs::Report report = Jobs(8, hooks).run();
+            EXPECT_EQ(report.threadsStarted, allowed);
+            EXPECT_EQ(told, std::vector<unsigned>{allowed});
+            EXPECT_EQ(emitted, upTo(500));
+        }
+    }
+}
+
+// Memory running out on the calling thread (in `next` or `emit`) comes out of run() only once
+// every thread started has ended: none is dropped while it runs.
+TEST(OrderedJobs, AHookThrowingOnTheCallingThreadLeavesOnlyAfterEveryThreadEnded) {
+    for (const bool inEmit : {false, true}) {
+        SCOPED_TRACE(inEmit ? "emit" : "next");
         size_t nextItem = 0;
         std::vector<size_t> emitted;
-        Jobs::Hooks hooks = countingHooks(500, nextItem, emitted);
-        unsigned made = 0;
+        Jobs::Hooks hooks = countingHooks(100000, nextItem, emitted);
+        std::atomic<unsigned> running{0};
+        unsigned started = 0;
         hooks.startThread = [&](std::function<void()> body) {
-            if (made == allowed) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-            ++made;
-            return std::thread(std::move(body));
+            ++started;
+            ++running;
+            return std::thread([&running, body = std::move(body)] {
+                body();
+                --running;
+            });
         };
-        std::vector<unsigned> told;
-        hooks.started = [&](unsigned count) { told.push_back(count); };
-        const Jobs::Report report = Jobs(8, hooks).run();
-        EXPECT_EQ(report.threadsStarted, allowed);
-        EXPECT_EQ(told, std::vector<unsigned>{allowed});
-        EXPECT_EQ(emitted, upTo(500));
+        const auto next = hooks.next;
+        hooks.next = [&, next](size_t &item) {
+            if (!inEmit && nextItem == 300) throw std::bad_alloc();
+            return next(item);
+        };
+        const auto emit = hooks.emit;
+        hooks.emit = [&, emit](Counted &&result) {
+            if (inEmit && emitted.size() == 200) throw std::bad_alloc();
+            emit(std::move(result));
+        };
+        Jobs jobs(4, hooks);
+        EXPECT_THROW(jobs.run(), std::bad_alloc);
+        EXPECT_EQ(started, 4u);
+        EXPECT_EQ(running.load(), 0u) << "a thread still ran when run() gave up";
     }
 }
 

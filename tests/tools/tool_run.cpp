@@ -78,6 +78,11 @@ pid_t spawn(const std::vector<std::string> &arguments, int in, int out, int err,
     std::vector<char *> argv;
     for (std::string &word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
+    std::vector<std::string> variables = settings.environment;
+    std::vector<char *> envp;
+    for (std::string &variable : variables) envp.push_back(variable.data());
+    for (char **variable = environ; *variable != nullptr; ++variable) envp.push_back(*variable);
+    envp.push_back(nullptr);
     const bool dropUser = settings.unprivileged && geteuid() == 0;
     const Unprivileged nobody = nobodyUser();
     const pid_t child = fork();
@@ -89,9 +94,15 @@ pid_t spawn(const std::vector<std::string> &arguments, int in, int out, int err,
         const rlimit limit{settings.addressSpace, settings.addressSpace};
         setrlimit(RLIMIT_AS, &limit);
     }
+    if (settings.descriptors != 0) {
+        // Hard too: the tool raises its soft limit to the hard one.
+        const rlimit limit{settings.descriptors, settings.descriptors};
+        close_range(3, ~0u, 0);
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
+    }
     if (!settings.workingFolder.empty() && chdir(settings.workingFolder.c_str()) != 0) _exit(126);
     if (dropUser && !becomeUser(nobody)) _exit(126);
-    execvp(argv[0], argv.data());
+    execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
 }
 
@@ -143,6 +154,8 @@ bool limitsUnavailable() {
 #endif
     return !wrapperWords().empty();
 }
+
+bool runsUnderWrapper() { return !wrapperWords().empty(); }
 
 ToolRun runTool(const std::vector<std::string> &arguments, const std::string &scratch,
                 const RunSettings &settings) {

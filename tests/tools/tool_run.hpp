@@ -20,6 +20,8 @@ struct RunSettings {
     std::string stdoutPath;       // empty: a file in the scratch folder, read back into `out`
     bool unprivileged = false;    // when run as root, run the tool as nobody (so permissions bind)
     uint64_t addressSpace = 0;    // RLIMIT_AS in bytes; 0 leaves it
+    unsigned descriptors = 0;     // RLIMIT_NOFILE, soft and hard, with nothing inherited past stderr; 0 leaves it
+    std::vector<std::string> environment;  // NAME=VALUE added to the tool's environment
     std::string workingFolder;    // empty: the test's own
 };
 
@@ -37,6 +39,10 @@ bool unprivilegedRunUnavailable();
 // True when the tool runs under a wrapper or a sanitizer, where limits on the
 // address space or on the user cannot be set.
 bool limitsUnavailable();
+
+// True when the tool runs under a wrapper, which needs descriptors of its own (valgrind keeps some
+// below the limit).
+bool runsUnderWrapper();
 
 // The tool started with its stdout on a pipe that the test reads; stderr goes to a file.
 struct RunningTool {

@@ -1,0 +1,121 @@
+// descriptor_pressure.cpp -- counts the descriptors in flight and waits for one to close on EMFILE.
+#include "descriptor_pressure.hpp"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <utility>
+
+namespace mp3summary {
+
+namespace {
+
+// The standard streams, the list of paths, the pictures' folder, a folder being listed and what
+// the libraries open for themselves.
+constexpr size_t kKeptForTheRest = 16;
+
+bool outOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
+
+size_t boundFromLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return SIZE_MAX / 2;
+    const size_t soft = static_cast<size_t>(limit.rlim_cur);
+    return soft > kKeptForTheRest ? (soft - kKeptForTheRest) / 2 : 0;
+}
+
+}  // namespace
+
+DescriptorPressure::DescriptorPressure(size_t folderBound) : folderBound_(std::max<size_t>(2, folderBound)) {}
+
+DescriptorPressure &DescriptorPressure::shared() {
+    static DescriptorPressure pressure(boundFromLimit());
+    return pressure;
+}
+
+void DescriptorPressure::waitForClose(std::unique_lock<std::mutex> &lock, uint64_t seen, size_t held) {
+    ++waiting_;
+    heldByWaiting_ += held;
+    // The timeout only bounds a wait whose wake-up was lost; the condition is checked again.
+    closed_.wait_for(lock, std::chrono::milliseconds(100), [&] { return closes_ != seen; });
+    heldByWaiting_ -= held;
+    --waiting_;
+}
+
+void DescriptorPressure::noteClose(size_t &count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (count > 0) --count;
+    ++closes_;
+    if (waiting_ > 0) closed_.notify_all();
+}
+
+int DescriptorPressure::openFile(const std::function<int()> &attempt, size_t heldByCaller) {
+    for (;;) {
+        uint64_t seen = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            seen = closes_;
+        }
+        const int fd = attempt();
+        const int error = errno;
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (fd >= 0) {
+            ++files_;
+            return fd;
+        }
+        // Only a file held by a caller not waiting here is sure to close: folders wait for the
+        // readers themselves.
+        if (!outOfDescriptors(error) || files_ <= heldByCaller + heldByWaiting_) {
+            errno = error;
+            return -1;
+        }
+        if (closes_ == seen) waitForClose(lock, seen, heldByCaller);
+    }
+}
+
+void DescriptorPressure::fileClosed() { noteClose(files_); }
+
+void DescriptorPressure::setBeforeFolderWait(std::function<void()> wake) { beforeFolderWait_ = std::move(wake); }
+
+int DescriptorPressure::openFolder(const std::function<int()> &attempt, size_t heldByWalk) {
+    const auto wakeReaders = [this](std::unique_lock<std::mutex> &lock) {
+        if (!beforeFolderWait_) return;
+        lock.unlock();
+        beforeFolderWait_();
+        lock.lock();
+    };
+    std::unique_lock<std::mutex> lock(mutex_);
+    // Folders held beyond the walk's own close as the files found in them are read.
+    while (folders_ >= folderBound_ && folders_ > heldByWalk) {
+        const uint64_t seen = closes_;
+        wakeReaders(lock);
+        if (closes_ == seen) waitForClose(lock, seen, 0);
+    }
+    for (;;) {
+        const uint64_t seen = closes_;
+        lock.unlock();
+        const int fd = attempt();
+        const int error = errno;
+        lock.lock();
+        if (fd >= 0) {
+            ++folders_;
+            return fd;
+        }
+        if (!outOfDescriptors(error) || (files_ == 0 && folders_ <= heldByWalk)) {
+            errno = error;
+            return -1;
+        }
+        wakeReaders(lock);
+        if (closes_ == seen) waitForClose(lock, seen, 0);
+    }
+}
+
+void DescriptorPressure::folderClosed() { noteClose(folders_); }
+
+bool DescriptorPressure::foldersAtBound() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return folders_ >= folderBound_;
+}
+
+}  // namespace mp3summary
