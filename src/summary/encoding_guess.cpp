@@ -184,12 +184,15 @@ struct DetectorDelete {
 };
 
 // uchardet fails only for want of memory, which fails the read rather than leaving a guess out.
+// Some of its probers drop the data they could not copy and carry on, so a wrong guess would
+// pass for a right one; only errno tells.
 std::string uchardetGuess(const std::vector<std::string_view> &texts) {
     const std::unique_ptr<std::remove_pointer_t<uchardet_t>, DetectorDelete> detector(uchardet_new());
     if (detector == nullptr) throw std::bad_alloc();
     for (std::string_view text : texts) {
+        errno = 0;
         if (uchardet_handle_data(detector.get(), text.data(), text.size()) != 0 ||
-            uchardet_handle_data(detector.get(), "\n", 1) != 0) {
+            uchardet_handle_data(detector.get(), "\n", 1) != 0 || errno == ENOMEM) {
             throw std::bad_alloc();
         }
     }

@@ -90,6 +90,15 @@ Bytes cyrillicTag() {
            mpegAudio(2);
 }
 
+Bytes westernTag() {
+    // Windows-1252 bytes, guessed by uchardet among the single-byte code pages.
+    return Id3v2Builder(3)
+               .frame("TIT2", latin1Body(encodeLegacy("Café Müller, déjà vu à Noël", "CP1252")))
+               .frame("TPE1", latin1Body(encodeLegacy("Françoise Hardy et les Garçons", "CP1252")))
+               .build() +
+           mpegAudio(2);
+}
+
 std::vector<File> files(const mp3e2e::ScratchFolder &scratch) {
     Id3v1Fields trailer = sampleId3v1();
     const Bytes bothTags =
@@ -114,6 +123,7 @@ std::vector<File> files(const mp3e2e::ScratchFolder &scratch) {
     return {
         {"both tags", atPath(bothPath)},
         {"legacy 8-bit texts", inMemory(cyrillicTag())},
+        {"Western 8-bit texts", inMemory(westernTag())},
         {"ID3v2.4 UTF-16", inMemory(utf16)},
         {"truncated tag", inMemory(truncated)},
         {"missing file", atPath(scratch.path() + "/no such file.mp3")},
