@@ -63,48 +63,49 @@ def failure(path, reason):
     return result
 
 
-def _audio(results, name, integers):
-    values = [(result["audio"] or {}).get(name) for result in results]
-    if integers:
-        return pandas.array(values, dtype="Int64")
-    return numpy.array([math.nan if value is None else value for value in values], dtype=float)
+_NO_AUDIO = {"duration": math.nan, "bitrate": None, "sample_rate": None, "channels": None}
 
 
-_MADE = {
-    "path": lambda results: [result["file"] for result in results],
-    "file_bytes": lambda results: [result.get("fileBytes") for result in results],
-    "status": lambda results: [result["status"] for result in results],
-    "error": lambda results: [result.get("error") for result in results],
-    "duration": lambda results: _audio(results, "duration", False),
-    "bitrate": lambda results: _audio(results, "bitrate", True),
-    "sample_rate": lambda results: _audio(results, "sample_rate", True),
-    "channels": lambda results: _audio(results, "channels", True),
-    "pictures": lambda results: numpy.array([len(result.get("pictures") or ())
-                                             for result in results], dtype=numpy.int64),
-    "front_cover": lambda results: numpy.array(
-        [any(picture.get("type") == "front_cover" for picture in result.get("pictures") or ())
-         for result in results], dtype=bool),
+def _audio(results):
+    return [result["audio"] or _NO_AUDIO for result in results]
+
+
+# Made column by column; the others are texts, taken from each file's dicts at once.
+_NUMBERS = {
+    "duration": lambda results, audio: numpy.fromiter((properties["duration"] for properties in audio),
+                                                      dtype=float, count=len(audio)),
+    "bitrate": lambda results, audio: pandas.array([properties["bitrate"] for properties in audio],
+                                                   dtype="Int64"),
+    "sample_rate": lambda results, audio: pandas.array(
+        [properties["sample_rate"] for properties in audio], dtype="Int64"),
+    "channels": lambda results, audio: pandas.array([properties["channels"] for properties in audio],
+                                                    dtype="Int64"),
+    "pictures": lambda results, audio: numpy.fromiter((len(result["pictures"]) for result in results),
+                                                      dtype=numpy.int64, count=len(results)),
+    "front_cover": lambda results, audio: numpy.fromiter(
+        (any(picture["type"] == "front_cover" for picture in result["pictures"])
+         for result in results), dtype=bool, count=len(results)),
 }
 
 
 def frame(results, columns):
-    """A pandas frame of the summaries `results` (dicts as the JSON has them) with
-    `columns`; a tag column holds the key's text (values joined with "/"), NaN where absent."""
-    tag_columns = [name for name in columns if name in _TAG_COLUMNS or is_user_key(name)]
-    # One object block from the tags' dicts, made by pandas without a guess of each type.
-    table = pandas.DataFrame([result["tags"] for result in results], columns=tag_columns,
-                             index=pandas.RangeIndex(len(results)), dtype=object)
+    """A pandas frame of the summaries `results` (dicts as the JSON has them, taken over:
+    their "tags" change) with `columns`; a text column holds None or NaN where absent, a
+    tag's column the text of its values joined with "/"."""
+    rows = []
+    for result in results:
+        # No tag key is one of these names, so the file's own fields join its tags.
+        row = result["tags"]
+        row["path"] = result["file"]
+        row["status"] = result["status"]
+        row["error"] = result.get("error")
+        row["file_bytes"] = result.get("fileBytes")
+        rows.append(row)
+    # One block of objects, made by pandas without guessing each column's type.
+    table = pandas.DataFrame(rows, columns=[name for name in columns if name not in _NUMBERS],
+                             index=pandas.RangeIndex(len(rows)), dtype=object)
+    audio = _audio(results)
     for position, name in enumerate(columns):
-        if name in _MADE:
-            values = _MADE[name](results)
-            if isinstance(values, list):
-                values = _objects(values)
-            table.insert(position, name, values)
+        if name in _NUMBERS:
+            table.insert(position, name, _NUMBERS[name](results, audio))
     return table
-
-
-def _objects(values):
-    array = numpy.empty(len(values), dtype=object)
-    array[:] = values
-    return array
-

@@ -38,7 +38,8 @@ def endings(extensions):
 
 def _wanted(name, wanted_endings):
     lower = name.lower()
-    return any(len(name) > len(ending) and lower.endswith(ending) for ending in wanted_endings)
+    # ".mp3" alone is no MP3's name: the ending must follow something.
+    return lower.endswith(wanted_endings) and lower not in wanted_endings
 
 
 def _list_now(folder, wanted_endings):
@@ -46,7 +47,9 @@ def _list_now(folder, wanted_endings):
         listing = os.scandir(folder)
     except OSError as error:
         raise _Unlisted(f"cannot open the folder: {error.strerror}") from None
-    entries = []
+    names = []
+    # Most entries are plain files: only the others are noted.
+    others = {}
     try:
         with listing:
             for entry in listing:
@@ -56,19 +59,22 @@ def _list_now(folder, wanted_endings):
                 except OSError:
                     is_folder = False
                 if is_folder:
-                    entries.append((name, FOLDER))
+                    names.append(name)
+                    others[name] = FOLDER
                 elif _wanted(name, wanted_endings):
+                    names.append(name)
                     # A link or a special file is looked at when it is reached.
-                    plain = entry.is_file(follow_symlinks=False) and not entry.is_symlink()
-                    entries.append((name, FILE if plain else EXAMINE))
+                    if not entry.is_file(follow_symlinks=False):
+                        others[name] = EXAMINE
     except OSError as error:
         raise _Unlisted(f"cannot list the folder: {error.strerror}") from None
-    entries.sort()
-    return [name for name, _ in entries], [kind for _, kind in entries]
+    names.sort()
+    return names, others
 
 
 def _listing(folder, wanted_endings, token):
-    """The sorted names of a folder's subfolders and wanted files, and their kinds."""
+    """The sorted names of a folder's subfolders and wanted files, and the kinds of those
+    that are not plain files."""
     global _kept_entries
     key = (token, folder, wanted_endings)
     with _kept_lock:
@@ -120,20 +126,20 @@ def _examined(path):
 
 
 class _Level:
-    __slots__ = ("base", "prefix", "names", "kinds", "next", "end")
+    __slots__ = ("base", "prefix", "names", "others", "next", "end")
 
 
 def _enter(levels, folder, prefix, lo, hi, wanted_endings, token):
     """Pushes the folder's entries that may hold keys in [lo, hi); an item with the reason
     when it cannot be listed (and its own key is in the range), else None."""
     try:
-        names, kinds = _listing(folder, wanted_endings, token)
+        names, others = _listing(folder, wanted_endings, token)
     except _Unlisted as error:
         return (prefix, folder, str(error)) if _within(prefix, lo, hi) else None
     depth = len(prefix)
     level = _Level()
     level.base = folder if folder.endswith(b"/") else folder + b"/"
-    level.prefix, level.names, level.kinds = prefix, names, kinds
+    level.prefix, level.names, level.others = prefix, names, others
     # The names before lo's and after hi's part at this depth hold no key of the range.
     level.next, level.end = 0, len(names)
     if lo is not None and len(lo) > depth and lo[:depth] == prefix:
@@ -159,9 +165,10 @@ def walk(root, lo, hi, wanted_endings, token):
             continue
         index = level.next
         level.next += 1
-        key = level.prefix + (level.names[index],)
-        path = level.base + level.names[index]
-        kind = level.kinds[index]
+        name = level.names[index]
+        key = level.prefix + (name,)
+        path = level.base + name
+        kind = level.others.get(name, FILE)
         if kind == FOLDER:
             if _may_hold(key, lo, hi):
                 failure = _enter(levels, path, key, lo, hi, wanted_endings, token)
@@ -194,10 +201,13 @@ def survey_folder(root, size, wanted_endings, token, groups):
     subfolder (or cannot be listed), else ("ranges", [(lo, hi), ...]) that cut its entries
     into at most `groups` runs of as many subfolders each, to be surveyed side by side."""
     try:
-        names, kinds = _listing(root, wanted_endings, token)
+        names, others = _listing(root, wanted_endings, token)
     except _Unlisted:
         return "pieces", [(None, 1, [])]
-    folders = [name for name, kind in zip(names, kinds) if kind == FOLDER]
+    folders = sorted(name for name, kind in others.items() if kind == FOLDER)
+    if not others:
+        # Only files: the listing is the walk.
+        return "pieces", [(None, len(names), [(name,) for name in names[size::size]])]
     if not folders:
         count, cuts = _counted(walk(root, None, None, wanted_endings, token), size)
         return "pieces", [(None, count, cuts)]

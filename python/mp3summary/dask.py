@@ -91,7 +91,7 @@ def _survey(inputs, lists, size, wanted, token):
     ranges = [(root, lo, hi) for root, (kind, found) in zip(inputs, looks) if kind == "ranges"
               for lo, hi in found]
     (counted,) = dask.compute([survey(root, lo, hi, size, wanted, token)
-                               for root, lo, hi in ranges])
+                               for root, lo, hi in ranges]) if ranges else ([],)
     pieces = {}
     for (root, lo, _), (count, cuts) in zip(ranges, counted):
         pieces.setdefault(root, []).append((lo, count, cuts))
