@@ -21,7 +21,8 @@ _ESCAPED_BYTE = re.compile("[\udc80-\udcff]")
 
 
 def is_user_key(name):
-    return name.startswith(USER_KEY_PREFIXES) and len(name) > 5
+    # "WXXX:" alone is the key of a link without a description.
+    return name.startswith(USER_KEY_PREFIXES)
 
 
 def checked_columns(columns):
