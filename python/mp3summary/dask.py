@@ -28,7 +28,7 @@ import dask.dataframe
 
 from . import _library, _reading, _rows, _shards
 
-__all__ = ["read_collection", "COLUMNS"]
+__all__ = ["read_collection", "dtypes", "COLUMNS"]
 
 COLUMNS = _rows.COLUMNS
 
@@ -218,3 +218,12 @@ def read_collection(paths_or_folders=(), partition_size=1000, columns=None, all_
     return dask.dataframe.from_map(_read_partition, specs, args=(chosen, jobs, wanted, token),
                                    meta=meta, label="read-collection", token=token,
                                    enforce_metadata=False)
+
+
+def dtypes(columns=None):
+    """{column: dtype name} of read_collection's columns (`columns` as it takes them), for
+    reading rows written out back with their types, which pandas would guess part by part
+    otherwise (a part without errors has a float "error"), so that the parts disagree:
+    dask.dataframe.read_json(pattern, lines=True, dtype=dtypes(), convert_dates=False)."""
+    return {name: str(dtype) for name, dtype in
+            _rows.frame([], _rows.checked_columns(columns)).dtypes.items()}
