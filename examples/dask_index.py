@@ -161,7 +161,8 @@ def main(argv=None):
             ready, done, written = index(arguments, client)
         where = f"a local cluster of {arguments.workers} workers"
     files, parts = written
-    print(f"dask_index: {files} files in {done - ready:.2f} s on {where} into {parts} parts in "
+    print(f"dask_index: {files} files in {done - ready:.2f} s on {where} into {parts} "
+          f"part{'' if parts == 1 else 's'} in "
           f"{arguments.out} "
           f"({ready - started:.2f} s to connect or start it and load the module on its workers)",
           file=sys.stderr)
