@@ -71,7 +71,8 @@ echo "scheduler at $address with two workers"
 
 out="$work/index"
 index() {
-  "$python" examples/dask_index.py --scheduler "$address" --partition-size 10 "$@" \
+  # A run that hangs fails the step instead of holding CI.
+  timeout 600 "$python" examples/dask_index.py --scheduler "$address" --partition-size 10 "$@" \
     "$work/collection" "$out"
 }
 
@@ -85,7 +86,7 @@ for _ in $(seq 12000); do
   sleep 0.01
 done
 kill -STOP "$first_worker" "$second_worker"
-parts_then=$(compgen -G "$out/part-*.jsonl" | wc -l)
+parts_then=$( (compgen -G "$out/part-*.jsonl" || true) | wc -l)
 if [ "$parts_then" -eq 0 ] || [ -e "$out/_SUCCESS" ]; then
   kill -CONT "$first_worker" "$second_worker"
   cat "$work/index.log" >&2
