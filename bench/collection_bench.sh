@@ -2,7 +2,9 @@
 # Times `mp3summary --json -r` at -j 1, 4 and 8 over the 10,000-file collection (5 MB sparse
 # files, 35% with a 100-300 KB cover; warm cache) against the C read floor, which reads the
 # ID3v2 header, the whole tag and the last 128 bytes of each file with pread on one thread.
-# The collection is made in a temporary folder and removed afterwards.
+# The collection is made in a temporary folder and removed afterwards. The everyday output
+# forms are timed at -j 1 beside --json: --csv, -f/--format and --json --fields, and the bytes
+# that --json writes with and without --fields are counted.
 #
 # usage: bench/collection_bench.sh MP3SUMMARY BUILD_BENCH_DIR [FILES]
 #   MP3SUMMARY       the tool to time (build-bench/tools/mp3summary)
@@ -45,6 +47,7 @@ folder=$work/collection
 "$generator" "$folder" "$files"
 
 csv=$work/hyperfine.csv
+few_fields=file,status,title,artist,album
 baseline=()
 if [ -n "${BASELINE:-}" ]; then
   baseline=(-n baseline "$BASELINE --json -r -j 1 $folder")
@@ -55,12 +58,17 @@ hyperfine --style basic --warmup 3 --runs "$runs" --export-csv "$csv" \
   "${baseline[@]}" \
   -n j1 "$tool --json -r -j 1 $folder" \
   -n j4 "$tool --json -r -j 4 $folder" \
-  -n j8 "$tool --json -r -j 8 $folder" >&2
+  -n j8 "$tool --json -r -j 8 $folder" \
+  -n csv "$tool --csv -r -j 1 $folder" \
+  -n format "$tool -f '{artist} - {title} ({audio.duration})' -r -j 1 $folder" \
+  -n json_fields "$tool --json --fields $few_fields -r -j 1 $folder" >&2
+json_bytes=$("$tool" --json -r "$folder" | wc -c)
+fields_bytes=$("$tool" --json --fields "$few_fields" -r "$folder" | wc -c)
 
 stored=$(du -sk "$folder" | cut -f1)
 # Columns: command,mean,stddev,median,user,system,min,max
 awk -F, -v n="$files" -v cores="$(nproc)" -v load="$(cut -d' ' -f1 /proc/loadavg)" \
-    -v stored="$stored" -v runs="$runs" '
+    -v stored="$stored" -v runs="$runs" -v json_bytes="$json_bytes" -v fields_bytes="$fields_bytes" '
   NR > 1 { median[$1] = $4 }
   END {
     printf "\nMedians of %d runs each, %d files (%.0f MB on disk), %d cores, load average %s at the end.\n\n", runs, n, stored / 1024, cores, load
@@ -76,5 +84,13 @@ awk -F, -v n="$files" -v cores="$(nproc)" -v load="$(cut -d' ' -f1 /proc/loadavg
       printf "| BASELINE --json -r -j 1 | %.3f | %.0f | %.2fx | %.2fx |\n", median["baseline"], n / median["baseline"], median["floor"] / median["baseline"], median["j1"] / median["baseline"]
       printf "\n-j 1 against BASELINE: %.1f%% slower\n", (median["j1"] / median["baseline"] - 1) * 100
     }
+    print "\n| output form, -j 1 | median s | files/s | vs --json |"
+    print "| --- | ---: | ---: | ---: |"
+    printf "| --json | %.3f | %.0f | 1.00x |\n", median["j1"], n / median["j1"]
+    printf "| --csv | %.3f | %.0f | %.2fx |\n", median["csv"], n / median["csv"], median["j1"] / median["csv"]
+    printf "| -f \x27{artist} - {title} ({audio.duration})\x27 | %.3f | %.0f | %.2fx |\n", median["format"], n / median["format"], median["j1"] / median["format"]
+    printf "| --json --fields file,status,title,artist,album | %.3f | %.0f | %.2fx |\n", median["json_fields"], n / median["json_fields"], median["j1"] / median["json_fields"]
+    printf "\nBytes written: --json %d, --json --fields file,status,title,artist,album %d (%.1f%%; target at most 40%%)\n", json_bytes, fields_bytes, fields_bytes * 100 / json_bytes
+    printf "Targets: --csv and --format at least as fast as --json (vs --json at least 1.00x): %.2fx, %.2fx\n", median["j1"] / median["csv"], median["j1"] / median["format"]
     printf "\nTargets: -j 1 at least 0.7x the floor: %.2fx; -j 4 at least 3x -j 1: %.2fx; -j 8 at least 5x -j 1: %.2fx (idle cores assumed; see the load above)\n", median["floor"] / median["j1"], median["j1"] / median["j4"], median["j1"] / median["j8"]
   }' "$csv"

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -225,6 +226,31 @@ void checkResult(Mp3sResult *result, std::string_view fileName, bool hasName, bo
     if (object.at("pictures").size() != pictureCount) fail("JSON picture count", json);
     if (object.at("chapters").size() != chapterCount) fail("JSON chapter count", json);
     if (object.at("tagTypes").size() != tagTypeCount) fail("JSON tag type count", json);
+
+    // Fields by name: a tag's text is its value, and the restricted JSON is the whole one's part.
+    std::vector<std::string> names = {"status", "audio.duration", "file"};
+    for (size_t index = 0; index < tagCount; ++index) {
+        const std::string key = mp3sTagKey(result, index);
+        const char *text = mp3sFieldText(result, ("tags." + key).c_str(), nullptr, 0);
+        if (text != nullptr && std::strcmp(text, mp3sTagValue(result, index)) != 0) fail("field text of a tag");
+        if (index < 3) names.push_back(key);
+    }
+    std::vector<const char *> pointers;
+    for (const std::string &name : names) pointers.push_back(name.c_str());
+    const char *restricted = mp3sJsonFields(result, hasName ? fileName.data() : nullptr, fileName.size(),
+                                            pointers.data(), pointers.size());
+    if (restricted == nullptr) return;  // memory ran out
+    const nlohmann::json part = nlohmann::json::parse(restricted, nullptr, false);
+    if (part.is_discarded() || part.at("status") != object.at("status") || part.at("file") != object.at("file")) {
+        fail("restricted JSON", restricted);
+    }
+    for (size_t index = 3; index < names.size(); ++index) {
+        if (part.at("tags").at(names[index]) != object.at("tags").at(names[index])) fail("restricted JSON tag", restricted);
+    }
+    if (object.at("audio").is_null() ? !part.at("audio").is_null()
+                                    : part.at("audio").at("duration") != object.at("audio").at("duration")) {
+        fail("restricted JSON audio", restricted);
+    }
 }
 
 }  // namespace

@@ -224,6 +224,32 @@ MP3SUMMARY_API const char *mp3sWarning(const Mp3sResult *result, size_t index);
 MP3SUMMARY_API const char *mp3sJson(Mp3sResult *result, const char *fileName,
                                     size_t fileNameLength);
 
+/* The JSON object of one result with only the members that `fields` (`fieldCount` names) name,
+   in the object's own order and shape: "file" (with "fileBytes" when the name is not UTF-8),
+   "fileBytes", "ok", "status", "error", "tags", "values", "binary", "codePage", "encoding",
+   "audio", "tagTypes", "pictures", "chapters", "raw", "warnings" as wholes; "audio.NAME" for one
+   member of "audio" (which stays null without audio); "values.KEY" for one key of "values";
+   and any other name, or "tags.KEY", for one key of "tags". A key the file does not have, or a
+   name of nothing, is left out, as the whole object leaves out an absent key:
+   {"file":"a.mp3","status":"ok","tags":{"title":"T"}}. fields NULL (and fieldCount 0): the whole
+   object, as mp3sJson. The text belongs to the result as mp3sJson's does. NULL when memory ran
+   out. */
+MP3SUMMARY_API const char *mp3sJsonFields(Mp3sResult *result, const char *fileName,
+                                          size_t fileNameLength, const char *const *fields,
+                                          size_t fieldCount);
+
+/* One field of the result's JSON object by the names mp3sJsonFields takes, as one text: a
+   string as it is (UTF-8; "file" with U+FFFD for a byte that is not UTF-8, "fileBytes" its hex),
+   a number as the JSON writes it ("0.521"), "true" or "false", a list of strings ("tagTypes",
+   "warnings") and a key's several values joined with "/", an object or a list of objects
+   ("audio", "pictures", ...) as its JSON text. NULL for a field the file does not have (an
+   absent key, "error" of a file that was read, "audio.bitrate" of a free-format stream, the
+   audio's members without audio), a JSON null and a name of nothing. The text belongs to the
+   result until mp3sFree or the next mp3sFieldText on it. NULL too when memory ran out making
+   a text (a tag's value is handed out as the result holds it and needs none). */
+MP3SUMMARY_API const char *mp3sFieldText(Mp3sResult *result, const char *name,
+                                         const char *fileName, size_t fileNameLength);
+
 /* The JSON objects of `count` files, read one after another on the calling thread with the same
    options, each named by its path, joined with "," (no brackets, no newlines): "[" + text + "]"
    is a JSON array. A file whose result could not be made (memory) stands as null. `*length`

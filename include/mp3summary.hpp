@@ -248,6 +248,20 @@ public:
         return text != nullptr ? std::string_view(text) : std::string_view();
     }
 
+    // The JSON object with only the members `fields` name (mp3sJsonFields; no names: "{}");
+    // empty when memory ran out.
+    std::string_view jsonFields(std::string_view fileName, const std::vector<const char *> &fields) {
+        static const char *const kNoNames[1] = {nullptr};
+        const char *text = mp3sJsonFields(result_.get(), fileName.data(), fileName.size(),
+                                          fields.empty() ? kNoNames : fields.data(), fields.size());
+        return text != nullptr ? std::string_view(text) : std::string_view();
+    }
+    // One field by its JSON name (mp3sFieldText); empty for an absent field. The view lasts
+    // until the next fieldText on this result.
+    std::optional<std::string_view> fieldText(const std::string &name, std::string_view fileName = {}) {
+        return optionalText(mp3sFieldText(result_.get(), name.c_str(), fileName.data(), fileName.size()));
+    }
+
 private:
     struct Free {
         void operator()(Mp3sResult *result) const { mp3sFree(result); }

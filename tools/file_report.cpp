@@ -3,6 +3,7 @@
 
 #include "human_output.hpp"
 #include "picture_saving.hpp"
+#include "table_output.hpp"
 
 namespace mp3summary {
 
@@ -27,9 +28,30 @@ void savePictures(const mp3s::Result &result, const std::string &path, int folde
     }
 }
 
+// The file's line in a form that has one per file; empty when memory ran out making it.
+std::string lineOf(mp3s::Result &result, const std::string &path, const OutputForm &form) {
+    switch (form.kind) {
+        case OutputForm::Kind::Json: {
+            // One copy, sized once: a tag of a million frames makes a JSON line of many megabytes.
+            const std::string_view line =
+                form.fields.empty() ? result.json(path) : result.jsonFields(path, form.fieldNames);
+            std::string out;
+            if (line.empty()) return out;
+            out.reserve(line.size() + 1);
+            out.append(line);
+            out += '\n';
+            return out;
+        }
+        case OutputForm::Kind::Csv:
+        case OutputForm::Kind::Tsv: return tableRow(form.tableKind(), form.columns, result, path);
+        case OutputForm::Kind::Template: return form.format.line(result, path);
+        default: return std::string();
+    }
+}
+
 }  // namespace
 
-FileResult reportFile(int fd, const std::string &path, const mp3s::Options &options, bool json, bool raw,
+FileResult reportFile(int fd, const std::string &path, const mp3s::Options &options, const OutputForm &form,
                       int picturesFolder) {
     FileResult file;
     file.path = path;
@@ -39,37 +61,35 @@ FileResult reportFile(int fd, const std::string &path, const mp3s::Options &opti
         return file;
     }
     file.ok = result.ok();
+    file.notMp3 = result.status() == MP3S_NOT_MP3;
     if (!file.ok) file.error = reasonFor(result);
     if (file.ok && picturesFolder >= 0) savePictures(result, path, picturesFolder, file);
     for (size_t index = 0; index < result.warningCount(); ++index) {
         file.warnings.emplace_back(result.warning(index).value_or(""));
     }
-    if (json) {
-        // One copy, sized once: a tag of a million frames makes a JSON line of many megabytes.
-        const std::string_view line = result.json(path);
+    if (form.linePerFile()) {
+        file.output = lineOf(result, path, form);
         // No line when memory ran out making it: that is the file's error, not an empty line.
-        if (line.empty()) {
+        if (file.output.empty()) {
             file.ok = false;
             file.error = "out of memory";
-            return file;
         }
-        file.output.reserve(line.size() + 1);
-        file.output.append(line);
-        file.output += '\n';
     } else if (file.ok) {
-        file.output = raw ? rawBlock(path, result) : humanBlock(path, result);
+        file.output = form.kind == OutputForm::Kind::Raw ? rawBlock(path, result)
+                      : form.fields.empty()              ? humanBlock(path, result)
+                                                         : fieldsBlock(path, result, form.fields);
     }
     return file;
 }
 
-FileResult failedItem(const std::string &path, const std::string &error, bool json) {
+FileResult failedItem(const std::string &path, const std::string &error, const OutputForm &form) {
     FileResult file;
     file.path = path;
     file.error = error;
-    if (json) {
-        // The library makes every JSON object, so this one has the shape of the rest.
+    if (form.linePerFile()) {
+        // The library makes every line's fields, so this one has the shape of the rest.
         mp3s::Result result = mp3s::Result::failure(MP3S_IO_ERROR, 0, error);
-        if (result) file.output = std::string(result.json(path)) + "\n";
+        if (result) file.output = lineOf(result, path, form);
     }
     return file;
 }

@@ -10,6 +10,7 @@ namespace mp3summary {
 struct FileResult {
     std::string path;
     bool ok = false;
+    bool notMp3 = false;                // read, and not an MP3 (for --skip-other)
     std::string error;                  // why the file could not be read, when !ok
     std::vector<std::string> warnings;  // for people, on stderr
     std::string output;                 // the file's text in the chosen form

@@ -108,6 +108,18 @@ std::string humanBlock(const std::string &path, const mp3s::Result &result) {
     return block(path, rows);
 }
 
+std::string fieldsBlock(const std::string &path, mp3s::Result &result, const std::vector<std::string> &fields) {
+    Rows rows;
+    for (const std::string &field : fields) {
+        if (field == "file") continue;
+        const char *label = labelForKey(field);
+        const std::string described = label != nullptr ? std::string() : describedLabel(field);
+        rows.emplace_back(label != nullptr ? label : escapeControls(described.empty() ? field : described),
+                          shown(result.fieldText(field, path)));
+    }
+    return block(path, rows);
+}
+
 std::string rawBlock(const std::string &path, const mp3s::Result &result) {
     Rows rows = {
         {"Title", shown(result.rawTitle())},

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "mp3summary.hpp"
 
@@ -12,6 +13,10 @@ namespace mp3summary {
 // without tags shows "(no tag)". Then the audio's line ("Audio: 3:25.4, 245 kb/s VBR, ..."),
 // when a first frame was found. Control characters are shown escaped.
 std::string humanBlock(const std::string &path, const mp3s::Result &result);
+
+// With --fields: the header line, then one "Label: value" line per field but file, in the
+// order given, the common keys under their labels, an absent field empty.
+std::string fieldsBlock(const std::string &path, mp3s::Result &result, const std::vector<std::string> &fields);
 
 // The reader's own summary, as --raw shows it: Title, Author, Comments, Code page, then
 // every property in list order, the ID3v1 genre name beside its number.

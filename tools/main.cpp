@@ -17,6 +17,7 @@
 #include "mp3summary.hpp"
 #include "options.hpp"
 #include "ordered_jobs.hpp"
+#include "output_form.hpp"
 #include "output_writer.hpp"
 #include "path_list.hpp"
 #include "path_source.hpp"
@@ -58,8 +59,8 @@ const char *signalName(int signalNumber) { return signalNumber == SIGINT ? "SIGI
 
 class FileReading {
 public:
-    FileReading(const Options &options, MemoryBudget *budget, int picturesFolder)
-        : json_(options.json), raw_(options.raw), budget_(budget),
+    FileReading(const Options &options, const OutputForm &form, MemoryBudget *budget, int picturesFolder)
+        : form_(form), budget_(budget),
           bound_(options.maxTagSize != 0 ? options.maxTagSize : MP3S_DEFAULT_MAX_FILE_MEMORY),
           picturesFolder_(picturesFolder) {
         readOptions_.encoding = options.encoding;
@@ -75,14 +76,14 @@ public:
         try {
             const OpenedFile file(item);
             if (!file.error().empty()) {
-                result = failedItem(item.path, file.error(), json_);
+                result = failedItem(item.path, file.error(), form_);
             } else {
                 // The whole tag is held at once; one over the bound is refused unread, and
                 // small ones never wait here.
                 const uint64_t claim = mp3sClaimedTagBytes(file.fd());
                 const bool shared = claim >= kSmallestBudgetedTag && claim <= bound_;
                 const BudgetShare share(budget_, shared ? claim : 0);
-                result = reportFile(file.fd(), item.path, readOptions_, json_, raw_, picturesFolder_);
+                result = reportFile(file.fd(), item.path, readOptions_, form_, picturesFolder_);
             }
         } catch (const std::bad_alloc &) {
             if (result.path.empty()) result.path = std::move(item.path);
@@ -97,8 +98,7 @@ public:
     }
 
 private:
-    bool json_;
-    bool raw_;
+    const OutputForm &form_;
     MemoryBudget *budget_;
     uint64_t bound_;
     int picturesFolder_;
@@ -107,11 +107,16 @@ private:
 
 class Printing {
 public:
-    Printing(const Options &options, OutputWriter &writer, ProgressLine &progress)
-        : options_(options), writer_(writer), progress_(progress) {}
+    Printing(const Options &options, const OutputForm &form, OutputWriter &writer, ProgressLine &progress)
+        : options_(options), form_(form), writer_(writer), progress_(progress) {}
 
     void operator()(FileResult &&result) {
         if (writer_.failed()) return;
+        // --skip-other: a file that is not an MP3 leaves nothing but the count.
+        if (options_.skipOther && result.notMp3) {
+            ++skipped_;
+            return;
+        }
         try {
             if (!result.ok) {
                 allRead_ = false;
@@ -124,11 +129,11 @@ public:
                 std::fprintf(stderr, "mp3summary: %s: warning: %s\n", escapeControls(result.path).c_str(),
                              escapeControls(warning).c_str());
             }
-            // A JSON line that could not be made for want of memory is made again here.
-            if (options_.json && result.output.empty()) {
-                result.output = failedItem(result.path, result.error, true).output;
+            // A line that could not be made for want of memory is made again here.
+            if (form_.linePerFile() && result.output.empty()) {
+                result.output = failedItem(result.path, result.error, form_).output;
             }
-            if (options_.json) {
+            if (form_.linePerFile()) {
                 writer_.add(result.output);
             } else if (result.ok) {
                 // A blank line between files, none before the first.
@@ -150,13 +155,16 @@ public:
     }
 
     bool allRead() const { return allRead_; }
+    size_t skipped() const { return skipped_; }
 
 private:
     const Options &options_;
+    const OutputForm &form_;
     OutputWriter &writer_;
     ProgressLine &progress_;
     bool allRead_ = true;
     bool firstBlock_ = true;
+    size_t skipped_ = 0;
 };
 
 }  // namespace
@@ -218,8 +226,12 @@ int main(int argc, char **argv) {
             return kUsageError;
         }
     }
-    const FileReading reading(options, options.jobs > 1 ? &budget : nullptr, picturesFolder);
-    Printing printing(options, writer, progress);
+    const OutputForm form(options);
+    if (form.kind == OutputForm::Kind::Csv || form.kind == OutputForm::Kind::Tsv) {
+        writer.add(tableHeader(form.tableKind(), form.columns));
+    }
+    const FileReading reading(options, form, options.jobs > 1 ? &budget : nullptr, picturesFolder);
+    Printing printing(options, form, writer, progress);
     OrderedJobs<PathItem, FileResult>::Hooks hooks;
     hooks.next = [&](PathItem &item) {
         // What is ready is shown before waiting on the list's writer.
@@ -259,6 +271,11 @@ int main(int argc, char **argv) {
     if (writer.failed()) {
         std::fprintf(stderr, "mp3summary: cannot write the output: %s\n", std::strerror(writer.error()));
         return kOutputFailed;
+    }
+    if (printing.skipped() != 0) {
+        std::fprintf(stderr, "mp3summary: %zu %s not MP3 %s left out\n", printing.skipped(),
+                     printing.skipped() == 1 ? "file that is" : "files that are",
+                     printing.skipped() == 1 ? "was" : "were");
     }
     if (list.readError() != 0) {
         std::fprintf(stderr, "mp3summary: %s: cannot read the list: %s\n",

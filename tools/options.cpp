@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "control_escape.hpp"
+#include "field_list.hpp"
+#include "format_template.hpp"
 
 namespace mp3summary {
 
@@ -27,6 +29,10 @@ enum : int {
     kMaxTagSize,
     kExactDuration,
     kSavePictures,
+    kCsv,
+    kTsv,
+    kFields,
+    kSkipOther,
 };
 
 const option kLongOptions[] = {
@@ -46,9 +52,14 @@ const option kLongOptions[] = {
     {"max-tag-size", required_argument, nullptr, kMaxTagSize},
     {"exact-duration", no_argument, nullptr, kExactDuration},
     {"save-pictures", required_argument, nullptr, kSavePictures},
+    {"csv", no_argument, nullptr, kCsv},
+    {"tsv", no_argument, nullptr, kTsv},
+    {"format", required_argument, nullptr, 'f'},
+    {"fields", required_argument, nullptr, kFields},
+    {"skip-other", no_argument, nullptr, kSkipOther},
     {nullptr, 0, nullptr, 0},
 };
-constexpr const char *kShortOptions = ":rj:0hV";
+constexpr const char *kShortOptions = ":rj:0hVf:";
 
 bool parseJobs(const std::string &text, unsigned &jobs) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -84,6 +95,20 @@ bool parseEndings(const std::string &text, std::vector<std::string> &endings) {
     }
 }
 
+// At most one of the forms that write a line per file.
+std::string outputFormError(const Options &options) {
+    if (int(options.json) + int(options.csv) + int(options.tsv) + int(options.formatGiven) > 1) {
+        return "choose one of --json, --csv, --tsv and --format";
+    }
+    if (options.formatGiven && !options.fields.empty()) return "--format names its own fields; --fields is not for it";
+    if (options.formatGiven) {
+        std::string error;
+        FormatTemplate format;
+        if (!format.parse(options.format, error)) return error;
+    }
+    return std::string();
+}
+
 // The option as the person typed it, for a message.
 std::string shownOption(int code, char **argv, int index) {
     if (code != 0 && code < 256) return std::string("-") + static_cast<char>(code);
@@ -104,6 +129,13 @@ std::string helpText() {
            "      --files-from FILE  also read the paths in FILE, one a line ('-': stdin)\n"
            "  -0, --null             the paths in FILE end with a NUL byte, not a newline\n"
            "      --json             write one JSON object per file per line\n"
+           "      --csv              write a header row, then one CSV row per file (RFC 4180 quoting)\n"
+           "      --tsv              the same as tab-separated values (\\t \\n \\r \\\\ escaped)\n"
+           "  -f, --format TEMPLATE  write one line per file, e.g. '{artist} - {title} ({audio.duration})';\n"
+           "                         {{ and }} are braces, an absent field is empty\n"
+           "      --fields LIST      show only these fields, by their JSON names: file,status,title,\n"
+           "                         TXXX:MOOD,audio.duration,pictures,... (every form but --format)\n"
+           "      --skip-other       leave out files that are not MP3, quietly, and count them\n"
            "      --raw              show the reader's own summary instead of the common tags\n"
            "      --exact-duration   count every audio frame for the duration (reads the whole file)\n"
            "      --save-pictures DIR  write each file's pictures to DIR as NAME.TYPE.EXT\n"
@@ -141,6 +173,18 @@ ParsedArguments parseArguments(int argc, char **argv) {
             case kJson: options.json = true; break;
             case kRaw: options.raw = true; break;
             case kExactDuration: options.exactDuration = true; break;
+            case kCsv: options.csv = true; break;
+            case kTsv: options.tsv = true; break;
+            case kSkipOther: options.skipOther = true; break;
+            case 'f':
+                options.formatGiven = true;
+                options.format = value;
+                break;
+            case kFields:
+                if (!parseFieldList(value, options.fields)) {
+                    parsed.error = "--fields needs names separated by commas, not '" + escapeControls(value) + "'";
+                }
+                break;
             case kSavePictures:
                 if (value.empty()) parsed.error = "--save-pictures needs a folder";
                 options.savePictures = value;
@@ -187,6 +231,7 @@ ParsedArguments parseArguments(int argc, char **argv) {
         if (!parsed.error.empty()) return parsed;
     }
     for (int index = optind; index < argc; ++index) options.paths.push_back(argv[index]);
+    if (parsed.error = outputFormError(options); !parsed.error.empty()) return parsed;
     if (options.nulSeparated && options.filesFrom.empty()) {
         parsed.error = "-0 is for the list of --files-from";
         return parsed;

@@ -23,6 +23,12 @@ struct Options {
     bool nulSeparated = false;
     std::vector<std::string> endings = {".mp3"};  // what -r reads, with the dot
     std::vector<std::string> excluded;            // globs for names that -r skips
+    bool csv = false;
+    bool tsv = false;
+    bool formatGiven = false;         // -f/--format
+    std::string format;               // its template
+    std::vector<std::string> fields;  // --fields; empty: each form's own
+    bool skipOther = false;           // files that are not MP3 left out quietly
     bool help = false;
     bool version = false;
     std::vector<std::string> paths;

@@ -16,7 +16,8 @@ cmake --install "$work/build" --prefix "$prefix"
 
 grep -qx 'CMAKE_BUILD_TYPE:STRING=RelWithDebInfo' "$work/build/CMakeCache.txt" \
   || { echo "a top-level build without a build type is not RelWithDebInfo"; exit 1; }
-for installed in include/mp3reader.h include/mp3summary.h include/mp3summary.hpp share/man/man1/mp3summary.1 bin/mp3summary; do
+for installed in include/mp3reader.h include/mp3summary.h include/mp3summary.hpp share/man/man1/mp3summary.1 bin/mp3summary \
+    share/mp3summary/mp3summary.schema.json share/bash-completion/completions/mp3summary; do
   [ -e "$prefix/$installed" ] || { echo "missing from the prefix: $installed"; exit 1; }
 done
 libdir="$(dirname "$(find "$prefix" -name 'libmp3reader.so' | head -n 1)")"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Python module as installed: by cmake --install into a temporary prefix and
-# imported from there; into /usr/local inside a throw-away overlay, imported with
-# nothing set; and by pip without build isolation or network, to a prefix and into a
-# virtual environment.
+# imported from there; into a temporary HOME's .local, imported with only HOME set; into
+# /usr/local inside a throw-away overlay, imported with nothing set; and by pip without
+# build isolation or network, to a prefix and into a virtual environment.
 set -euo pipefail
 source_dir="$(pwd)"
 python=/usr/bin/python3
@@ -40,6 +40,17 @@ library="$(readlink -f "$package/libmp3summary.so.1")"
 case "$library" in "$prefix"/*) ;; *) echo "the link leaves the prefix: $library"; exit 1 ;; esac
 (cd "$work" && check_import "$(dirname "$library")" PYTHONPATH="$prefix/$module_dir")
 
+echo "== cmake --install --prefix \$HOME/.local, for a HOME of its own"
+# The prefix is given at install time only; the module goes to that HOME's user site-packages,
+# which Debian's python3 searches with nothing but HOME set.
+home="$work/home"
+mkdir "$home"
+HOME="$home" cmake --install "$work/build" --prefix "$home/.local" > /dev/null
+user_site="$(env -i HOME="$home" "$python" -m site --user-site)"
+case "$user_site" in "$home/.local/"*) ;; *) echo "the user site-packages is not under the HOME: $user_site"; exit 1 ;; esac
+[ -f "$user_site/mp3summary/__init__.py" ] || { echo "the module is not in $user_site"; exit 1; }
+(cd "$work" && check_import "$home/.local/lib" env -i PATH=/usr/bin:/bin HOME="$home")
+
 echo "== cmake --install --prefix /usr/local, in an overlay that is thrown away"
 # A private mount namespace with an overlay on /usr/local: the install writes only to
 # $work/upper, and nothing is left on the machine afterwards.
@@ -60,7 +71,7 @@ if [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private true 2>/dev/nul
 else
   echo "no private mount namespace here (needs root and unshare): the /usr/local case is checked by layout only"
   DESTDIR="$work/stage" cmake --install "$work/build" --prefix /usr/local > /dev/null
-  [ -f "$work/stage/usr/local/lib/python3"*/dist-packages/mp3summary/__init__.py ]
+  [ -f "$work/stage$("$python" "$source_dir/python/install_dir.py" /usr/local)/mp3summary/__init__.py" ]
 fi
 
 echo "== pip install --no-build-isolation"

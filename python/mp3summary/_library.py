@@ -102,8 +102,9 @@ class Library:
 
 def _beside_module():
     candidate = os.path.join(os.path.dirname(os.path.abspath(__file__)), SONAME)
-    # An install links the library here; loading the link's target keeps the
-    # library's own $ORIGIN pointing at the folder where libmp3reader lies.
+    # The wheel carries the library here, with the libmp3reader it finds beside itself; an
+    # install links it here, and loading the link's target keeps the library's own $ORIGIN
+    # pointing at the folder where libmp3reader lies.
     return os.path.realpath(candidate) if os.path.exists(candidate) else None
 
 
@@ -124,8 +125,8 @@ def load(path=None):
     except LibraryNotFoundError as error:
         raise LibraryNotFoundError(
             f"{SONAME} not found: set {ENVIRONMENT_VARIABLE}, install the module with "
-            f"the library (cmake --install), or put the library on the system's search path "
-            f"({error})") from None
+            f"the library (the wheel, the Debian package or cmake --install), or put the "
+            f"library on the system's search path ({error})") from None
 
 
 _default = None

@@ -114,14 +114,44 @@ void appendJsonString(JsonSink &out, std::string_view text) {
     out.put('"');
 }
 
-// "values": the keys with several values, each as an array; "binary": the frames held in
-// binary, by identifier, owner or description, and size.
-void appendValuesAndBinary(JsonSink &out, const Mp3sResult &result) {
-    out.put(",\"values\":{");
+// Writes an object's members with the commas between them.
+class Members {
+public:
+    explicit Members(JsonSink &out) : out_(out) {}
+    void name(const char *name) {
+        out_.put(first_ ? "\"" : ",\"");
+        out_.put(name);
+        out_.put("\":");
+        first_ = false;
+    }
+
+private:
+    JsonSink &out_;
+    bool first_ = true;
+};
+
+// "tags": each key's value, as one string.
+void appendTags(JsonSink &out, const Mp3sResult &result, const FieldSelection &selection) {
+    out.put('{');
+    bool first = true;
+    for (const auto &tag : result.tags) {
+        if (!selection.wantsTag(tag.first)) continue;
+        if (!first) out.put(',');
+        first = false;
+        appendJsonString(out, tag.first);
+        out.put(':');
+        appendJsonString(out, tag.second);
+    }
+    out.put('}');
+}
+
+// "values": the keys with several values, each as an array.
+void appendValues(JsonSink &out, const Mp3sResult &result, const FieldSelection &selection) {
+    out.put('{');
     bool first = true;
     for (size_t index = 0; index < result.tags.size(); ++index) {
         const auto &span = result.tagSpans[index];
-        if (span.second < 2) continue;
+        if (span.second < 2 || !selection.wantsValues(result.tags[index].first)) continue;
         if (!first) out.put(',');
         first = false;
         appendJsonString(out, result.tags[index].first);
@@ -132,8 +162,13 @@ void appendValuesAndBinary(JsonSink &out, const Mp3sResult &result) {
         }
         out.put(']');
     }
-    out.put("},\"binary\":[");
-    first = true;
+    out.put('}');
+}
+
+// "binary": the frames held in binary, by identifier, owner or description, and size.
+void appendBinary(JsonSink &out, const Mp3sResult &result) {
+    out.put('[');
+    bool first = true;
     for (const BinaryFrame &frame : result.binary) {
         if (!first) out.put(',');
         first = false;
@@ -155,94 +190,80 @@ void appendValuesAndBinary(JsonSink &out, const Mp3sResult &result) {
 }
 
 // A name of the library's own, plain ASCII: nothing to escape.
-void appendName(JsonSink &out, const char *name) {
-    out.put('"');
+void appendName(JsonSink &out, const char *name, bool quoted) {
+    if (quoted) out.put('"');
     out.put(name);
-    out.put('"');
+    if (quoted) out.put('"');
 }
 
-void appendAudio(JsonSink &out, const Mp3sResult &result) {
+// One member of "audio": as JSON, or with `quoted` false as plain text (a name or a text
+// unquoted and unescaped). False, with nothing written, for a null.
+bool appendAudioMember(JsonSink &out, const AudioProperties &audio, AudioMember member, bool quoted) {
+    switch (member) {
+        case AudioMember::Duration: {
+            // Milliseconds, of a duration that the properties keep finite and non-negative.
+            const double thousandths = std::round(audio.duration * 1000);
+            out.putThousandths(thousandths >= 0 && thousandths < 1e18 ? static_cast<uint64_t>(thousandths) : 0);
+            return true;
+        }
+        case AudioMember::Bitrate:
+            if (!audio.hasBitRate) return false;
+            out.putNumber(uint64_t{audio.bitRate});
+            return true;
+        case AudioMember::SampleRate: out.putNumber(uint64_t{audio.sampleRate}); return true;
+        case AudioMember::Channels: out.putNumber(static_cast<uint64_t>(audio.channels)); return true;
+        case AudioMember::ChannelMode: appendName(out, channelModeName(audio.channelMode), quoted); return true;
+        case AudioMember::MpegVersion: appendName(out, mpegVersionName(audio.version), quoted); return true;
+        case AudioMember::Layer: out.putNumber(static_cast<uint64_t>(audio.layer)); return true;
+        case AudioMember::Vbr: out.put(audio.vbr ? "true" : "false"); return true;
+        case AudioMember::Frames:
+            if (!audio.hasFrames) return false;
+            out.putNumber(audio.frames);
+            return true;
+        case AudioMember::Encoder:
+            if (audio.encoder.empty()) return false;
+            if (quoted) appendJsonString(out, audio.encoder); else out.put(audio.encoder);
+            return true;
+        case AudioMember::EncoderDelay:
+        case AudioMember::EncoderPadding:
+            if (!audio.hasDelays) return false;
+            out.putNumber(uint64_t{member == AudioMember::EncoderDelay ? audio.encoderDelay : audio.encoderPadding});
+            return true;
+        case AudioMember::DurationFrom: appendName(out, durationSourceName(audio.durationFrom), quoted); return true;
+        case AudioMember::AudioOffset: out.putNumber(audio.audioOffset); return true;
+        case AudioMember::Count: break;
+    }
+    return false;
+}
+
+void appendAudio(JsonSink &out, const Mp3sResult &result, const FieldSelection &selection) {
     if (!result.hasAudio) {
         out.put("null");
         return;
     }
-    const AudioProperties &audio = result.audio;
-    // Milliseconds, of a duration that the properties keep finite and non-negative.
-    const double thousandths = std::round(audio.duration * 1000);
-    out.put("{\"duration\":");
-    out.putThousandths(thousandths >= 0 && thousandths < 1e18 ? static_cast<uint64_t>(thousandths) : 0);
-    out.put(",\"bitrate\":");
-    if (audio.hasBitRate) out.putNumber(uint64_t{audio.bitRate}); else out.put("null");
-    out.put(",\"sample_rate\":");
-    out.putNumber(uint64_t{audio.sampleRate});
-    out.put(",\"channels\":");
-    out.putNumber(static_cast<uint64_t>(audio.channels));
-    out.put(",\"channel_mode\":");
-    appendName(out, channelModeName(audio.channelMode));
-    out.put(",\"mpeg_version\":");
-    appendName(out, mpegVersionName(audio.version));
-    out.put(",\"layer\":");
-    out.putNumber(static_cast<uint64_t>(audio.layer));
-    out.put(audio.vbr ? ",\"vbr\":true" : ",\"vbr\":false");
-    out.put(",\"frames\":");
-    if (audio.hasFrames) out.putNumber(audio.frames); else out.put("null");
-    out.put(",\"encoder\":");
-    appendTextOrNull(out, audio.encoder.empty() ? nullptr : audio.encoder.c_str());
-    out.put(",\"encoder_delay\":");
-    if (audio.hasDelays) out.putNumber(uint64_t{audio.encoderDelay}); else out.put("null");
-    out.put(",\"encoder_padding\":");
-    if (audio.hasDelays) out.putNumber(uint64_t{audio.encoderPadding}); else out.put("null");
-    out.put(",\"duration_from\":");
-    appendName(out, durationSourceName(audio.durationFrom));
-    out.put(",\"audio_offset\":");
-    out.putNumber(audio.audioOffset);
+    out.put('{');
+    Members members(out);
+    for (size_t index = 0; index < size_t(AudioMember::Count); ++index) {
+        const AudioMember member = AudioMember(index);
+        if (!selection.wantsAudio(member)) continue;
+        members.name(audioMemberName(member));
+        if (!appendAudioMember(out, result.audio, member, true)) out.put("null");
+    }
     out.put('}');
 }
 
-void writeObject(JsonSink &out, const Mp3sResult &result, const char *fileName, size_t fileNameLength) {
-    out.put("{\"file\":");
-    if (fileName == nullptr) {
-        out.put("null");
-    } else {
-        const std::string_view name(fileName, fileNameLength);
-        appendJsonString(out, name);
-        if (!isValidUtf8(name)) {
-            out.put(",\"fileBytes\":");
-            appendHex(out, name);
-        }
-    }
-    const bool ok = result.status == MP3S_OK || result.status == MP3S_NO_TAG;
-    out.put(ok ? ",\"ok\":true" : ",\"ok\":false");
-    out.put(",\"status\":");
-    appendJsonString(out, mp3sStatusName(result.status));
-    if (!ok) {
-        out.put(",\"error\":");
-        appendJsonString(out, result.error);
-    }
-    out.put(",\"tags\":{");
-    bool first = true;
-    for (const auto &tag : result.tags) {
-        if (!first) out.put(',');
-        first = false;
-        appendJsonString(out, tag.first);
-        out.put(':');
-        appendJsonString(out, tag.second);
-    }
-    out.put('}');
-    appendValuesAndBinary(out, result);
-    out.put(",\"codePage\":");
-    out.putNumber(uint64_t{result.codePage});
-    out.put(",\"encoding\":");
-    appendTextOrNull(out, result.encoding);
-    out.put(",\"audio\":");
-    appendAudio(out, result);
-    out.put(",\"tagTypes\":[");
-    for (size_t index = 0; index < result.tagTypes.size(); ++index) {
+void appendStrings(JsonSink &out, const std::vector<const char *> &texts) {
+    out.put('[');
+    for (size_t index = 0; index < texts.size(); ++index) {
         if (index > 0) out.put(',');
-        appendJsonString(out, result.tagTypes[index]);
+        appendJsonString(out, texts[index]);
     }
-    out.put("],\"pictures\":[");
-    first = true;
+    out.put(']');
+}
+
+void appendPictures(JsonSink &out, const Mp3sResult &result) {
+    out.put('[');
+    bool first = true;
     for (const PictureInfo &picture : result.media.pictures) {
         if (!first) out.put(',');
         first = false;
@@ -262,8 +283,12 @@ void writeObject(JsonSink &out, const Mp3sResult &result, const char *fileName, 
         if (picture.image.sized) out.putNumber(uint64_t{picture.image.height}); else out.put("null");
         out.put('}');
     }
-    out.put("],\"chapters\":[");
-    first = true;
+    out.put(']');
+}
+
+void appendChapters(JsonSink &out, const Mp3sResult &result) {
+    out.put('[');
+    bool first = true;
     for (const ChapterInfo &chapter : result.media.chapters) {
         if (!first) out.put(',');
         first = false;
@@ -282,62 +307,138 @@ void writeObject(JsonSink &out, const Mp3sResult &result, const char *fileName, 
         out.put('}');
     }
     out.put(']');
-    // The reader's own summary, when it was asked for.
-    if (result.rawWanted && !result.hasRaw) {
-        out.put(",\"raw\":null");
-    } else if (result.rawWanted) {
-        out.put(",\"raw\":");
-        const RawSummary &raw = result.raw;
-        out.put("{\"title\":");
-        appendTextOrNull(out, raw.title);
-        out.put(",\"author\":");
-        appendTextOrNull(out, raw.author);
-        out.put(",\"comments\":");
-        appendTextOrNull(out, raw.comments);
-        out.put(",\"properties\":[");
-        first = true;
-        for (const RawProperty &property : raw.properties) {
-            if (!first) out.put(',');
-            first = false;
-            out.put("{\"name\":");
-            appendTextOrNull(out, property.name);
-            out.put(",\"type\":");
-            out.putNumber(property.type);
-            out.put(",\"value\":");
-            if (property.type == MP3S_VALUE_INTEGER) {
-                out.putNumber(property.number);
-            } else if (property.type == MP3S_VALUE_STRING) {
-                appendTextOrNull(out, property.text);
-            } else {
-                out.put("null");
-            }
-            out.put('}');
-        }
-        out.put("]}");
+}
+
+// The reader's own summary; null when it was asked for and the file could not be read.
+void appendRaw(JsonSink &out, const Mp3sResult &result) {
+    if (!result.hasRaw) {
+        out.put("null");
+        return;
     }
-    out.put(",\"warnings\":[");
-    first = true;
+    const RawSummary &raw = result.raw;
+    out.put("{\"title\":");
+    appendTextOrNull(out, raw.title);
+    out.put(",\"author\":");
+    appendTextOrNull(out, raw.author);
+    out.put(",\"comments\":");
+    appendTextOrNull(out, raw.comments);
+    out.put(",\"properties\":[");
+    bool first = true;
+    for (const RawProperty &property : raw.properties) {
+        if (!first) out.put(',');
+        first = false;
+        out.put("{\"name\":");
+        appendTextOrNull(out, property.name);
+        out.put(",\"type\":");
+        out.putNumber(property.type);
+        out.put(",\"value\":");
+        if (property.type == MP3S_VALUE_INTEGER) {
+            out.putNumber(property.number);
+        } else if (property.type == MP3S_VALUE_STRING) {
+            appendTextOrNull(out, property.text);
+        } else {
+            out.put("null");
+        }
+        out.put('}');
+    }
+    out.put("]}");
+}
+
+void appendWarnings(JsonSink &out, const Mp3sResult &result) {
+    out.put('[');
+    bool first = true;
     for (const std::string &warning : result.warnings) {
         if (!first) out.put(',');
         first = false;
         appendJsonString(out, warning);
     }
-    out.put("]}");
+    out.put(']');
+}
+
+bool isOk(const Mp3sResult &result) { return result.status == MP3S_OK || result.status == MP3S_NO_TAG; }
+
+// A member's value; false, with nothing written, when the object leaves the member out.
+bool appendMember(JsonSink &out, const Mp3sResult &result, Member member, const FieldSelection &selection,
+                  const char *fileName, size_t fileNameLength) {
+    switch (member) {
+        case Member::File:
+            if (fileName == nullptr) out.put("null"); else appendJsonString(out, {fileName, fileNameLength});
+            return true;
+        case Member::FileBytes:
+            if (fileName == nullptr || isValidUtf8({fileName, fileNameLength})) return false;
+            appendHex(out, {fileName, fileNameLength});
+            return true;
+        case Member::Ok: out.put(isOk(result) ? "true" : "false"); return true;
+        case Member::Status: appendJsonString(out, mp3sStatusName(result.status)); return true;
+        case Member::Error:
+            if (isOk(result)) return false;
+            appendJsonString(out, result.error);
+            return true;
+        case Member::Tags: appendTags(out, result, selection); return true;
+        case Member::Values: appendValues(out, result, selection); return true;
+        case Member::Binary: appendBinary(out, result); return true;
+        case Member::CodePage: out.putNumber(uint64_t{result.codePage}); return true;
+        case Member::Encoding: appendTextOrNull(out, result.encoding); return true;
+        case Member::Audio: appendAudio(out, result, selection); return true;
+        case Member::TagTypes: appendStrings(out, result.tagTypes); return true;
+        case Member::Pictures: appendPictures(out, result); return true;
+        case Member::Chapters: appendChapters(out, result); return true;
+        case Member::Raw:
+            if (!result.rawWanted) return false;
+            appendRaw(out, result);
+            return true;
+        case Member::Warnings: appendWarnings(out, result); return true;
+        case Member::Count: break;
+    }
+    return false;
+}
+
+void writeObject(JsonSink &out, const Mp3sResult &result, const char *fileName, size_t fileNameLength,
+                 const FieldSelection &selection) {
+    out.put('{');
+    Members members(out);
+    for (size_t index = 0; index < size_t(Member::Count); ++index) {
+        const Member member = Member(index);
+        if (!selection.wants(member)) continue;
+        // Only the members that always stand can be named before their value is known.
+        if (member == Member::FileBytes || member == Member::Error || member == Member::Raw) {
+            const bool present = member == Member::FileBytes
+                                     ? fileName != nullptr && !isValidUtf8({fileName, fileNameLength})
+                                     : member == Member::Error ? !isOk(result) : result.rawWanted;
+            if (!present) continue;
+        }
+        members.name(memberName(member));
+        appendMember(out, result, member, selection, fileName, fileNameLength);
+    }
+    out.put('}');
 }
 
 }  // namespace
 
 void writeJson(const Mp3sResult &result, const char *fileName, size_t fileNameLength,
-               std::string &line) {
+               const FieldSelection &selection, std::string &line) {
     // Measured first, then written into a block of its size: a line of many megabytes is
     // never copied as it grows.
     JsonSink measure(nullptr);
-    writeObject(measure, result, fileName, fileNameLength);
+    writeObject(measure, result, fileName, fileNameLength, selection);
     line.clear();
     line.shrink_to_fit();
     line.reserve(measure.size());
     JsonSink write(&line);
-    writeObject(write, result, fileName, fileNameLength);
+    writeObject(write, result, fileName, fileNameLength, selection);
+}
+
+void writeMemberJson(const Mp3sResult &result, Member member, std::string &text) {
+    text.clear();
+    JsonSink out(&text);
+    appendMember(out, result, member, FieldSelection(), nullptr, 0);
+}
+
+bool writeAudioText(const Mp3sResult &result, AudioMember member, std::string &text) {
+    text.clear();
+    if (!result.hasAudio) return false;
+    JsonSink out(&text);
+    return appendAudioMember(out, result.audio, member, false);
 }
 
 }  // namespace mp3s_impl

@@ -4,16 +4,30 @@
 #include <cstddef>
 #include <string>
 
+#include "field_selection.hpp"
 #include "result.hpp"
 
 namespace mp3s_impl {
 
-// {"file", ["fileBytes"], "ok", "status", ["error"], "tags", "codePage", "encoding", "audio", "raw",
-//  "warnings"}, without a newline. A file name that is not UTF-8 shows U+FFFD for each bad
-// byte and adds "fileBytes", its bytes in lowercase hex. fileName null: "file" is null.
-// Texts are JSON strings; bytes that are not UTF-8 become U+FFFD. Written into `line`, which
-// is replaced. Throws std::bad_alloc.
+// {"file", ["fileBytes"], "ok", "status", ["error"], "tags", "values", "binary", "codePage",
+//  "encoding", "audio", "tagTypes", "pictures", "chapters", ["raw"], "warnings"}, without a
+// newline; of those, only the members `selection` keeps, in the same order and shape. A file
+// name that is not UTF-8 shows U+FFFD for each bad byte and adds "fileBytes", its bytes in
+// lowercase hex. fileName null: "file" is null. Texts are JSON strings; bytes that are not
+// UTF-8 become U+FFFD. Written into `line`, which is replaced. Throws std::bad_alloc.
 void writeJson(const Mp3sResult &result, const char *fileName, size_t fileNameLength,
-               std::string &line);
+               const FieldSelection &selection, std::string &line);
+inline void writeJson(const Mp3sResult &result, const char *fileName, size_t fileNameLength,
+                      std::string &line) {
+    writeJson(result, fileName, fileNameLength, FieldSelection(), line);
+}
+
+// The JSON text of one member's whole value, as the object holds it ("tags", "pictures", ...);
+// empty for a member the object leaves out. Replaces `text`.
+void writeMemberJson(const Mp3sResult &result, Member member, std::string &text);
+
+// One audio member as plain text: numbers as the JSON writes them, names and the encoder
+// unquoted. False, `text` empty, for a null and without audio.
+bool writeAudioText(const Mp3sResult &result, AudioMember member, std::string &text);
 
 }  // namespace mp3s_impl

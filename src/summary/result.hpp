@@ -32,5 +32,6 @@ struct Mp3sResult {
     std::vector<const char *> tagTypes;  // "id3v2.3", "apev2", "id3v1.1", ... in file order
     std::vector<std::string> warnings;
     std::string json;
+    std::string fieldText;  // the last mp3sFieldText that had to be made
     mp3s_impl::TextPool texts;
 };

@@ -25,8 +25,15 @@ int main(void) {
                    /* Only a trailer: no audio, and the accessors say so. */
                    mp3sHasAudio(result) == 0 && mp3sAudioFrames(result) == -1 &&
                    mp3sAudioDurationFrom(result) == NULL && (options.flags & MP3S_WANT_EXACT_DURATION) == 0;
-    if (!ok) fprintf(stderr, "unexpected result: %s\n", mp3sJson(result, NULL, 0));
+    /* Fields by their JSON names, and the JSON with only those. */
+    const char *const fields[] = {"status", "title"};
+    const char *restricted = mp3sJsonFields(result, "c.mp3", 5, fields, 2);
+    const int fieldsOk = mp3sFieldText(result, "title", NULL, 0) == title &&
+                         strcmp(mp3sFieldText(result, "status", NULL, 0), "ok") == 0 &&
+                         mp3sFieldText(result, "audio.duration", NULL, 0) == NULL && restricted != NULL &&
+                         strcmp(restricted, "{\"status\":\"ok\",\"tags\":{\"title\":\"From C\"}}") == 0;
+    if (!ok || !fieldsOk) fprintf(stderr, "unexpected result: %s\n", mp3sJson(result, NULL, 0));
     mp3sFree(result);
     mp3sFree(NULL);
-    return ok ? 0 : 1;
+    return ok && fieldsOk ? 0 : 1;
 }

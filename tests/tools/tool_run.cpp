@@ -95,6 +95,28 @@ pid_t spawn(const std::vector<std::string> &arguments, int in, int out, int err,
     _exit(127);
 }
 
+// With MP3SUMMARY_TEST_JSON_LOG (a folder) set, the JSON Lines of every run are kept there, one
+// file per test process, for the check of every line against the schema. Lines that show only
+// some members, or another form, are left out: the schema holds the full line.
+void keepJsonLines(const std::vector<std::string> &arguments, const std::string &out) {
+    const char *folder = std::getenv("MP3SUMMARY_TEST_JSON_LOG");
+    if (folder == nullptr || *folder == '\0' || out.empty()) return;
+    bool json = false;
+    for (const std::string &argument : arguments) {
+        if (argument == "--") break;
+        if (argument == "--json") json = true;
+        for (const char *other : {"--fields", "--csv", "--tsv", "--format"}) {
+            if (argument.rfind(other, 0) == 0) return;
+        }
+        if (argument == "-f") return;
+    }
+    if (!json) return;
+    std::ofstream log(std::string(folder) + "/" + std::to_string(getpid()) + ".jsonl",
+                      std::ios::binary | std::ios::app);
+    log << out;
+    if (out.back() != '\n') log << '\n';
+}
+
 int exitCodeOf(pid_t child) {
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child) return -1;
@@ -140,6 +162,7 @@ ToolRun runTool(const std::vector<std::string> &arguments, const std::string &sc
     close(err);
     run.exitCode = exitCodeOf(child);
     if (settings.stdoutPath.empty()) run.out = contentsOf(outPath);
+    keepJsonLines(arguments, run.out);
     run.err = withoutWrapperLines(contentsOf(errPath));
     return run;
 }
@@ -156,6 +179,7 @@ RunningTool startTool(const std::vector<std::string> &arguments, const std::stri
     close(err);
     close(pipeEnds[1]);
     tool.out = pipeEnds[0];
+    tool.arguments = arguments;
     return tool;
 }
 
@@ -167,6 +191,7 @@ ToolRun finishTool(RunningTool &tool) {
     tool.out = -1;
     run.exitCode = exitCodeOf(tool.pid);
     run.err = withoutWrapperLines(contentsOf(tool.errPath));
+    keepJsonLines(tool.arguments, run.out);
     return run;
 }
 

@@ -43,6 +43,7 @@ struct RunningTool {
     pid_t pid = -1;
     int out = -1;  // the read end of stdout
     std::string errPath;
+    std::vector<std::string> arguments;
 };
 RunningTool startTool(const std::vector<std::string> &arguments, const std::string &scratch);
 // Reads stdout to its end, waits, and collects stderr.

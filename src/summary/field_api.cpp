@@ -1,0 +1,37 @@
+// field_api.cpp -- the exported calls that give a result's fields by their JSON names.
+#include <cstring>
+
+#include "field_selection.hpp"
+#include "field_text.hpp"
+#include "json_output.hpp"
+#include "mp3summary.h"
+#include "result.hpp"
+
+using namespace mp3s_impl;
+
+extern "C" {
+
+MP3SUMMARY_API const char *mp3sFieldText(Mp3sResult *result, const char *name, const char *fileName,
+                                         size_t fileNameLength) {
+    if (result == nullptr || name == nullptr) return nullptr;
+    try {
+        return fieldText(*result, name, fileName, fileNameLength);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+MP3SUMMARY_API const char *mp3sJsonFields(Mp3sResult *result, const char *fileName, size_t fileNameLength,
+                                          const char *const *fields, size_t fieldCount) {
+    if (result == nullptr || (fields == nullptr && fieldCount > 0)) return nullptr;
+    try {
+        const FieldSelection selection =
+            fields == nullptr ? FieldSelection() : FieldSelection(fields, fieldCount);
+        writeJson(*result, fileName, fileNameLength, selection, result->json);
+        return result->json.c_str();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+}  // extern "C"

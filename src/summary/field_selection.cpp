@@ -1,0 +1,96 @@
+// field_selection.cpp -- the JSON's member names, and which of them a list of names keeps.
+#include "field_selection.hpp"
+
+#include <algorithm>
+
+namespace mp3s_impl {
+
+namespace {
+
+constexpr const char *kMemberNames[] = {
+    "file", "fileBytes", "ok", "status", "error", "tags", "values", "binary", "codePage",
+    "encoding", "audio", "tagTypes", "pictures", "chapters", "raw", "warnings",
+};
+static_assert(sizeof kMemberNames / sizeof *kMemberNames == size_t(Member::Count), "one name a member");
+
+constexpr const char *kAudioMemberNames[] = {
+    "duration", "bitrate", "sample_rate", "channels", "channel_mode", "mpeg_version", "layer",
+    "vbr", "frames", "encoder", "encoder_delay", "encoder_padding", "duration_from", "audio_offset",
+};
+static_assert(sizeof kAudioMemberNames / sizeof *kAudioMemberNames == size_t(AudioMember::Count),
+              "one name an audio member");
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace
+
+const char *memberName(Member member) { return kMemberNames[size_t(member)]; }
+const char *audioMemberName(AudioMember member) { return kAudioMemberNames[size_t(member)]; }
+
+FieldName resolveField(std::string_view name) {
+    FieldName field;
+    for (size_t index = 0; index < size_t(Member::Count); ++index) {
+        if (name == kMemberNames[index]) {
+            field.kind = FieldName::Kind::Whole;
+            field.member = Member(index);
+            return field;
+        }
+    }
+    if (startsWith(name, "audio.")) {
+        const std::string_view part = name.substr(6);
+        for (size_t index = 0; index < size_t(AudioMember::Count); ++index) {
+            if (part == kAudioMemberNames[index]) {
+                field.kind = FieldName::Kind::AudioPart;
+                field.audio = AudioMember(index);
+                return field;
+            }
+        }
+        return field;
+    }
+    if (startsWith(name, "values.")) {
+        field.kind = FieldName::Kind::ValuesKey;
+        field.key = name.substr(7);
+        return field;
+    }
+    field.kind = FieldName::Kind::TagKey;
+    field.key = startsWith(name, "tags.") ? name.substr(5) : name;
+    return field;
+}
+
+FieldSelection::FieldSelection(const char *const *names, size_t count) : everything_(false) {
+    for (size_t index = 0; index < count; ++index) {
+        if (names[index] == nullptr) continue;
+        const FieldName field = resolveField(names[index]);
+        switch (field.kind) {
+            case FieldName::Kind::Whole:
+                members_ |= 1u << unsigned(field.member);
+                if (field.member == Member::File) members_ |= 1u << unsigned(Member::FileBytes);
+                if (field.member == Member::Audio) audio_ = ~0u;
+                if (field.member == Member::Tags) allTags_ = true;
+                if (field.member == Member::Values) allValues_ = true;
+                break;
+            case FieldName::Kind::AudioPart:
+                members_ |= 1u << unsigned(Member::Audio);
+                audio_ |= 1u << unsigned(field.audio);
+                break;
+            case FieldName::Kind::TagKey:
+                members_ |= 1u << unsigned(Member::Tags);
+                tagKeys_.emplace_back(field.key);
+                break;
+            case FieldName::Kind::ValuesKey:
+                members_ |= 1u << unsigned(Member::Values);
+                valuesKeys_.emplace_back(field.key);
+                break;
+            case FieldName::Kind::Nothing:
+                break;
+        }
+    }
+}
+
+bool FieldSelection::among(const std::vector<std::string> &keys, std::string_view key) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+}  // namespace mp3s_impl
