@@ -55,3 +55,21 @@ def write_corpus(writer, folder, count):
 @pytest.fixture(scope="session")
 def corpus(corpus_writer, tmp_path_factory):
     return write_corpus(corpus_writer, tmp_path_factory.mktemp("corpus"), 300)
+
+
+def index_row(line):
+    """The row that mp3summary.dask gives for a file, from its line of `mp3summary --json`."""
+    from mp3summary._key_table import COMMON_KEYS
+
+    audio = line["audio"] or {}
+    pictures = line["pictures"]
+    return {"path": line["file"], "file_bytes": line.get("fileBytes"), "status": line["status"],
+            "error": line.get("error"), **{key: line["tags"].get(key) for key in COMMON_KEYS},
+            **{key: audio.get(key) for key in ("duration", "bitrate", "sample_rate", "channels")},
+            "pictures": len(pictures),
+            "front_cover": any(picture["type"] == "front_cover" for picture in pictures)}
+
+
+def frame_rows(frame):
+    """A pandas frame's rows as dicts, None where a value is missing."""
+    return frame.astype(object).where(frame.notna(), None).to_dict("records")

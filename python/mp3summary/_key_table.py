@@ -1,0 +1,20 @@
+"""The keys of libmp3summary's key table (src/summary/common_keys.cpp), each once, in the
+table's order: the keys that every file's row has a column for."""
+COMMON_KEYS = ("title", "subtitle", "grouping", "artist", "album_artist", "conductor",
+               "remixer", "composer", "lyricist", "original_artist",
+               "original_lyricist", "album", "original_album", "genre", "date",
+               "original_date", "release_date", "track", "track_total", "disc",
+               "disc_total", "comment", "lyrics", "publisher", "copyright",
+               "encoded_by", "encoder_settings", "language", "bpm", "isrc", "media",
+               "mood", "initial_key", "length", "compilation", "title_sort",
+               "artist_sort", "album_sort", "album_artist_sort", "composer_sort",
+               "rating", "play_count", "musicbrainz_trackid", "musicbrainz_albumid",
+               "musicbrainz_artistid", "musicbrainz_albumartistid",
+               "musicbrainz_releasegroupid", "musicbrainz_releasetrackid",
+               "musicbrainz_workid", "acoustid_id", "replaygain_track_gain",
+               "replaygain_track_peak", "replaygain_album_gain",
+               "replaygain_album_peak", "involved_people", "musicians", "podcast",
+               "podcast_description", "podcast_url", "podcast_id", "podcast_category",
+               "podcast_keywords", "artist_url", "source_url", "file_url",
+               "commercial_url", "copyright_url", "radio_url", "payment_url",
+               "publisher_url")

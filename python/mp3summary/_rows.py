@@ -1,0 +1,112 @@
+"""The rows of a collection's frame: its columns, their types, and a pandas frame made from
+the summaries of one shard column by column (a frame of dicts, one per file, costs
+several times more)."""
+import math
+import re
+
+import numpy
+import pandas
+
+from ._key_table import COMMON_KEYS
+
+LEADING = ("path", "file_bytes", "status", "error")
+AUDIO = ("duration", "bitrate", "sample_rate", "channels")
+PICTURES = ("pictures", "front_cover")
+COLUMNS = LEADING + COMMON_KEYS + AUDIO + PICTURES
+# Keys that a frame names by its description: any of them may be asked for as a column.
+USER_KEY_PREFIXES = ("TXXX:", "WXXX:")
+_TAG_COLUMNS = frozenset(COMMON_KEYS)
+_KNOWN = frozenset(COLUMNS)
+_ESCAPED_BYTE = re.compile("[\udc80-\udcff]")
+
+
+def is_user_key(name):
+    # "WXXX:" alone is the key of a link without a description.
+    return name.startswith(USER_KEY_PREFIXES)
+
+
+def checked_columns(columns):
+    """The columns asked for, as a tuple, or every fixed column for None; ValueError for a
+    name that is neither a column nor a TXXX:/WXXX: key, or one named twice."""
+    if columns is None:
+        return COLUMNS
+    if isinstance(columns, (str, bytes)):
+        raise TypeError("columns must be a list of names, not one name")
+    chosen = tuple(columns)
+    for name in chosen:
+        if not isinstance(name, str):
+            raise TypeError(f"a column name must be a str, not {type(name).__name__}")
+        if name not in _KNOWN and not is_user_key(name):
+            raise ValueError(f"no column {name!r}: the columns are {', '.join(COLUMNS)}, "
+                             "and any TXXX:DESCRIPTION or WXXX:DESCRIPTION key")
+    if len(set(chosen)) != len(chosen):
+        raise ValueError(f"a column is named twice in {list(chosen)}")
+    return chosen
+
+
+def shown_name(path):
+    """A name's bytes as the JSON shows them: the text with each byte that is not UTF-8 as
+    U+FFFD, and the bytes in hex when there were any."""
+    text = path.decode("utf-8", "surrogateescape")
+    if not _ESCAPED_BYTE.search(text):
+        return text, None
+    return _ESCAPED_BYTE.sub("\ufffd", text), path.hex()
+
+
+def failure(path, reason):
+    """The summary of an item that was never read (a folder that could not be listed, a
+    special file) or whose result could not be made, in the shape the JSON has."""
+    shown, hex_bytes = shown_name(path)
+    result = {"file": shown, "status": "io_error", "error": reason, "tags": {}, "audio": None,
+              "pictures": []}
+    if hex_bytes is not None:
+        result["fileBytes"] = hex_bytes
+    return result
+
+
+_NO_AUDIO = {"duration": math.nan, "bitrate": None, "sample_rate": None, "channels": None}
+
+
+def _audio(results):
+    return [result["audio"] or _NO_AUDIO for result in results]
+
+
+# Made column by column; the others are texts, taken from each file's dicts at once.
+_NUMBERS = {
+    "duration": lambda results, audio: numpy.fromiter((properties["duration"] for properties in audio),
+                                                      dtype=float, count=len(audio)),
+    "bitrate": lambda results, audio: pandas.array([properties["bitrate"] for properties in audio],
+                                                   dtype="Int64"),
+    "sample_rate": lambda results, audio: pandas.array(
+        [properties["sample_rate"] for properties in audio], dtype="Int64"),
+    "channels": lambda results, audio: pandas.array([properties["channels"] for properties in audio],
+                                                    dtype="Int64"),
+    "pictures": lambda results, audio: numpy.fromiter((len(result["pictures"]) for result in results),
+                                                      dtype=numpy.int64, count=len(results)),
+    "front_cover": lambda results, audio: numpy.fromiter(
+        (any(picture["type"] == "front_cover" for picture in result["pictures"])
+         for result in results), dtype=bool, count=len(results)),
+}
+
+
+def frame(results, columns):
+    """A pandas frame of the summaries `results` (dicts as the JSON has them, taken over:
+    their "tags" change) with `columns`; a text column holds None or NaN where absent, a
+    tag's column the text of its values joined with "/"."""
+    rows = []
+    for result in results:
+        # No tag key is one of these names, so the file's own fields join its tags.
+        row = result["tags"]
+        row["path"] = result["file"]
+        row["status"] = result["status"]
+        row["error"] = result.get("error")
+        row["file_bytes"] = result.get("fileBytes")
+        rows.append(row)
+    # One block of objects, made by pandas without guessing each column's type.
+    table = pandas.DataFrame(rows, columns=[name for name in columns if name not in _NUMBERS],
+                             index=pandas.RangeIndex(len(rows)), dtype=object)
+    audio = _audio(results)
+    for position, name in enumerate(columns):
+        if name in _NUMBERS:
+            table.insert(position, name, _NUMBERS[name](results, audio))
+    return table

@@ -1,0 +1,229 @@
+"""A collection of MP3 files as a Dask DataFrame, one row per file, listed and read on
+the workers.
+
+    >>> from mp3summary.dask import read_collection
+    >>> frame = read_collection(["/music"], columns=["path", "artist", "title"])
+    >>> frame.groupby("artist").title.count().compute()
+
+Only this module needs Dask (and pandas); `import mp3summary` does not import it.
+
+The client never lists a folder: a first look at each folder, on the workers, finds
+its subfolders, runs of which are then surveyed side by side; each survey sends back its
+count of files and the keys at every `partition_size`-th file, and a partition is the
+range between two keys, listed again by the worker that reads it. A list file is
+surveyed for the byte offsets where every `partition_size`-th name starts, and a
+partition reads its byte range. The graph holds folders, keys and offsets, not the
+files. The survey runs when read_collection is called, on the current scheduler (the
+cluster of an active distributed Client); it lists every folder once, and the workers
+list a folder again when they read it (once per process for a large folder).
+"""
+import ctypes
+import json
+import os
+import uuid
+from concurrent.futures import ThreadPoolExecutor
+
+import dask
+import dask.dataframe
+
+from . import _library, _reading, _rows, _shards
+
+__all__ = ["read_collection", "dtypes", "COLUMNS"]
+
+COLUMNS = _rows.COLUMNS
+
+# Files read in one call of the library, on one thread: the GIL changes hands once for them.
+_BATCH_FILES = 32
+# Reading threads per partition: one reads the next batches while the task's own thread
+# parses and builds the frame, which take longer than the reading.
+_DEFAULT_JOBS = 2
+# Runs of subfolders surveyed side by side per folder given.
+_SURVEY_RUNS = 32
+# Given names looked at (folder or file?) per task of the first look.
+_INPUTS_PER_LOOK = 512
+
+
+def _paths(given, what):
+    if given is None:
+        return []
+    if isinstance(given, (str, bytes, os.PathLike)):
+        given = [given]
+    names = []
+    for path in given:
+        try:
+            name = os.fsencode(path)
+        except TypeError:
+            raise TypeError(f"{what} must be str, bytes or os.PathLike, not "
+                            f"{type(path).__name__}") from None
+        if not name or b"\0" in name:
+            raise ValueError(f"{what} {path!r} is empty or holds a zero byte")
+        # The workers' working folder is not the client's.
+        names.append(name if os.path.isabs(name) else os.path.join(os.getcwdb(), name))
+    return names
+
+
+def _positive(value, what):
+    if isinstance(value, bool) or not isinstance(value, int):
+        raise TypeError(f"{what} must be an int, not {type(value).__name__}")
+    if value < 1:
+        raise ValueError(f"{what} must be at least 1, not {value}")
+    return value
+
+
+def _look(paths, size, wanted, token):
+    """The first look at given names, on a worker: a file, or a folder's survey."""
+    return [_shards.survey_folder(path, size, wanted, token, _SURVEY_RUNS)
+            if os.path.isdir(path) else ("file", None) for path in paths]
+
+
+def _survey(inputs, lists, size, wanted, token):
+    """The partitions' descriptions: ("tree", root, lo, hi), ("list", file, start, stop,
+    folder of relative names) and ("files", names), in the order the inputs were given."""
+    look = dask.delayed(_look, pure=False)
+    count_list = dask.delayed(_shards.survey_list, pure=False)
+    looks, list_counts = dask.compute(
+        [look(inputs[start:start + _INPUTS_PER_LOOK], size, wanted, token)
+         for start in range(0, len(inputs), _INPUTS_PER_LOOK)],
+        [count_list(name, size) for name in lists])
+    looks = [found for batch in looks for found in batch]
+
+    survey = dask.delayed(_shards.survey_range, pure=False)
+    ranges = [(root, lo, hi) for root, (kind, found) in zip(inputs, looks) if kind == "ranges"
+              for lo, hi in found]
+    (counted,) = dask.compute([survey(root, lo, hi, size, wanted, token)
+                               for root, lo, hi in ranges]) if ranges else ([],)
+    pieces = {}
+    for (root, lo, _), (count, cuts) in zip(ranges, counted):
+        pieces.setdefault(root, []).append((lo, count, cuts))
+
+    specs = []
+    files = []
+    for root, (kind, found) in zip(inputs, looks):
+        if kind == "file":
+            files.append(root)
+            if len(files) == size:
+                specs.append(("files", tuple(files)))
+                files = []
+            continue
+        if files:
+            specs.append(("files", tuple(files)))
+            files = []
+        specs.extend(("tree", root, lo, hi)
+                     for lo, hi in _shards.shards(found if kind == "pieces" else pieces[root], size))
+    if files:
+        specs.append(("files", tuple(files)))
+    base = os.getcwdb()
+    for name, (count, offsets) in zip(lists, list_counts):
+        if count:
+            bounds = [0] + offsets + [None]
+            specs.extend(("list", name, start, stop, base) for start, stop in zip(bounds, bounds[1:]))
+    return specs
+
+
+def _items(spec, wanted, token):
+    """(path, None) for each file of a partition to read, (path, reason) for a failure."""
+    kind = spec[0]
+    if kind == "tree":
+        return [(path, error) for _, path, error in _shards.walk(spec[1], spec[2], spec[3], wanted,
+                                                                  token)]
+    if kind == "list":
+        return [(name, None) for name in _shards.listed(*spec[1:])]
+    return [(name, None) for name in spec[1]]
+
+
+def _parsed(batch, text):
+    if text is None:
+        return [_rows.failure(name, "out of memory") for name in batch]
+    results = json.loads(b"[" + text + b"]")
+    # null stands for a file the library had no memory for.
+    return [_rows.failure(name, "out of memory") if result is None else result
+            for name, result in zip(batch, results)]
+
+
+def _summaries(items, jobs):
+    """The summaries of the items, in their order: the files read in batches on `jobs`
+    threads, each batch parsed as soon as it is read."""
+    library = _library.default()
+    options = library.options(None, None)
+    reference = ctypes.byref(options)
+    names = [path for path, error in items if error is None]
+    batches = [names[start:start + _BATCH_FILES] for start in range(0, len(names), _BATCH_FILES)]
+
+    def read(batch):
+        return _reading.batch_text(library, batch, reference)
+
+    read_ones = []
+    if jobs > 1 and len(batches) > 1:
+        with ThreadPoolExecutor(min(jobs, len(batches)), thread_name_prefix="mp3summary") as pool:
+            for batch, text in zip(batches, pool.map(read, batches)):
+                read_ones.extend(_parsed(batch, text))
+    else:
+        for batch in batches:
+            read_ones.extend(_parsed(batch, read(batch)))
+    if len(read_ones) == len(items):
+        return read_ones
+    pending = iter(read_ones)
+    return [next(pending) if error is None else _rows.failure(path, error)
+            for path, error in items]
+
+
+def _read_partition(spec, columns, jobs, wanted, token):
+    return _rows.frame(_summaries(_items(spec, wanted, token), jobs), columns)
+
+
+def _user_keys(spec, jobs, wanted, token):
+    return {key for result in _summaries(_items(spec, wanted, token), jobs)
+            for key in result["tags"] if _rows.is_user_key(key)}
+
+
+def read_collection(paths_or_folders=(), partition_size=1000, columns=None, all_keys=False, *,
+                    files_from=(), extensions=("mp3",), jobs=None):
+    """A dask DataFrame with one row per file of the collection.
+
+    `paths_or_folders`: a folder (walked as `mp3summary -r` walks it, links to folders
+    not followed), a file, or a list of them. `files_from`: list files of names, one a
+    line, read on the workers (a relative name is taken from the caller's working
+    folder, as is a relative path given). `extensions`: the name endings a walk takes,
+    in any case. About `partition_size` files make a partition, each read on `jobs`
+    threads (default 2) of its worker.
+
+    The columns are COLUMNS: path (as the JSON's "file"), file_bytes (its bytes in hex
+    when not UTF-8), status, error, each common key (the text of its values joined with
+    "/"), duration (seconds), bitrate, sample_rate and channels (nullable integers),
+    pictures (a count) and front_cover. `columns` chooses a subset, in its order, and
+    may name any TXXX:DESCRIPTION or WXXX:DESCRIPTION key. `all_keys=True` adds a column
+    for every TXXX: and WXXX: key of the collection, sorted; finding them reads every
+    file once more, eagerly, when this is called (about the cost of computing the frame).
+    """
+    size = _positive(partition_size, "partition_size")
+    jobs = _DEFAULT_JOBS if jobs is None else _positive(jobs, "jobs")
+    chosen = _rows.checked_columns(columns)
+    if not isinstance(all_keys, bool):
+        raise TypeError(f"all_keys must be a bool, not {type(all_keys).__name__}")
+    if isinstance(extensions, (str, bytes)):
+        extensions = [extensions]
+    wanted = _shards.endings(extensions)
+    if not wanted or b"." in {ending for ending in wanted}:
+        raise ValueError(f"extensions must name at least one ending, not {extensions!r}")
+    inputs = _paths(paths_or_folders, "a path")
+    lists = _paths(files_from, "a list file")
+    # Listings kept on a worker serve the partitions of this call only.
+    token = uuid.uuid4().hex
+    specs = _survey(inputs, lists, size, wanted, token) or [("files", ())]
+    if all_keys:
+        found = dask.delayed(_user_keys, pure=False)
+        (keys,) = dask.compute([found(spec, jobs, wanted, token) for spec in specs])
+        chosen += tuple(sorted(set().union(*keys) - set(chosen)))
+    meta = _rows.frame([], chosen)
+    return dask.dataframe.from_map(_read_partition, specs, args=(chosen, jobs, wanted, token),
+                                   meta=meta, label="read-collection", token=token,
+                                   enforce_metadata=False)
+
+
+def dtypes(columns=None):
+    """{column: dtype name} of read_collection's columns (`columns` as it takes them), for
+    reading rows written out back with their types, which pandas would guess part by part
+    otherwise (a part without errors has a float "error"), so that the parts disagree:
+    dask.dataframe.read_json(pattern, lines=True, dtype=dtypes(), convert_dates=False)."""
+    return {name: str(dtype) for name, dtype in
+            _rows.frame([], _rows.checked_columns(columns)).dtypes.items()}
