@@ -11,7 +11,8 @@ class LibraryNotFoundError(OSError):
     """libmp3summary could not be loaded from any of the places looked at."""
 
 
-# Mp3sOptions.flags: MP3S_WANT_EXACT_DURATION, MP3S_WANT_PICTURE_DATA.
+# Mp3sOptions.flags: MP3S_WANT_RAW, MP3S_WANT_EXACT_DURATION, MP3S_WANT_PICTURE_DATA.
+WANT_RAW = 0x1
 WANT_EXACT_DURATION = 0x2
 WANT_PICTURE_DATA = 0x4
 
@@ -33,6 +34,7 @@ _PROTOTYPES = {
     "mp3sOptionsInit": (None, [ctypes.POINTER(Options)], False),
     "mp3sEncodingKnown": (ctypes.c_int, [ctypes.c_char_p], False),
     "mp3sReadPath": (ctypes.c_void_p, [ctypes.c_char_p, ctypes.POINTER(Options)], True),
+    "mp3sReadFd": (ctypes.c_void_p, [ctypes.c_int, ctypes.POINTER(Options)], True),
     "mp3sReadMemory": (ctypes.c_void_p, [ctypes.c_void_p, ctypes.c_size_t, ctypes.POINTER(Options)],
                        True),
     "mp3sFree": (None, [ctypes.c_void_p], False),
@@ -60,6 +62,9 @@ class Library:
             holding = ctypes.PyDLL(path)
         except OSError as error:
             raise LibraryNotFoundError(f"cannot load {path}: {error}") from error
+        # Where the compiled extension takes its functions' addresses from, and its table.
+        self.handle = holding
+        self.native_functions = None
         for name, (result_type, argument_types, lets_go) in _PROTOTYPES.items():
             try:
                 function = getattr(releasing if lets_go else holding, name)
@@ -69,19 +74,20 @@ class Library:
             function.argtypes = argument_types
             setattr(self, name, function)
 
-    def options(self, encoding, max_file_memory, exact_duration=False, pictures=False):
+    def options(self, encoding, max_file_memory, exact_duration=False, pictures=False,
+                raw=False):
         """An Mp3sOptions with the library's defaults and, when given, a forced encoding,
-        a per-file memory bound, the audio's frames all counted and the pictures' bytes."""
+        a per-file memory bound, the audio's frames all counted, the pictures' bytes and
+        the reader's own summary."""
         options = Options()
         self.mp3sOptionsInit(ctypes.byref(options))
-        if not isinstance(exact_duration, bool):
-            raise TypeError(f"exact_duration must be a bool, not {type(exact_duration).__name__}")
-        if exact_duration:
-            options.flags |= WANT_EXACT_DURATION
-        if not isinstance(pictures, bool):
-            raise TypeError(f"pictures must be a bool, not {type(pictures).__name__}")
-        if pictures:
-            options.flags |= WANT_PICTURE_DATA
+        for name, wanted, flag in (("exact_duration", exact_duration, WANT_EXACT_DURATION),
+                                   ("pictures", pictures, WANT_PICTURE_DATA),
+                                   ("raw", raw, WANT_RAW)):
+            if not isinstance(wanted, bool):
+                raise TypeError(f"{name} must be a bool, not {type(wanted).__name__}")
+            if wanted:
+                options.flags |= flag
         if encoding is not None:
             if not isinstance(encoding, str):
                 raise TypeError(f"encoding must be a str or None, not {type(encoding).__name__}")

@@ -1,25 +1,21 @@
-"""Many files read on threads; ctypes lets go of the GIL while the library reads.
+"""Many files read on threads, the library's reads done with the GIL let go.
 
 What needs the GIL is kept short on the threads: each reads a batch of files in one call,
-which lets go of the GIL once for all of them, and copies their joined JSON text. The
-texts of a chunk are then parsed, as one array, in the caller. Handing the GIL from
-thread to thread once per file cost more than the reading: four threads were slower
-than one."""
+which lets go of the GIL once for all of them, and makes their dicts itself, so that one
+thread's dicts are made while the others read. With the compiled extension the dicts are
+made in C from the library's accessors; without it, from the batch's JSON text. Handing
+the GIL from thread to thread once per file cost more than the reading: four threads were
+slower than one."""
 import ctypes
 import itertools
 import json
 import os
 import threading
 
-from . import _names, _reading
+from . import _extension, _names, _reading
 
-# Files read between two parses: enough that the threads' start and the parse are
-# small beside the reading, few enough that the texts held stay small.
-CHUNK_FILES = 2048
-
-
-# Files read in one call of the library: few enough that the threads share a chunk
-# evenly, enough that the GIL changes hands seldom.
+# Files read in one call of the library: few enough that the threads share a list evenly,
+# enough that the GIL changes hands seldom.
 BATCH_FILES = 32
 
 
@@ -46,30 +42,26 @@ def check_jobs(jobs):
     return jobs
 
 
-def _read_texts(library, names, jobs, options_reference):
-    """The JSON texts of the names, a batch of objects joined with "," per item of the
-    list (None where memory ran out for the batch), read on `jobs` threads."""
-    batches = [names[start:start + BATCH_FILES] for start in range(0, len(names), BATCH_FILES)]
-    texts = [None] * len(batches)
-    # next() on a shared counter hands each batch to one thread.
-    counter = itertools.count()
+def _on_threads(count, jobs, work):
+    """work(index) for each index below `count`, on up to `jobs` threads; a fault in the
+    module itself is raised again in the caller."""
+    counter = itertools.count()  # next() on a shared counter hands each index to one thread
     failures = []
 
-    def work():
+    def run():
         try:
             for index in counter:
-                if index >= len(batches):
+                if index >= count or failures:
                     return
-                texts[index] = _reading.batch_text(library, [name for name, _ in batches[index]],
-                                                   options_reference)
-        except BaseException as error:  # a fault in the module itself, raised in the caller
+                work(index)
+        except BaseException as error:
             failures.append(error)
 
-    threads = min(jobs, len(batches))
+    threads = min(jobs, count)
     if threads <= 1:
-        work()
+        run()
     else:
-        workers = [threading.Thread(target=work, name=f"mp3summary-{number}", daemon=True)
+        workers = [threading.Thread(target=run, name=f"mp3summary-{number}", daemon=True)
                    for number in range(threads)]
         for worker in workers:
             worker.start()
@@ -77,21 +69,42 @@ def _read_texts(library, names, jobs, options_reference):
             worker.join()
     if failures:
         raise failures[0]
-    return texts, batches
 
 
-def read_many(library, paths, jobs, options):
+def _batch_through_json(library, batch, options, pictures):
+    """The dicts of a batch from the library's joined JSON, or file by file for pictures'
+    bytes, which the JSON does not hold."""
+    if pictures:
+        return [_reading.read_path(library, name_bytes, given, options, True)
+                for name_bytes, given in batch]
+    text = _reading.batch_text(library, [name for name, _ in batch], ctypes.byref(options))
+    # null stands for a file the library had no memory for; with_name fills it in.
+    parsed = json.loads(b"[" + text + b"]") if text is not None else [None] * len(batch)
+    return [_reading.with_name(result, name_bytes, given, _reading.wants_raw(options))
+            for result, (name_bytes, given) in zip(parsed, batch)]
+
+
+def read_many(library, paths, jobs, options, pictures=False):
     # Every name is checked before any file is read, so a bad argument stops nothing halfway.
     names = [_names.as_bytes(path) for path in paths]
-    options_reference = ctypes.byref(options)
-    results = []
-    for start in range(0, len(names), CHUNK_FILES):
-        chunk = names[start:start + CHUNK_FILES]
-        texts, batches = _read_texts(library, chunk, jobs, options_reference)
-        # null stands for a file the library had no memory for; with_name fills it in.
-        joined = b",".join(b",".join([b"null"] * len(batch)) if text is None else text
-                           for text, batch in zip(texts, batches))
-        parsed = json.loads(b"[" + joined + b"]")
-        results.extend(_reading.with_name(result, name_bytes, given)
-                       for result, (name_bytes, given) in zip(parsed, chunk))
-    return results
+    batches = [names[start:start + BATCH_FILES] for start in range(0, len(names), BATCH_FILES)]
+    results = [None] * len(batches)
+    native = _extension.functions(library)
+    if native is not None:
+        read_paths = _extension.module().read_paths
+        address = ctypes.addressof(options)
+        raw = _reading.wants_raw(options)
+
+        def work(index):
+            batch = batches[index]
+            made = read_paths(native, tuple(name for name, _ in batch),
+                              tuple(given for _, given in batch), address, pictures)
+            results[index] = [_reading.with_name(result, name_bytes, given, raw)
+                              if result is None else result
+                              for result, (name_bytes, given) in zip(made, batch)]
+    else:
+        def work(index):
+            results[index] = _batch_through_json(library, batches[index], options, pictures)
+
+    _on_threads(len(batches), jobs, work)
+    return [result for batch in results for result in batch]

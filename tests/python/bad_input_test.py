@@ -23,7 +23,7 @@ def bad_files(tmp_path):
     }
 
 
-def test_each_bad_file_carries_its_status(bad_files, tool_json):
+def test_each_bad_file_carries_its_status(bad_files, tool_json, way):
     for case, (path, status) in bad_files.items():
         result = mp3summary.read(path)
         assert (result["ok"], result["status"]) == (False, status), case
@@ -35,7 +35,7 @@ def test_each_bad_file_carries_its_status(bad_files, tool_json):
         assert dict(result, error=None) == dict(tool_line, error=None), case
 
 
-def test_a_run_over_bad_files_goes_on(bad_files, samples):
+def test_a_run_over_bad_files_goes_on(bad_files, samples, way):
     paths = [path for path, _ in bad_files.values()]
     mixed = [samples[0]] + paths + [samples[-1]]
     results = mp3summary.read_many(mixed, jobs=4)
@@ -54,7 +54,7 @@ def non_utf8_names(tmp_path, samples):
     return names
 
 
-def test_a_name_that_is_not_utf8_opens_again(non_utf8_names, tool_json):
+def test_a_name_that_is_not_utf8_opens_again(non_utf8_names, tool_json, way):
     tool_lines = tool_json(non_utf8_names)
     for name, tool_line in zip(non_utf8_names, tool_lines):
         as_str = os.fsdecode(name)
@@ -109,14 +109,14 @@ def test_a_bad_argument_raises(call, error):
         call()
 
 
-def test_a_bad_name_in_a_list_stops_the_run_before_any_file_is_read(monkeypatch, samples):
-    from mp3summary import _reading
-    calls = []
-    original = _reading.batch_text
-    monkeypatch.setattr(_reading, "batch_text",
-                        lambda library, names, options: calls.extend(names) or original(library, names, options))
+def test_a_bad_name_in_a_list_stops_the_run_before_any_file_is_read(monkeypatch, samples, way):
+    from mp3summary import _many
+    started = []
+    original = _many._on_threads
+    monkeypatch.setattr(_many, "_on_threads",
+                        lambda count, jobs, work: started.append(count) or original(count, jobs, work))
     with pytest.raises(ValueError):
         mp3summary.read_many(samples + ["bad\0name"], jobs=1)
-    assert calls == []
-    mp3summary.read_many(samples, jobs=1)
-    assert len(calls) == len(samples)
+    assert started == []
+    assert [result["file"] for result in mp3summary.read_many(samples, jobs=1)] == samples
+    assert started == [1]

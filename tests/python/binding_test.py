@@ -10,21 +10,21 @@ def without_name(result):
     return {key: value for key, value in result.items() if key not in ("file", "fileBytes")}
 
 
-def test_every_sample_reads_as_the_tool_prints_it(samples, tool_json):
+def test_every_sample_reads_as_the_tool_prints_it(samples, tool_json, way):
     expected = tool_json(samples)
     assert [line["file"] for line in expected] == samples
     for path, line in zip(samples, expected):
         assert mp3summary.read(path) == line, path
 
 
-def test_every_sample_reads_the_same_with_a_forced_encoding(samples, tool_json):
+def test_every_sample_reads_the_same_with_a_forced_encoding(samples, tool_json, way):
     for encoding in ("CP1251", "SHIFT_JIS"):
         expected = tool_json(samples, "--encoding", encoding)
         for path, line in zip(samples, expected):
             assert mp3summary.read(path, encoding=encoding) == line, (path, encoding)
 
 
-def test_every_sample_in_memory_reads_as_from_its_file(samples):
+def test_every_sample_in_memory_reads_as_from_its_file(samples, way):
     for path in samples:
         data = pathlib.Path(path).read_bytes()
         from_file = without_name(mp3summary.read(path))
@@ -34,7 +34,7 @@ def test_every_sample_in_memory_reads_as_from_its_file(samples):
             assert without_name(result) == from_file, (path, type(form).__name__)
 
 
-def test_a_memory_bound_below_a_tag_gives_too_large(corpus, tool_json):
+def test_a_memory_bound_below_a_tag_gives_too_large(corpus, tool_json, way):
     # Every third corpus file carries a 100 KB picture.
     paths = corpus[:6]
     expected = tool_json(paths, "--max-tag-size", "50000")
@@ -52,7 +52,7 @@ def test_the_options_record_is_the_size_the_library_expects():
     assert options.structSize == ctypes.sizeof(_library.Options)
 
 
-def test_a_name_comes_back_in_the_form_it_was_given(samples):
+def test_a_name_comes_back_in_the_form_it_was_given(samples, way):
     path = samples[0]
     as_str = mp3summary.read(path)
     as_bytes = mp3summary.read(path.encode())
@@ -66,7 +66,7 @@ def sample(samples, name):
     return next(path for path in samples if path.endswith("/" + name))
 
 
-def test_the_trailer_sample_has_the_tags_the_generator_wrote(samples):
+def test_the_trailer_sample_has_the_tags_the_generator_wrote(samples, way):
     result = mp3summary.read(sample(samples, "id3v1.mp3"))
     assert (result["ok"], result["status"]) == (True, "ok")
     tags = result["tags"]
@@ -77,19 +77,19 @@ def test_the_trailer_sample_has_the_tags_the_generator_wrote(samples):
     assert (tags["date"], tags["track"], tags["genre"]) == ("2026", "3", "Other")
 
 
-def test_a_tagless_mp3_is_ok_without_tags(samples):
+def test_a_tagless_mp3_is_ok_without_tags(samples, way):
     result = mp3summary.read(sample(samples, "no-tag.mp3"))
     assert (result["ok"], result["status"], result["tags"]) == (True, "no_tag", {})
     assert "error" not in result
 
 
-def test_a_legacy_text_decodes_from_the_forced_encoding(samples):
+def test_a_legacy_text_decodes_from_the_forced_encoding(samples, way):
     result = mp3summary.read(sample(samples, "id3v23-cp1251.mp3"), encoding="CP1251")
     assert result["tags"]["title"] == "Подмосковные вечера"
     assert result["encoding"] is not None
 
 
-def test_values_and_binary_frames_pass_through(samples):
+def test_values_and_binary_frames_pass_through(samples, way):
     result = mp3summary.read(sample(samples, "id3v24-utf16.mp3"))
     assert result["tags"]["TXXX:MOOD"] == "calm/warm"
     assert result["values"] == {"TXXX:MOOD": ["calm", "warm"]}
@@ -97,7 +97,7 @@ def test_values_and_binary_frames_pass_through(samples):
     failed = mp3summary.read(sample(samples, "no-tag.mp3") + ".missing")
     assert (failed["ok"], failed["values"], failed["binary"]) == (False, {}, [])
 
-def test_exact_duration_reads_as_the_tool_prints_it(samples, tool_json):
+def test_exact_duration_reads_as_the_tool_prints_it(samples, tool_json, way):
     expected = tool_json(samples, "--exact-duration")
     for path, line in zip(samples, expected):
         result = mp3summary.read(path, exact_duration=True)

@@ -55,3 +55,16 @@ def write_corpus(writer, folder, count):
 @pytest.fixture(scope="session")
 def corpus(corpus_writer, tmp_path_factory):
     return write_corpus(corpus_writer, tmp_path_factory.mktemp("corpus"), 300)
+
+
+@pytest.fixture(params=["extension", "ctypes"])
+def way(request, monkeypatch):
+    """Each way the module makes its dicts: with the compiled extension (which a build with
+    Python's headers makes, and ctest names), and through ctypes and the library's JSON."""
+    from mp3summary import _extension
+    if request.param == "extension":
+        if _extension.module() is None:
+            pytest.skip("the extension is not built")
+    else:
+        monkeypatch.setattr(_extension, "functions", lambda library: None)
+    return request.param
