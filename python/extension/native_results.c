@@ -11,6 +11,7 @@
 #include <Python.h>
 
 #include <math.h>
+#include <pthread.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -128,8 +129,7 @@ static PyObject *keys[KEY_COUNT];
 
 /* A text of the library as a str: strict UTF-8 first; a byte that starts no well-formed
    sequence becomes U+FFFD, one for each such byte, as the JSON writer has it. */
-static PyObject *text(const Functions *f, const char *bytes) {
-    const size_t size = strlen(bytes);
+static PyObject *decodedText(const Functions *f, const char *bytes, size_t size) {
     PyObject *decoded = PyUnicode_DecodeUTF8(bytes, (Py_ssize_t)size, NULL);
     if (decoded != NULL || !PyErr_ExceptionMatches(PyExc_UnicodeDecodeError)) return decoded;
     PyErr_Clear();
@@ -151,6 +151,38 @@ static PyObject *text(const Functions *f, const char *bytes) {
     }
     decoded = PyUnicode_DecodeUTF8(mended, (Py_ssize_t)written, NULL);
     PyMem_Free(mended);
+    return decoded;
+}
+
+/* Short texts come back file after file (keys, names, "eng", "1"): the str of each is kept
+   in a small table, one per slot, so that most files make few new ones. Used with the GIL
+   held. */
+#define CACHED_TEXT_BYTES 24
+#define CACHE_SLOTS 1024
+typedef struct CachedText {
+    size_t size;
+    char bytes[CACHED_TEXT_BYTES];
+    PyObject *text;
+} CachedText;
+static CachedText cache[CACHE_SLOTS];
+
+static PyObject *text(const Functions *f, const char *bytes) {
+    const size_t size = strlen(bytes);
+    if (size > CACHED_TEXT_BYTES) return decodedText(f, bytes, size);
+    uint32_t hash = 2166136261u; /* FNV-1a */
+    for (size_t index = 0; index < size; ++index) hash = (hash ^ (unsigned char)bytes[index]) * 16777619u;
+    CachedText *slot = &cache[hash % CACHE_SLOTS];
+    if (slot->text != NULL && slot->size == size && memcmp(slot->bytes, bytes, size) == 0) {
+        Py_INCREF(slot->text);
+        return slot->text;
+    }
+    PyObject *decoded = decodedText(f, bytes, size);
+    if (decoded == NULL) return NULL;
+    Py_XDECREF(slot->text);
+    Py_INCREF(decoded);
+    slot->text = decoded;
+    slot->size = size;
+    memcpy(slot->bytes, bytes, size);
     return decoded;
 }
 
@@ -487,19 +519,218 @@ static PyObject *result(PyObject *module, PyObject *const *args, Py_ssize_t coun
                     withData);
 }
 
-/* read_paths(functions, names, givens, options, pictures): the files named (bytes) read
-   one after another with the GIL let go, then their dicts; None where no result could be
-   allocated. */
+/* Files read on threads of their own, which never touch Python, while the calling thread
+   makes the dicts in the files' order, holding the GIL. Each reader takes a run of
+   RUN_FILES files at a time, so that the lock, and a wait of the dicts for the readers,
+   come once a run, not once a file (a wait per file cost a context switch per file). A
+   reader runs at most `window` runs ahead of the dicts, so that results (and the pictures'
+   bytes they may hold) waiting for their dict stay few. */
+#define RUN_FILES 16
+
+typedef struct Readers {
+    const Functions *f;
+    const Mp3sOptions *options;
+    const char **paths;
+    Mp3sResult **handles;
+    unsigned char *done;   /* per run; under lock */
+    size_t files;
+    size_t runs;
+    size_t next;           /* the next run to read; under lock */
+    size_t made;           /* runs whose dicts are made; under lock */
+    size_t freed;          /* runs whose results are freed, by the readers; under lock */
+    size_t window;
+    size_t waitedFor;      /* the run the dicts wait for, or SIZE_MAX; under lock */
+    int stop;              /* no more files to be started; under lock */
+    int readersWaiting;    /* readers waiting for room; under lock */
+    pthread_mutex_t lock;
+    pthread_cond_t fileDone;
+    pthread_cond_t room;
+} Readers;
+
+static size_t runEnd(const Readers *readers, size_t run) {
+    return (run + 1) * RUN_FILES < readers->files ? (run + 1) * RUN_FILES : readers->files;
+}
+
+static void freeRun(Readers *readers, size_t run) {
+    for (size_t index = run * RUN_FILES; index < runEnd(readers, run); ++index) {
+        readers->f->freeResult(readers->handles[index]);
+        readers->handles[index] = NULL;
+    }
+}
+
+static void *readFiles(void *argument) {
+    Readers *readers = argument;
+    pthread_mutex_lock(&readers->lock);
+    for (;;) {
+        /* The results whose dicts are made are freed here, not by the thread of the dicts:
+           a free of memory that another thread allocated, and touched last, costs more. */
+        while (readers->freed < readers->made) {
+            const size_t run = readers->freed++;
+            pthread_mutex_unlock(&readers->lock);
+            freeRun(readers, run);
+            pthread_mutex_lock(&readers->lock);
+        }
+        while (!readers->stop && readers->next < readers->runs &&
+               readers->next >= readers->made + readers->window) {
+            ++readers->readersWaiting;
+            pthread_cond_wait(&readers->room, &readers->lock);
+            --readers->readersWaiting;
+        }
+        if (readers->stop || readers->next >= readers->runs) break;
+        const size_t run = readers->next++;
+        pthread_mutex_unlock(&readers->lock);
+        for (size_t index = run * RUN_FILES; index < runEnd(readers, run); ++index)
+            readers->handles[index] = readers->f->readPath(readers->paths[index], readers->options);
+        pthread_mutex_lock(&readers->lock);
+        readers->done[run] = 1;
+        if (readers->waitedFor == run) pthread_cond_signal(&readers->fileDone);
+    }
+    pthread_mutex_unlock(&readers->lock);
+    return NULL;
+}
+
+/* Waits, with the GIL let go, until run `run` is read. */
+static void waitForRun(Readers *readers, size_t run) {
+    Py_BEGIN_ALLOW_THREADS
+    pthread_mutex_lock(&readers->lock);
+    readers->waitedFor = run;
+    while (!readers->done[run]) pthread_cond_wait(&readers->fileDone, &readers->lock);
+    readers->waitedFor = SIZE_MAX;
+    pthread_mutex_unlock(&readers->lock);
+    Py_END_ALLOW_THREADS
+}
+
+/* Files whose dicts are made between two looks at Python's signals (Ctrl-C stops a run). */
+#define SIGNAL_CHECK_FILES 256
+/* Files read in one stretch with the GIL let go when the calling thread reads alone. */
+#define SERIAL_BATCH_FILES 32
+
+/* The dict of file `index`, or None when no result could be allocated. */
+static PyObject *madeEntry(const Functions *f, const Mp3sResult *handle, PyObject *names,
+                           PyObject *givens, Py_ssize_t index, const char *path, int rawWanted,
+                           int withData) {
+    PyObject *entry;
+    if (handle == NULL) {
+        entry = Py_None;
+        Py_INCREF(entry);
+    } else {
+        entry = resultOf(f, handle, PyTuple_GET_ITEM(givens, index), path,
+                         (size_t)PyBytes_GET_SIZE(PyTuple_GET_ITEM(names, index)), rawWanted,
+                         withData);
+    }
+    return entry;
+}
+
+/* The calling thread alone: batches read with the GIL let go, then their dicts. */
+static int readSerially(const Functions *f, const Mp3sOptions *options, const char **paths,
+                        PyObject *names, PyObject *givens, PyObject *list, int withData) {
+    const Py_ssize_t files = PyTuple_GET_SIZE(names);
+    const int rawWanted = (options->flags & MP3S_WANT_RAW) != 0;
+    Mp3sResult *handles[SERIAL_BATCH_FILES];
+    for (Py_ssize_t start = 0; start < files; start += SERIAL_BATCH_FILES) {
+        const Py_ssize_t end = files - start < SERIAL_BATCH_FILES ? files : start + SERIAL_BATCH_FILES;
+        Py_BEGIN_ALLOW_THREADS
+        for (Py_ssize_t index = start; index < end; ++index)
+            handles[index - start] = f->readPath(paths[index], options);
+        Py_END_ALLOW_THREADS
+        for (Py_ssize_t index = start; index < end; ++index) {
+            PyObject *entry = madeEntry(f, handles[index - start], names, givens, index,
+                                        paths[index], rawWanted, withData);
+            f->freeResult(handles[index - start]);
+            handles[index - start] = NULL;
+            if (entry == NULL) {
+                for (Py_ssize_t rest = index + 1; rest < end; ++rest) f->freeResult(handles[rest - start]);
+                return -1;
+            }
+            PyList_SET_ITEM(list, index, entry);
+        }
+        if (PyErr_CheckSignals()) return -1;
+    }
+    return 0;
+}
+
+static int readOnThreads(const Functions *f, const Mp3sOptions *options, const char **paths,
+                         PyObject *names, PyObject *givens, PyObject *list, int withData,
+                         size_t jobs) {
+    const size_t files = (size_t)PyTuple_GET_SIZE(names);
+    const int rawWanted = (options->flags & MP3S_WANT_RAW) != 0;
+    Readers readers = {
+        .f = f, .options = options, .paths = paths, .files = files,
+        .runs = (files + RUN_FILES - 1) / RUN_FILES, .window = 4 + 2 * jobs, .waitedFor = SIZE_MAX,
+    };
+    readers.handles = PyMem_Calloc(files, sizeof *readers.handles);
+    readers.done = PyMem_Calloc(readers.runs, 1);
+    pthread_t *threads = PyMem_Calloc(jobs, sizeof *threads);
+    if (readers.handles == NULL || readers.done == NULL || threads == NULL) {
+        PyMem_Free(readers.handles);
+        PyMem_Free(readers.done);
+        PyMem_Free(threads);
+        PyErr_NoMemory();
+        return -1;
+    }
+    pthread_mutex_init(&readers.lock, NULL);
+    pthread_cond_init(&readers.fileDone, NULL);
+    pthread_cond_init(&readers.room, NULL);
+    size_t started = 0;
+    while (started < jobs && pthread_create(&threads[started], NULL, readFiles, &readers) == 0) ++started;
+    int failed = 0;
+    if (started == 0) {
+        PyErr_SetString(PyExc_OSError, "no reading thread could be started");
+        failed = 1;
+    }
+    for (size_t run = 0; !failed && run < readers.runs; ++run) {
+        pthread_mutex_lock(&readers.lock);
+        const int ready = readers.done[run];
+        pthread_mutex_unlock(&readers.lock);
+        if (!ready) waitForRun(&readers, run);
+        for (size_t index = run * RUN_FILES; index < runEnd(&readers, run); ++index) {
+            PyObject *entry = madeEntry(f, readers.handles[index], names, givens,
+                                        (Py_ssize_t)index, paths[index], rawWanted, withData);
+            if (entry == NULL) {
+                failed = 1;
+                break;
+            }
+            PyList_SET_ITEM(list, (Py_ssize_t)index, entry);
+        }
+        pthread_mutex_lock(&readers.lock);
+        readers.made = run + 1;
+        if (readers.readersWaiting > 0) pthread_cond_broadcast(&readers.room);
+        pthread_mutex_unlock(&readers.lock);
+        if (!failed && (run + 1) % (SIGNAL_CHECK_FILES / RUN_FILES) == 0 && PyErr_CheckSignals()) failed = 1;
+    }
+    pthread_mutex_lock(&readers.lock);
+    readers.stop = 1;
+    pthread_cond_broadcast(&readers.room);
+    pthread_mutex_unlock(&readers.lock);
+    Py_BEGIN_ALLOW_THREADS
+    for (size_t thread = 0; thread < started; ++thread) pthread_join(threads[thread], NULL);
+    Py_END_ALLOW_THREADS
+    /* What the readers left: the last runs, and after a failure the runs left without dicts. */
+    for (size_t run = readers.freed; run < readers.runs; ++run) freeRun(&readers, run);
+    pthread_cond_destroy(&readers.room);
+    pthread_cond_destroy(&readers.fileDone);
+    pthread_mutex_destroy(&readers.lock);
+    PyMem_Free(readers.handles);
+    PyMem_Free(readers.done);
+    PyMem_Free(threads);
+    return failed ? -1 : 0;
+}
+
+/* read_paths(functions, names, givens, options, pictures, jobs): the files named (a tuple of
+   bytes) read on `jobs` threads of their own (jobs 1: on the calling thread, the GIL let go
+   while it reads), their dicts in order; None where no result could be allocated. */
 static PyObject *readPaths(PyObject *module, PyObject *const *args, Py_ssize_t count) {
     (void)module;
-    if (count != 5) return PyErr_Format(PyExc_TypeError, "read_paths() takes 5 arguments");
+    if (count != 6) return PyErr_Format(PyExc_TypeError, "read_paths() takes 6 arguments");
     const Functions *f = functionsOf(args[0]);
     const Mp3sOptions *options = optionsAt(args[3]);
     const int withData = PyObject_IsTrue(args[4]);
-    if (f == NULL || options == NULL || withData < 0) {
+    const Py_ssize_t jobs = PyLong_AsSsize_t(args[5]);
+    if (f == NULL || options == NULL || withData < 0 || (jobs == -1 && PyErr_Occurred())) {
         if (!PyErr_Occurred()) PyErr_SetString(PyExc_ValueError, "null options");
         return NULL;
     }
+    if (jobs < 1) return PyErr_Format(PyExc_ValueError, "jobs must be at least 1");
     if (!PyTuple_Check(args[1]) || !PyTuple_Check(args[2]) ||
         PyTuple_GET_SIZE(args[1]) != PyTuple_GET_SIZE(args[2])) {
         return PyErr_Format(PyExc_TypeError, "names and givens must be tuples of one length");
@@ -507,47 +738,24 @@ static PyObject *readPaths(PyObject *module, PyObject *const *args, Py_ssize_t c
     PyObject *names = args[1], *givens = args[2];
     const Py_ssize_t files = PyTuple_GET_SIZE(names);
     const char **paths = PyMem_Calloc((size_t)files + 1, sizeof *paths);
-    Mp3sResult **handles = PyMem_Calloc((size_t)files + 1, sizeof *handles);
-    PyObject *list = NULL;
-    if (paths == NULL || handles == NULL) {
-        PyErr_NoMemory();
-        goto done;
-    }
+    if (paths == NULL) return PyErr_NoMemory();
     for (Py_ssize_t index = 0; index < files; ++index) {
         /* The tuple holds the bytes, which cannot change, while the GIL is let go. */
         PyObject *name = PyTuple_GET_ITEM(names, index);
         if (!PyBytes_Check(name)) {
-            PyErr_SetString(PyExc_TypeError, "names must be bytes");
-            goto done;
+            PyMem_Free((void *)paths);
+            return PyErr_Format(PyExc_TypeError, "names must be bytes");
         }
         paths[index] = PyBytes_AS_STRING(name);
     }
-    Py_BEGIN_ALLOW_THREADS
-    for (Py_ssize_t index = 0; index < files; ++index) handles[index] = f->readPath(paths[index], options);
-    Py_END_ALLOW_THREADS
-    list = PyList_New(files);
-    const int rawWanted = (options->flags & MP3S_WANT_RAW) != 0;
-    for (Py_ssize_t index = 0; list != NULL && index < files; ++index) {
-        PyObject *entry;
-        if (handles[index] == NULL) {
-            entry = Py_None;
-            Py_INCREF(entry);
-        } else {
-            entry = resultOf(f, handles[index], PyTuple_GET_ITEM(givens, index), paths[index],
-                             (size_t)PyBytes_GET_SIZE(PyTuple_GET_ITEM(names, index)), rawWanted,
-                             withData);
-        }
-        if (entry == NULL) {
-            Py_CLEAR(list);
-            break;
-        }
-        PyList_SET_ITEM(list, index, entry);
+    PyObject *list = PyList_New(files);
+    if (list != NULL) {
+        const size_t threads = (size_t)jobs < (size_t)files ? (size_t)jobs : (size_t)files;
+        const int failed = threads <= 1
+            ? readSerially(f, options, paths, names, givens, list, withData)
+            : readOnThreads(f, options, paths, names, givens, list, withData, threads);
+        if (failed) Py_CLEAR(list);
     }
-done:
-    if (handles != NULL) {
-        for (Py_ssize_t index = 0; index < files; ++index) f->freeResult(handles[index]);
-    }
-    PyMem_Free(handles);
     PyMem_Free((void *)paths);
     return list;
 }
@@ -557,7 +765,7 @@ static PyMethodDef methods[] = {
     {"result", (PyCFunction)(void (*)(void))result, METH_FASTCALL,
      "The dict of one result read through ctypes."},
     {"read_paths", (PyCFunction)(void (*)(void))readPaths, METH_FASTCALL,
-     "The dicts of files read one after another with the GIL let go."},
+     "The dicts of files read on threads with the GIL let go."},
     {NULL, NULL, 0, NULL},
 };
 

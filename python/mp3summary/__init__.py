@@ -27,8 +27,7 @@ $MP3SUMMARY_LIBRARY, then beside this module, then by the system's search.
 """
 from __future__ import annotations
 
-import os
-from typing import BinaryIO, Iterable, List, Optional, Union
+from typing import BinaryIO, Iterable, List, Optional, Union, cast
 
 from . import _library, _many, _names, _reading
 from ._library import LibraryNotFoundError
@@ -77,7 +76,7 @@ class Reader:
         options = self._library.options(encoding, max_file_memory, exact_duration, pictures, raw)
         if not _is_path(source) and (hasattr(source, "read") or hasattr(source, "fileno")):
             return _reading.read_stream(self._library, source, options, pictures)
-        name_bytes, given = _names.as_bytes(source)
+        name_bytes, given = _names.as_bytes(cast(PathArgument, source))
         return _reading.read_path(self._library, name_bytes, given, options, pictures)
 
     def read_bytes(self, data: BytesLike, *, encoding: Optional[str] = None,

@@ -5,31 +5,40 @@ ctypes and the library's JSON, only more slowly.
 It is looked for as $MP3SUMMARY_NATIVE (a path, as a build's tests name it; one that cannot
 be loaded raises), then beside this module. It calls libmp3summary through the addresses
 of the functions that ctypes loaded, so Reader(library_path) holds for it too."""
+from __future__ import annotations
+
 import ctypes
 import importlib.machinery
 import importlib.util
 import os
 import sys
 import threading
+from types import ModuleType
+from typing import TYPE_CHECKING, Any, Optional
+
+if TYPE_CHECKING:
+    from . import _library
 
 ENVIRONMENT_VARIABLE = "MP3SUMMARY_NATIVE"
 MODULE_NAME = __name__.rpartition(".")[0] + "._native"
 
-_loaded = None
+_loaded: Optional[ModuleType] = None
 _looked = False
 _lock = threading.Lock()
 
 
-def _load_from(path):
+def _load_from(path: str) -> ModuleType:
     loader = importlib.machinery.ExtensionFileLoader(MODULE_NAME, path)
     spec = importlib.util.spec_from_file_location(MODULE_NAME, path, loader=loader)
+    if spec is None:
+        raise ImportError(f"{path} cannot be loaded as {MODULE_NAME}")
     module = importlib.util.module_from_spec(spec)
     loader.exec_module(module)
     sys.modules[MODULE_NAME] = module
     return module
 
 
-def module():
+def module() -> Any:
     """mp3summary._native, or None when it was not built or installed."""
     global _loaded, _looked
     if not _looked:
@@ -48,13 +57,13 @@ def module():
     return _loaded
 
 
-def functions(library):
+def functions(library: _library.Library) -> Any:
     """The extension's table of `library`'s functions (made once per library), or None
     without the extension."""
     native = module()
     if native is None:
         return None
-    table = getattr(library, "native_functions", None)
+    table = library.native_functions
     if table is None:
         addresses = []
         for name in native.FUNCTIONS:

@@ -1,18 +1,24 @@
 """Many files read on threads, the library's reads done with the GIL let go.
 
-What needs the GIL is kept short on the threads: each reads a batch of files in one call,
-which lets go of the GIL once for all of them, and makes their dicts itself, so that one
-thread's dicts are made while the others read. With the compiled extension the dicts are
-made in C from the library's accessors; without it, from the batch's JSON text. Handing
-the GIL from thread to thread once per file cost more than the reading: four threads were
-slower than one."""
+With the compiled extension, threads of its own read the files, touching no Python object,
+while the calling thread makes their dicts in C, in order: the GIL never changes hands
+between the threads. Without it, Python threads each read a batch of files in one call of
+the library, which lets go of the GIL once for all of them, and parse the batch's JSON
+text. Handing the GIL from thread to thread once per file cost more than the reading: four
+threads were slower than one."""
+from __future__ import annotations
+
 import ctypes
 import itertools
 import json
 import os
 import threading
+from typing import Callable, Iterable, List, Optional, Tuple, Union, cast
 
-from . import _extension, _names, _reading
+from . import _extension, _library, _names, _reading
+from ._types import PathArgument, Result
+
+Named = Tuple[bytes, Union[str, bytes]]
 
 # Files read in one call of the library: few enough that the threads share a list evenly,
 # enough that the GIL changes hands seldom.
@@ -24,7 +30,7 @@ BATCH_FILES = 32
 DEFAULT_JOBS_AT_MOST = 4
 
 
-def default_jobs():
+def default_jobs() -> int:
     try:
         cpus = len(os.sched_getaffinity(0))
     except (AttributeError, OSError):
@@ -32,7 +38,7 @@ def default_jobs():
     return max(1, min(DEFAULT_JOBS_AT_MOST, cpus))
 
 
-def check_jobs(jobs):
+def check_jobs(jobs: Optional[int]) -> int:
     if jobs is None:
         return default_jobs()
     if isinstance(jobs, bool) or not isinstance(jobs, int):
@@ -42,13 +48,13 @@ def check_jobs(jobs):
     return jobs
 
 
-def _on_threads(count, jobs, work):
+def _on_threads(count: int, jobs: int, work: Callable[[int], None]) -> None:
     """work(index) for each index below `count`, on up to `jobs` threads; a fault in the
     module itself is raised again in the caller."""
     counter = itertools.count()  # next() on a shared counter hands each index to one thread
-    failures = []
+    failures: List[BaseException] = []
 
-    def run():
+    def run() -> None:
         try:
             for index in counter:
                 if index >= count or failures:
@@ -71,7 +77,8 @@ def _on_threads(count, jobs, work):
         raise failures[0]
 
 
-def _batch_through_json(library, batch, options, pictures):
+def _batch_through_json(library: _library.Library, batch: List[Named],
+                        options: _library.Options, pictures: bool) -> List[Result]:
     """The dicts of a batch from the library's joined JSON, or file by file for pictures'
     bytes, which the JSON does not hold."""
     if pictures:
@@ -79,32 +86,35 @@ def _batch_through_json(library, batch, options, pictures):
                 for name_bytes, given in batch]
     text = _reading.batch_text(library, [name for name, _ in batch], ctypes.byref(options))
     # null stands for a file the library had no memory for; with_name fills it in.
-    parsed = json.loads(b"[" + text + b"]") if text is not None else [None] * len(batch)
+    parsed: List[Optional[Result]] = (cast(List[Optional[Result]], json.loads(b"[" + text + b"]"))
+                                      if text is not None else [None] * len(batch))
     return [_reading.with_name(result, name_bytes, given, _reading.wants_raw(options))
             for result, (name_bytes, given) in zip(parsed, batch)]
 
 
-def read_many(library, paths, jobs, options, pictures=False):
+def read_many(library: _library.Library, paths: Iterable[PathArgument], jobs: int,
+              options: _library.Options, pictures: bool = False) -> List[Result]:
     # Every name is checked before any file is read, so a bad argument stops nothing halfway.
     names = [_names.as_bytes(path) for path in paths]
-    batches = [names[start:start + BATCH_FILES] for start in range(0, len(names), BATCH_FILES)]
-    results = [None] * len(batches)
+    return _read(library, names, jobs, options, pictures)
+
+
+def _read(library: _library.Library, names: List[Named], jobs: int, options: _library.Options,
+          pictures: bool) -> List[Result]:
     native = _extension.functions(library)
     if native is not None:
-        read_paths = _extension.module().read_paths
-        address = ctypes.addressof(options)
+        # The extension's own threads read, while this one makes the dicts.
+        made: List[Optional[Result]] = _extension.module().read_paths(
+            native, tuple(name for name, _ in names), tuple(given for _, given in names),
+            ctypes.addressof(options), pictures, jobs)
         raw = _reading.wants_raw(options)
+        return [_reading.with_name(result, name_bytes, given, raw) if result is None else result
+                for result, (name_bytes, given) in zip(made, names)]
+    batches = [names[start:start + BATCH_FILES] for start in range(0, len(names), BATCH_FILES)]
+    results: List[List[Result]] = [[] for _ in batches]
 
-        def work(index):
-            batch = batches[index]
-            made = read_paths(native, tuple(name for name, _ in batch),
-                              tuple(given for _, given in batch), address, pictures)
-            results[index] = [_reading.with_name(result, name_bytes, given, raw)
-                              if result is None else result
-                              for result, (name_bytes, given) in zip(made, batch)]
-    else:
-        def work(index):
-            results[index] = _batch_through_json(library, batches[index], options, pictures)
+    def work(index: int) -> None:
+        results[index] = _batch_through_json(library, batches[index], options, pictures)
 
     _on_threads(len(batches), jobs, work)
     return [result for batch in results for result in batch]

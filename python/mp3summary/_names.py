@@ -1,9 +1,14 @@
 """File names between Python and the C API: bytes for the library, and back in the
 caller's own form, so that a name which is not UTF-8 opens again."""
+from __future__ import annotations
+
 import os
+from typing import Optional, Tuple, Union
+
+from ._types import PathArgument
 
 
-def as_bytes(path):
+def as_bytes(path: PathArgument) -> Tuple[bytes, Union[str, bytes]]:
     """The bytes of a path given as str, bytes or os.PathLike, and the form to report it in.
 
     A str is encoded as the file system encodes it (surrogateescape), so a name that
@@ -24,7 +29,7 @@ def as_bytes(path):
     return encoded, given
 
 
-def hex_unless_utf8(name):
+def hex_unless_utf8(name: bytes) -> Optional[str]:
     """The name's bytes as hex when they are not valid UTF-8, as the JSON's fileBytes has them."""
     try:
         name.decode("utf-8")

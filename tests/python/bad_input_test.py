@@ -112,11 +112,11 @@ def test_a_bad_argument_raises(call, error):
 def test_a_bad_name_in_a_list_stops_the_run_before_any_file_is_read(monkeypatch, samples, way):
     from mp3summary import _many
     started = []
-    original = _many._on_threads
-    monkeypatch.setattr(_many, "_on_threads",
-                        lambda count, jobs, work: started.append(count) or original(count, jobs, work))
+    original = _many._read
+    monkeypatch.setattr(_many, "_read", lambda library, names, *rest:
+                        started.extend(names) or original(library, names, *rest))
     with pytest.raises(ValueError):
         mp3summary.read_many(samples + ["bad\0name"], jobs=1)
     assert started == []
     assert [result["file"] for result in mp3summary.read_many(samples, jobs=1)] == samples
-    assert started == [1]
+    assert len(started) == len(samples)
