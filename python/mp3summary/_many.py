@@ -104,9 +104,11 @@ def _read(library: _library.Library, names: List[Named], jobs: int, options: _li
     native = _extension.functions(library)
     if native is not None:
         # The extension's own threads read, while this one makes the dicts.
+        encoded, givens = zip(*names) if names else ((), ())
         made: List[Optional[Result]] = _extension.module().read_paths(
-            native, tuple(name for name, _ in names), tuple(given for _, given in names),
-            ctypes.addressof(options), pictures, jobs)
+            native, encoded, givens, ctypes.addressof(options), pictures, jobs)
+        if None not in made:
+            return cast(List[Result], made)
         raw = _reading.wants_raw(options)
         return [_reading.with_name(result, name_bytes, given, raw) if result is None else result
                 for result, (name_bytes, given) in zip(made, names)]

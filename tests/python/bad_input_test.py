@@ -1,5 +1,6 @@
 """Files that cannot be read give a result with their status and never stop a run;
 only arguments that are not a file name, a buffer or an option raise."""
+import io
 import os
 import pathlib
 import shutil
@@ -120,3 +121,24 @@ def test_a_bad_name_in_a_list_stops_the_run_before_any_file_is_read(monkeypatch,
     assert started == []
     assert [result["file"] for result in mp3summary.read_many(samples, jobs=1)] == samples
     assert len(started) == len(samples)
+
+
+class OneNameLike:
+    def __fspath__(self):
+        return "x.mp3"
+
+
+@pytest.mark.parametrize("whole", ["x.mp3", b"x.mp3", OneNameLike(), pathlib.Path("x.mp3")],
+                         ids=["str", "bytes", "os.PathLike", "pathlib.Path"])
+def test_read_many_refuses_one_path_for_a_list(whole):
+    # A str is an iterable of one-letter names; reading them all would be no answer.
+    with pytest.raises(TypeError, match="one path"):
+        mp3summary.read_many(whole)
+
+
+@pytest.mark.parametrize("opened", [lambda path: open(path, "r", encoding="latin-1"),
+                                    lambda path: io.StringIO("ID3")], ids=["text file", "StringIO"])
+def test_a_text_mode_file_object_is_refused(opened, samples):
+    with opened(samples[0]) as stream:
+        with pytest.raises(TypeError, match="binary"):
+            mp3summary.read(stream)

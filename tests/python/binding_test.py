@@ -112,3 +112,65 @@ def test_exact_duration_must_be_a_bool(samples):
 
     with pytest.raises(TypeError):
         mp3summary.read(samples[0], exact_duration=1)
+
+
+def test_raw_asks_for_the_readers_own_summary(samples, tool_json, way):
+    expected = tool_json(samples, "--raw")
+    assert all("raw" in line for line in expected)
+    assert [mp3summary.read(path, raw=True) for path in samples] == expected
+    assert mp3summary.read_many(samples, raw=True, jobs=2) == expected
+    for path, line in zip(samples, expected):
+        in_memory = mp3summary.read_bytes(pathlib.Path(path).read_bytes(), raw=True)
+        assert without_name(in_memory) == without_name(line), path
+    assert all("raw" not in result for result in mp3summary.read_many(samples))
+
+
+def test_read_many_takes_the_options_of_read(samples, way):
+    for options in ({"pictures": True}, {"exact_duration": True}, {"encoding": "CP1251"},
+                    {"raw": True, "pictures": True}):
+        assert mp3summary.read_many(samples, jobs=3, **options) == \
+               [mp3summary.read(path, **options) for path in samples], options
+    pictured = mp3summary.read_many(samples, pictures=True)
+    assert any(picture["data"] for result in pictured for picture in result["pictures"])
+
+
+class DescriptorOnly:
+    """A file object that has a descriptor and nothing to read with."""
+
+    def __init__(self, descriptor):
+        self.descriptor = descriptor
+
+    def fileno(self):
+        return self.descriptor
+
+
+def test_a_binary_file_object_reads_as_its_file(samples, way):
+    import io
+    import os
+    import threading
+
+    for path in samples:
+        expected = mp3summary.read(path)
+        data = pathlib.Path(path).read_bytes()
+        # Through the descriptor: the whole file from its start, the position left alone.
+        for buffering in (-1, 0):
+            with open(path, "rb", buffering=buffering) as stream:
+                stream.seek(7)
+                assert mp3summary.read(stream) == expected, (path, buffering)
+                assert stream.tell() == 7
+        with open(path, "rb") as stream:
+            result = mp3summary.read(DescriptorOnly(stream.fileno()))
+        assert result["file"] is None and without_name(result) == without_name(expected), path
+        # Through its bytes: a buffer, and a pipe, whose descriptor pread cannot read.
+        buffer = io.BytesIO(data)
+        buffer.seek(3)
+        result = mp3summary.read(buffer)
+        assert buffer.tell() == 3
+        assert result["file"] is None and without_name(result) == without_name(expected), path
+        reading, writing = os.pipe()
+        writer = threading.Thread(target=lambda: (os.write(writing, data), os.close(writing)))
+        writer.start()
+        with open(reading, "rb") as stream:
+            result = mp3summary.read(stream)
+        writer.join()
+        assert without_name(result) == without_name(expected), path
