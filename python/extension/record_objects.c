@@ -65,7 +65,10 @@ static void take(Cursor *cursor, void *into, size_t size) {
 static PyObject *value(Cursor *cursor);
 
 static PyObject *dict(Cursor *cursor) {
-    PyObject *made = PyDict_New();
+    uint32_t count;
+    take(cursor, &count, sizeof count);
+    /* Made at its size: no dict grows entry by entry. */
+    PyObject *made = _PyDict_NewPresized(count);
     while (made != NULL && *cursor->at != OP_DICT_END) {
         PyObject *name;
         if (*cursor->at++ == OP_KEY_NAME) {

@@ -28,9 +28,29 @@ static void put(Record *record, const void *bytes, size_t size) {
 
 static void op(Record *record, unsigned char code) { put(record, &code, 1); }
 
+/* A dict's count of entries is written when it ends, where its start left room for it. */
+static void dictBegin(Record *record) {
+    op(record, OP_DICT);
+    record->countAt[record->depth] = record->size;
+    record->entries[record->depth] = 0;
+    ++record->depth;
+    const uint32_t room = 0;
+    put(record, &room, sizeof room);
+}
+
+static void dictEnd(Record *record) {
+    op(record, OP_DICT_END);
+    --record->depth;
+    if (!record->failed) {
+        memcpy(record->bytes + record->countAt[record->depth], &record->entries[record->depth],
+               sizeof record->entries[record->depth]);
+    }
+}
+
 static void key(Record *record, enum RecordKey name) {
     const unsigned char bytes[2] = {OP_KEY_NAME, (unsigned char)name};
     put(record, bytes, 2);
+    ++record->entries[record->depth - 1];
 }
 
 static void number(Record *record, uint64_t value) {
@@ -96,6 +116,12 @@ static void textOrNone(Record *record, const Functions *f, const char *bytes) {
     if (bytes == NULL) op(record, OP_NONE); else text(record, f, bytes);
 }
 
+/* A key that the file names (a tag's), as a text. */
+static void textKey(Record *record, const Functions *f, const char *bytes) {
+    text(record, f, bytes);
+    ++record->entries[record->depth - 1];
+}
+
 /* The name's bytes in lowercase hex, as "fileBytes" holds them. */
 static void hex(Record *record, const char *name, size_t size) {
     static const char digits[] = "0123456789abcdef";
@@ -134,7 +160,7 @@ static void audio(Record *record, const Functions *f, const Mp3sResult *r) {
     const uint32_t bitrate = f->audioBitrate(r);
     const int64_t frames = f->audioFrames(r);
     const int32_t delay = f->audioEncoderDelay(r), padding = f->audioEncoderPadding(r);
-    op(record, OP_DICT);
+    dictBegin(record);
     key(record, K_DURATION);
     thousandths(record, rounded >= 0 && rounded < 1e18 ? (uint64_t)rounded : 0);
     key(record, K_BITRATE);
@@ -163,29 +189,29 @@ static void audio(Record *record, const Functions *f, const Mp3sResult *r) {
     textOrNone(record, f, f->audioDurationFrom(r));
     key(record, K_AUDIO_OFFSET);
     number(record, f->audioOffset(r));
-    op(record, OP_DICT_END);
+    dictEnd(record);
 }
 
 /* "tags" and "values": every key's joined value, and each of the keys with several values. */
 static void tags(Record *record, const Functions *f, const Mp3sResult *r) {
     const size_t count = f->tagCount(r);
     key(record, K_TAGS);
-    op(record, OP_DICT);
+    dictBegin(record);
     for (size_t index = 0; index < count; ++index) {
-        text(record, f, f->tagKey(r, index));
+        textKey(record, f, f->tagKey(r, index));
         text(record, f, f->tagValue(r, index));
     }
-    op(record, OP_DICT_END);
+    dictEnd(record);
     key(record, K_VALUES);
-    op(record, OP_DICT);
+    dictBegin(record);
     for (size_t index = 0; index < count; ++index) {
         const size_t values = f->tagValueCount(r, index);
         if (values < 2) continue;
-        text(record, f, f->tagKey(r, index));
+        textKey(record, f, f->tagKey(r, index));
         list(record, values);
         for (size_t at = 0; at < values; ++at) text(record, f, f->tagValueAt(r, index, at));
     }
-    op(record, OP_DICT_END);
+    dictEnd(record);
 }
 
 static void binary(Record *record, const Functions *f, const Mp3sResult *r) {
@@ -195,7 +221,7 @@ static void binary(Record *record, const Functions *f, const Mp3sResult *r) {
     for (size_t index = 0; index < count; ++index) {
         const char *owner = f->binaryFrameOwner(r, index);
         const char *description = f->binaryFrameDescription(r, index);
-        op(record, OP_DICT);
+        dictBegin(record);
         key(record, K_ID);
         text(record, f, f->binaryFrameId(r, index));
         if (owner != NULL) {
@@ -208,7 +234,7 @@ static void binary(Record *record, const Functions *f, const Mp3sResult *r) {
         }
         key(record, K_BYTES);
         number(record, f->binaryFrameBytes(r, index));
-        op(record, OP_DICT_END);
+        dictEnd(record);
     }
 }
 
@@ -226,7 +252,7 @@ static void pictures(Record *record, const Functions *f, const Mp3sResult *r, in
     for (size_t index = 0; index < count; ++index) {
         const uint32_t width = f->pictureWidth(r, index), height = f->pictureHeight(r, index);
         const int sized = width != 0 && height != 0;
-        op(record, OP_DICT);
+        dictBegin(record);
         key(record, K_TYPE);
         text(record, f, f->pictureType(r, index));
         key(record, K_TYPE_CODE);
@@ -253,7 +279,7 @@ static void pictures(Record *record, const Functions *f, const Mp3sResult *r, in
                 put(record, &size, sizeof size);
             }
         }
-        op(record, OP_DICT_END);
+        dictEnd(record);
     }
 }
 
@@ -262,7 +288,7 @@ static void chapters(Record *record, const Functions *f, const Mp3sResult *r) {
     key(record, K_CHAPTERS);
     list(record, count);
     for (size_t index = 0; index < count; ++index) {
-        op(record, OP_DICT);
+        dictBegin(record);
         key(record, K_ID);
         textOrNone(record, f, f->chapterId(r, index));
         key(record, K_START);
@@ -275,7 +301,7 @@ static void chapters(Record *record, const Functions *f, const Mp3sResult *r) {
         textOrNone(record, f, f->chapterSubtitle(r, index));
         key(record, K_URL);
         textOrNone(record, f, f->chapterUrl(r, index));
-        op(record, OP_DICT_END);
+        dictEnd(record);
     }
 }
 
@@ -285,7 +311,7 @@ static void raw(Record *record, const Functions *f, const Mp3sResult *r) {
         op(record, OP_NONE);
         return;
     }
-    op(record, OP_DICT);
+    dictBegin(record);
     key(record, K_TITLE);
     textOrNone(record, f, f->rawTitle(r));
     key(record, K_AUTHOR);
@@ -297,7 +323,7 @@ static void raw(Record *record, const Functions *f, const Mp3sResult *r) {
     list(record, count);
     for (size_t index = 0; index < count; ++index) {
         const int32_t type = f->rawPropertyType(r, index);
-        op(record, OP_DICT);
+        dictBegin(record);
         key(record, K_NAME);
         textOrNone(record, f, f->rawPropertyName(r, index));
         key(record, K_TYPE);
@@ -310,16 +336,17 @@ static void raw(Record *record, const Functions *f, const Mp3sResult *r) {
         } else {
             op(record, OP_NONE);
         }
-        op(record, OP_DICT_END);
+        dictEnd(record);
     }
-    op(record, OP_DICT_END);
+    dictEnd(record);
 }
 
 void recordResult(Record *record, const Functions *f, const Mp3sResult *r, const char *name,
                   size_t nameSize, int rawWanted, int withData) {
     record->size = 0;
     record->failed = 0;
-    op(record, OP_DICT);
+    record->depth = 0;
+    dictBegin(record);
     key(record, K_FILE);
     op(record, OP_FILE);
     if (name != NULL && !isUtf8(f, name, nameSize)) {
@@ -350,7 +377,7 @@ void recordResult(Record *record, const Functions *f, const Mp3sResult *r, const
     chapters(record, f, r);
     if (rawWanted) raw(record, f, r);
     texts(record, f, r, K_WARNINGS, f->warningCount(r), f->warning);
-    op(record, OP_DICT_END);
+    dictEnd(record);
 }
 
 void recordFree(Record *record) {

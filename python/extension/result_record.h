@@ -11,7 +11,7 @@
    key (KEY_NAME or TEXT) and a value each, up to DICT_END; a list holds its count of
    values. Operands are written unaligned, in the machine's order. */
 enum RecordOp {
-    OP_DICT = 1,     /* entries, then OP_DICT_END */
+    OP_DICT = 1,     /* uint32 count of entries, the entries, then OP_DICT_END */
     OP_DICT_END,
     OP_LIST,         /* uint32 count, then the values */
     OP_KEY_NAME,     /* uint8: one of RecordKey */
@@ -37,11 +37,17 @@ enum RecordKey {
     K_VALUE, K_WARNINGS, KEY_COUNT
 };
 
+#define RECORD_DEPTH 8
+
 typedef struct Record {
     unsigned char *bytes; /* malloc'd; freed with recordFree */
     size_t size;
     size_t capacity;
     int failed;           /* memory ran out: the record is not whole */
+    /* The dicts being written: where each one's count goes, and its entries so far. */
+    int depth;
+    size_t countAt[RECORD_DEPTH];
+    uint32_t entries[RECORD_DEPTH];
 } Record;
 
 /* Writes the dict of `result` as the JSON of mp3sJson has it: "file" as OP_FILE, and
