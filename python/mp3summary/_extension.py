@@ -14,10 +14,9 @@ import os
 import sys
 import threading
 from types import ModuleType
-from typing import TYPE_CHECKING, Any, Optional
+from typing import Any, Optional
 
-if TYPE_CHECKING:
-    from . import _library
+from . import _library
 
 ENVIRONMENT_VARIABLE = "MP3SUMMARY_NATIVE"
 MODULE_NAME = __name__.rpartition(".")[0] + "._native"
@@ -67,7 +66,11 @@ def functions(library: _library.Library) -> Any:
     if table is None:
         addresses = []
         for name in native.FUNCTIONS:
-            function = getattr(library.handle, name)  # raises for a library without it
+            try:
+                function = getattr(library.handle, name)
+            except AttributeError:
+                raise _library.LibraryNotFoundError(
+                    f"{library.path} is not the libmp3summary of this module: it has no {name}") from None
             addresses.append(ctypes.cast(function, ctypes.c_void_p).value)
         table = native.bind(addresses)
         library.native_functions = table  # two threads may both make one; either serves
