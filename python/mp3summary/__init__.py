@@ -1,7 +1,11 @@
-"""Tags of MP3 files as people expect them, read by libmp3summary through ctypes.
+"""Tags of MP3 files as people expect them, read by libmp3summary through ctypes (and,
+where it was built, the compiled mp3summary._native, which makes the dicts in C).
 
     >>> import mp3summary
     >>> mp3summary.read("song.mp3")["tags"].get("title")
+
+read() takes a path or a binary file object, read_bytes() a file held in memory,
+read_many() many paths, read on threads.
 
 Each result is the dict that one line of `mp3summary --json` holds: "file", "ok",
 "status" ("ok", "no_tag", "not_mp3", "io_error", "too_large"), "error" when not ok,
@@ -23,7 +27,8 @@ Result, Audio, Picture, Chapter, BinaryFrame and Raw.
 ("xing", "info", "vbri", "estimate", "frame_scan") and "audio_offset".
 
 The library is looked for as an explicit path given to `Reader`, then
-$MP3SUMMARY_LIBRARY, then beside this module, then by the system's search.
+$MP3SUMMARY_LIBRARY, then beside this module, then by the system's search; the compiled
+part as $MP3SUMMARY_NATIVE, then beside this module.
 """
 from __future__ import annotations
 

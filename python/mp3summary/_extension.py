@@ -28,10 +28,10 @@ _lock = threading.Lock()
 
 def _load_from(path: str) -> ModuleType:
     loader = importlib.machinery.ExtensionFileLoader(MODULE_NAME, path)
-    spec = importlib.util.spec_from_file_location(MODULE_NAME, path, loader=loader)
-    if spec is None:
+    found = importlib.util.spec_from_file_location(MODULE_NAME, path, loader=loader)
+    if found is None:
         raise ImportError(f"{path} cannot be loaded as {MODULE_NAME}")
-    module = importlib.util.module_from_spec(spec)
+    module = importlib.util.module_from_spec(found)
     loader.exec_module(module)
     sys.modules[MODULE_NAME] = module
     return module
