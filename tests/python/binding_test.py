@@ -17,6 +17,11 @@ def test_every_sample_reads_as_the_tool_prints_it(samples, tool_json, way):
         assert mp3summary.read(path) == line, path
 
 
+def test_the_corpus_reads_as_the_tool_prints_it(corpus, tool_json, way):
+    # Pictures, long and legacy texts, many frames: every member of every file, on threads.
+    assert mp3summary.read_many(corpus, jobs=4) == tool_json(corpus)
+
+
 def test_every_sample_reads_the_same_with_a_forced_encoding(samples, tool_json, way):
     for encoding in ("CP1251", "SHIFT_JIS"):
         expected = tool_json(samples, "--encoding", encoding)
