@@ -49,6 +49,8 @@ result = mp3summary.read("song.mp3")
 result["audio"]["duration"]
 result["no such member"]
 mp3summary.read(42)
+mp3summary.read(open("song.mp3", encoding="utf-8"))
+mp3summary.read_many(["a.mp3"], jobs="4")
 '''
 
 
@@ -86,6 +88,8 @@ def test_mypy_strict_catches_misuse(tmp_path):
            "Value of type \"Optional[Audio]\" is not indexable" in errors, lines
     assert "\"no such member\"" in errors, lines
     assert "incompatible type \"int\"" in errors, lines
+    assert "incompatible type \"TextIOWrapper\"" in errors, lines
+    assert "incompatible type \"str\"; expected \"Optional[int]\"" in errors, lines
 
 
 def test_the_version_is_the_projects():
