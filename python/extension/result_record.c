@@ -28,29 +28,38 @@ static void put(Record *record, const void *bytes, size_t size) {
 
 static void op(Record *record, unsigned char code) { put(record, &code, 1); }
 
-/* A dict's count of entries is written when it ends, where its start left room for it. */
+/* The dicts being written by this thread (a result nests them three deep at most): where
+   each one's count goes, and its entries so far. A dict's count of entries is written when
+   it ends, where its start left room for it. */
+#define OPEN_DICTS 8
+static _Thread_local struct {
+    int depth;
+    size_t countAt[OPEN_DICTS];
+    uint32_t entries[OPEN_DICTS];
+} openDicts;
+
 static void dictBegin(Record *record) {
     op(record, OP_DICT);
-    record->countAt[record->depth] = record->size;
-    record->entries[record->depth] = 0;
-    ++record->depth;
+    openDicts.countAt[openDicts.depth] = record->size;
+    openDicts.entries[openDicts.depth] = 0;
+    ++openDicts.depth;
     const uint32_t room = 0;
     put(record, &room, sizeof room);
 }
 
 static void dictEnd(Record *record) {
     op(record, OP_DICT_END);
-    --record->depth;
+    --openDicts.depth;
     if (!record->failed) {
-        memcpy(record->bytes + record->countAt[record->depth], &record->entries[record->depth],
-               sizeof record->entries[record->depth]);
+        memcpy(record->bytes + openDicts.countAt[openDicts.depth], &openDicts.entries[openDicts.depth],
+               sizeof openDicts.entries[openDicts.depth]);
     }
 }
 
 static void key(Record *record, enum RecordKey name) {
     const unsigned char bytes[2] = {OP_KEY_NAME, (unsigned char)name};
     put(record, bytes, 2);
-    ++record->entries[record->depth - 1];
+    ++openDicts.entries[openDicts.depth - 1];
 }
 
 static void number(Record *record, uint64_t value) {
@@ -119,7 +128,7 @@ static void textOrNone(Record *record, const Functions *f, const char *bytes) {
 /* A key that the file names (a tag's), as a text. */
 static void textKey(Record *record, const Functions *f, const char *bytes) {
     text(record, f, bytes);
-    ++record->entries[record->depth - 1];
+    ++openDicts.entries[openDicts.depth - 1];
 }
 
 /* The name's bytes in lowercase hex, as "fileBytes" holds them. */
@@ -345,7 +354,7 @@ void recordResult(Record *record, const Functions *f, const Mp3sResult *r, const
                   size_t nameSize, int rawWanted, int withData) {
     record->size = 0;
     record->failed = 0;
-    record->depth = 0;
+    openDicts.depth = 0;
     dictBegin(record);
     key(record, K_FILE);
     op(record, OP_FILE);

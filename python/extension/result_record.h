@@ -37,17 +37,12 @@ enum RecordKey {
     K_VALUE, K_WARNINGS, KEY_COUNT
 };
 
-#define RECORD_DEPTH 8
-
+/* One per file in flight: kept small, since read_many holds one for each file it is given. */
 typedef struct Record {
     unsigned char *bytes; /* malloc'd; freed with recordFree */
     size_t size;
     size_t capacity;
     int failed;           /* memory ran out: the record is not whole */
-    /* The dicts being written: where each one's count goes, and its entries so far. */
-    int depth;
-    size_t countAt[RECORD_DEPTH];
-    uint32_t entries[RECORD_DEPTH];
 } Record;
 
 /* Writes the dict of `result` as the JSON of mp3sJson has it: "file" as OP_FILE, and
