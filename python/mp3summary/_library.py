@@ -1,7 +1,10 @@
 """Finding and loading libmp3summary, and the prototypes of its C functions."""
+from __future__ import annotations
+
 import ctypes
 import os
 import threading
+from typing import Any, Dict, List, Optional, Tuple, Union
 
 SONAME = "libmp3summary.so.1"
 ENVIRONMENT_VARIABLE = "MP3SUMMARY_LIBRARY"
@@ -11,7 +14,8 @@ class LibraryNotFoundError(OSError):
     """libmp3summary could not be loaded from any of the places looked at."""
 
 
-# Mp3sOptions.flags: MP3S_WANT_EXACT_DURATION, MP3S_WANT_PICTURE_DATA.
+# Mp3sOptions.flags: MP3S_WANT_RAW, MP3S_WANT_EXACT_DURATION, MP3S_WANT_PICTURE_DATA.
+WANT_RAW = 0x1
 WANT_EXACT_DURATION = 0x2
 WANT_PICTURE_DATA = 0x4
 
@@ -29,10 +33,11 @@ class Options(ctypes.Structure):
 # module calls. The reads let go of it, so that files are read on threads at once; the
 # short calls keep it, since handing the GIL back and forth costs more than they do
 # and, on many threads, makes every file wait for a sleeping thread to wake.
-_PROTOTYPES = {
+_PROTOTYPES: Dict[str, Tuple[Any, List[Any], bool]] = {
     "mp3sOptionsInit": (None, [ctypes.POINTER(Options)], False),
     "mp3sEncodingKnown": (ctypes.c_int, [ctypes.c_char_p], False),
     "mp3sReadPath": (ctypes.c_void_p, [ctypes.c_char_p, ctypes.POINTER(Options)], True),
+    "mp3sReadFd": (ctypes.c_void_p, [ctypes.c_int, ctypes.POINTER(Options)], True),
     "mp3sReadMemory": (ctypes.c_void_p, [ctypes.c_void_p, ctypes.c_size_t, ctypes.POINTER(Options)],
                        True),
     "mp3sFree": (None, [ctypes.c_void_p], False),
@@ -52,7 +57,20 @@ _PROTOTYPES = {
 class Library:
     """libmp3summary loaded into this process, with its functions typed."""
 
-    def __init__(self, path):
+    # The functions of _PROTOTYPES, set from the library.
+    mp3sOptionsInit: Any
+    mp3sEncodingKnown: Any
+    mp3sReadPath: Any
+    mp3sReadFd: Any
+    mp3sReadMemory: Any
+    mp3sFree: Any
+    mp3sJson: Any
+    mp3sJsonOfPaths: Any
+    mp3sFreeText: Any
+    mp3sPictureCount: Any
+    mp3sPictureData: Any
+
+    def __init__(self, path: str) -> None:
         self.path = path
         try:
             # One library, two views: CDLL's calls let go of the GIL, PyDLL's keep it.
@@ -60,6 +78,9 @@ class Library:
             holding = ctypes.PyDLL(path)
         except OSError as error:
             raise LibraryNotFoundError(f"cannot load {path}: {error}") from error
+        # Where the compiled extension takes its functions' addresses from, and its table.
+        self.handle = holding
+        self.native_functions: Any = None
         for name, (result_type, argument_types, lets_go) in _PROTOTYPES.items():
             try:
                 function = getattr(releasing if lets_go else holding, name)
@@ -69,19 +90,21 @@ class Library:
             function.argtypes = argument_types
             setattr(self, name, function)
 
-    def options(self, encoding, max_file_memory, exact_duration=False, pictures=False):
+    def options(self, encoding: Optional[str], max_file_memory: Optional[int],
+                exact_duration: bool = False, pictures: bool = False,
+                raw: bool = False) -> Options:
         """An Mp3sOptions with the library's defaults and, when given, a forced encoding,
-        a per-file memory bound, the audio's frames all counted and the pictures' bytes."""
+        a per-file memory bound, the audio's frames all counted, the pictures' bytes and
+        the reader's own summary."""
         options = Options()
         self.mp3sOptionsInit(ctypes.byref(options))
-        if not isinstance(exact_duration, bool):
-            raise TypeError(f"exact_duration must be a bool, not {type(exact_duration).__name__}")
-        if exact_duration:
-            options.flags |= WANT_EXACT_DURATION
-        if not isinstance(pictures, bool):
-            raise TypeError(f"pictures must be a bool, not {type(pictures).__name__}")
-        if pictures:
-            options.flags |= WANT_PICTURE_DATA
+        for option, wanted, flag in (("exact_duration", exact_duration, WANT_EXACT_DURATION),
+                                   ("pictures", pictures, WANT_PICTURE_DATA),
+                                   ("raw", raw, WANT_RAW)):
+            if not isinstance(wanted, bool):
+                raise TypeError(f"{option} must be a bool, not {type(wanted).__name__}")
+            if wanted:
+                options.flags |= flag
         if encoding is not None:
             if not isinstance(encoding, str):
                 raise TypeError(f"encoding must be a str or None, not {type(encoding).__name__}")
@@ -100,7 +123,7 @@ class Library:
         return options
 
 
-def _beside_module():
+def _beside_module() -> Optional[str]:
     candidate = os.path.join(os.path.dirname(os.path.abspath(__file__)), SONAME)
     # The wheel carries the library here, with the libmp3reader it finds beside itself; an
     # install links it here, and loading the link's target keeps the library's own $ORIGIN
@@ -108,7 +131,7 @@ def _beside_module():
     return os.path.realpath(candidate) if os.path.exists(candidate) else None
 
 
-def load(path=None):
+def load(path: Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]", None] = None) -> Library:
     """Load the library from `path`, or else from $MP3SUMMARY_LIBRARY, from beside
     this module, or by the system's search. A path that is named but cannot be loaded
     raises LibraryNotFoundError instead of falling back."""
@@ -129,11 +152,11 @@ def load(path=None):
             f"library on the system's search path ({error})") from None
 
 
-_default = None
+_default: Optional[Library] = None
 _default_lock = threading.Lock()
 
 
-def default():
+def default() -> Library:
     """The library the module-level functions use, loaded on first use."""
     global _default
     if _default is None:

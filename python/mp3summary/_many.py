@@ -1,25 +1,27 @@
-"""Many files read on threads; ctypes lets go of the GIL while the library reads.
+"""Many files read on threads, the library's reads done with the GIL let go.
 
-What needs the GIL is kept short on the threads: each reads a batch of files in one call,
-which lets go of the GIL once for all of them, and copies their joined JSON text. The
-texts of a chunk are then parsed, as one array, in the caller. Handing the GIL from
-thread to thread once per file cost more than the reading: four threads were slower
-than one."""
+With the compiled extension, threads of its own read the files, touching no Python object,
+while the calling thread makes their dicts in C, in order: the GIL never changes hands
+between the threads. Without it, Python threads each read a batch of files in one call of
+the library, which lets go of the GIL once for all of them, and parse the batch's JSON
+text. Handing the GIL from thread to thread once per file cost more than the reading: four
+threads were slower than one."""
+from __future__ import annotations
+
 import ctypes
 import itertools
 import json
 import os
 import threading
+from typing import Callable, Iterable, List, Optional, Tuple, Union, cast
 
-from . import _names, _reading
+from . import _extension, _library, _names, _reading
+from ._types import PathArgument, Result
 
-# Files read between two parses: enough that the threads' start and the parse are
-# small beside the reading, few enough that the texts held stay small.
-CHUNK_FILES = 2048
+Named = Tuple[bytes, Union[str, bytes]]
 
-
-# Files read in one call of the library: few enough that the threads share a chunk
-# evenly, enough that the GIL changes hands seldom.
+# Files read in one call of the library: few enough that the threads share a list evenly,
+# enough that the GIL changes hands seldom.
 BATCH_FILES = 32
 
 
@@ -28,7 +30,7 @@ BATCH_FILES = 32
 DEFAULT_JOBS_AT_MOST = 4
 
 
-def default_jobs():
+def default_jobs() -> int:
     try:
         cpus = len(os.sched_getaffinity(0))
     except (AttributeError, OSError):
@@ -36,7 +38,7 @@ def default_jobs():
     return max(1, min(DEFAULT_JOBS_AT_MOST, cpus))
 
 
-def check_jobs(jobs):
+def check_jobs(jobs: Optional[int]) -> int:
     if jobs is None:
         return default_jobs()
     if isinstance(jobs, bool) or not isinstance(jobs, int):
@@ -46,30 +48,26 @@ def check_jobs(jobs):
     return jobs
 
 
-def _read_texts(library, names, jobs, options_reference):
-    """The JSON texts of the names, a batch of objects joined with "," per item of the
-    list (None where memory ran out for the batch), read on `jobs` threads."""
-    batches = [names[start:start + BATCH_FILES] for start in range(0, len(names), BATCH_FILES)]
-    texts = [None] * len(batches)
-    # next() on a shared counter hands each batch to one thread.
-    counter = itertools.count()
-    failures = []
+def _on_threads(count: int, jobs: int, work: Callable[[int], None]) -> None:
+    """work(index) for each index below `count`, on up to `jobs` threads; a fault in the
+    module itself is raised again in the caller."""
+    counter = itertools.count()  # next() on a shared counter hands each index to one thread
+    failures: List[BaseException] = []
 
-    def work():
+    def run() -> None:
         try:
             for index in counter:
-                if index >= len(batches):
+                if index >= count or failures:
                     return
-                texts[index] = _reading.batch_text(library, [name for name, _ in batches[index]],
-                                                   options_reference)
-        except BaseException as error:  # a fault in the module itself, raised in the caller
+                work(index)
+        except BaseException as error:
             failures.append(error)
 
-    threads = min(jobs, len(batches))
+    threads = min(jobs, count)
     if threads <= 1:
-        work()
+        run()
     else:
-        workers = [threading.Thread(target=work, name=f"mp3summary-{number}", daemon=True)
+        workers = [threading.Thread(target=run, name=f"mp3summary-{number}", daemon=True)
                    for number in range(threads)]
         for worker in workers:
             worker.start()
@@ -77,21 +75,48 @@ def _read_texts(library, names, jobs, options_reference):
             worker.join()
     if failures:
         raise failures[0]
-    return texts, batches
 
 
-def read_many(library, paths, jobs, options):
+def _batch_through_json(library: _library.Library, batch: List[Named],
+                        options: _library.Options, pictures: bool) -> List[Result]:
+    """The dicts of a batch from the library's joined JSON, or file by file for pictures'
+    bytes, which the JSON does not hold."""
+    if pictures:
+        return [_reading.read_path(library, name_bytes, given, options, True)
+                for name_bytes, given in batch]
+    text = _reading.batch_text(library, [name for name, _ in batch], ctypes.byref(options))
+    # null stands for a file the library had no memory for; with_name fills it in.
+    parsed: List[Optional[Result]] = (cast(List[Optional[Result]], json.loads(b"[" + text + b"]"))
+                                      if text is not None else [None] * len(batch))
+    return [_reading.with_name(result, name_bytes, given, _reading.wants_raw(options))
+            for result, (name_bytes, given) in zip(parsed, batch)]
+
+
+def read_many(library: _library.Library, paths: Iterable[PathArgument], jobs: int,
+              options: _library.Options, pictures: bool = False) -> List[Result]:
     # Every name is checked before any file is read, so a bad argument stops nothing halfway.
     names = [_names.as_bytes(path) for path in paths]
-    options_reference = ctypes.byref(options)
-    results = []
-    for start in range(0, len(names), CHUNK_FILES):
-        chunk = names[start:start + CHUNK_FILES]
-        texts, batches = _read_texts(library, chunk, jobs, options_reference)
-        # null stands for a file the library had no memory for; with_name fills it in.
-        joined = b",".join(b",".join([b"null"] * len(batch)) if text is None else text
-                           for text, batch in zip(texts, batches))
-        parsed = json.loads(b"[" + joined + b"]")
-        results.extend(_reading.with_name(result, name_bytes, given)
-                       for result, (name_bytes, given) in zip(parsed, chunk))
-    return results
+    return _read(library, names, jobs, options, pictures)
+
+
+def _read(library: _library.Library, names: List[Named], jobs: int, options: _library.Options,
+          pictures: bool) -> List[Result]:
+    native = _extension.functions(library)
+    if native is not None:
+        # The extension's own threads read, while this one makes the dicts.
+        encoded, givens = zip(*names) if names else ((), ())
+        made: List[Optional[Result]] = _extension.module().read_paths(
+            native, encoded, givens, ctypes.addressof(options), pictures, jobs)
+        if None not in made:
+            return cast(List[Result], made)
+        raw = _reading.wants_raw(options)
+        return [_reading.with_name(result, name_bytes, given, raw) if result is None else result
+                for result, (name_bytes, given) in zip(made, names)]
+    batches = [names[start:start + BATCH_FILES] for start in range(0, len(names), BATCH_FILES)]
+    results: List[List[Result]] = [[] for _ in batches]
+
+    def work(index: int) -> None:
+        results[index] = _batch_through_json(library, batches[index], options, pictures)
+
+    _on_threads(len(batches), jobs, work)
+    return [result for batch in results for result in batch]

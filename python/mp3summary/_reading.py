@@ -1,26 +1,36 @@
 """One file, or one buffer, read into the dict that `mp3summary --json` prints for it."""
-import ctypes
-import json
+from __future__ import annotations
 
-from . import _names
+import ctypes
+import io
+import json
+import os
+import stat
+from typing import Any, List, Optional, Tuple, Union, cast
+
+from . import _extension, _library, _names
+from ._types import Picture, Result
 
 _OUT_OF_MEMORY = "out of memory"
 
 
-def failed(name_bytes, error):
+def failed(name_bytes: Optional[bytes], error: str, raw: bool = False) -> Result:
     """The shape of a result that the library could not even allocate."""
-    result = {"file": None}
+    result: Result = {"file": None, "ok": False, "status": "io_error", "tags": {}, "values": {},
+                      "binary": [], "codePage": 0, "encoding": None, "audio": None,
+                      "tagTypes": [], "pictures": [], "chapters": [], "warnings": []}
     if name_bytes is not None:
         hex_name = _names.hex_unless_utf8(name_bytes)
         if hex_name is not None:
             result["fileBytes"] = hex_name
-    result.update({"ok": False, "status": "io_error", "error": error, "tags": {},
-                   "values": {}, "binary": [], "codePage": 0, "encoding": None, "audio": None,
-                   "warnings": []})
+    result["error"] = error
+    if raw:
+        result["raw"] = None
     return result
 
 
-def json_text(library, handle, name_bytes, pictures=None):
+def json_text(library: _library.Library, handle: Optional[int], name_bytes: Optional[bytes],
+              pictures: Optional[List[Optional[bytes]]] = None) -> Optional[bytes]:
     """The JSON object of `handle` as bytes, or None when memory ran out; frees the handle.
     A list given as `pictures` gets each picture's bytes, where they were read."""
     if not handle:
@@ -40,15 +50,17 @@ def json_text(library, handle, name_bytes, pictures=None):
         library.mp3sFree(handle)
 
 
-def _with_picture_data(result, pictures):
+def _with_picture_data(result: Result, pictures: Optional[List[Optional[bytes]]]) -> Result:
     """Each picture of `result` with "data", its bytes, as read alongside its JSON."""
     if pictures is not None:
+        picture: Picture
         for picture, data in zip(result.get("pictures", []), pictures):
             picture["data"] = data
     return result
 
 
-def batch_text(library, names, options_reference):
+def batch_text(library: _library.Library, names: List[bytes],
+               options_reference: Any) -> Optional[bytes]:
     """The JSON objects of the files named, joined with ",", as bytes; None when memory ran out."""
     paths = (ctypes.c_char_p * len(names))(*names)
     length = ctypes.c_size_t(0)
@@ -61,25 +73,114 @@ def batch_text(library, names, options_reference):
         library.mp3sFreeText(text)
 
 
-def with_name(result, name_bytes, given):
+def with_name(result: Optional[Result], name_bytes: Optional[bytes],
+              given: Union[str, bytes, None], raw: bool = False) -> Result:
     # The JSON holds a name that is not UTF-8 with U+FFFD; the caller gets back its own
     # str (surrogateescape) or bytes, which open the same file.
     if result is None:
-        result = failed(name_bytes, _OUT_OF_MEMORY)
+        result = failed(name_bytes, _OUT_OF_MEMORY, raw)
     result["file"] = given
     return result
 
 
-def read_path(library, name_bytes, given, options, pictures=False):
-    """Read the file whose name is `name_bytes`; `given` is the name as the caller gave it."""
-    data = [] if pictures else None
-    handle = library.mp3sReadPath(name_bytes, ctypes.byref(options))
+def wants_raw(options: _library.Options) -> bool:
+    return bool(options.flags & _library.WANT_RAW)
+
+
+def _from_handle(library: _library.Library, handle: Optional[int], name_bytes: Optional[bytes],
+                 given: Union[str, bytes, None], options: _library.Options,
+                 pictures: bool) -> Result:
+    """The dict of a result read through ctypes (made by the extension when it is there);
+    frees the handle."""
+    native = _extension.functions(library)
+    if native is not None and handle:
+        try:
+            made: Result = _extension.module().result(native, handle, name_bytes, given,
+                                                      ctypes.addressof(options), pictures)
+            return made
+        finally:
+            library.mp3sFree(handle)
+    data: Optional[List[Optional[bytes]]] = [] if pictures else None
     text = json_text(library, handle, name_bytes, data)
-    result = None if text is None else _with_picture_data(json.loads(text), data)
-    return with_name(result, name_bytes, given)
+    result = None if text is None else _with_picture_data(cast(Result, json.loads(text)), data)
+    return with_name(result, name_bytes, given, wants_raw(options))
 
 
-def _buffer_address(data):
+def read_path(library: _library.Library, name_bytes: bytes, given: Union[str, bytes],
+              options: _library.Options, pictures: bool = False) -> Result:
+    """Read the file whose name is `name_bytes`; `given` is the name as the caller gave it."""
+    handle = library.mp3sReadPath(name_bytes, ctypes.byref(options))
+    return _from_handle(library, handle, name_bytes, given, options, pictures)
+
+
+def _regular_file_descriptor(stream: Any) -> Optional[int]:
+    """The descriptor of a file object over a regular file, else None (a pipe, a socket,
+    an object with no descriptor), whose bytes are then read through the object."""
+    fileno = getattr(stream, "fileno", None)
+    if fileno is None:
+        return None
+    try:
+        descriptor = fileno()
+        if not isinstance(descriptor, int) or not stat.S_ISREG(os.fstat(descriptor).st_mode):
+            return None
+    except (OSError, ValueError):  # io.UnsupportedOperation is both
+        return None
+    return descriptor
+
+
+def _whole_stream(stream: Any) -> Union[bytes, bytearray, memoryview]:
+    """A file object's bytes from its start (what is left of a stream that cannot seek),
+    its position left where it was."""
+    read = getattr(stream, "read", None)
+    if read is None:
+        raise TypeError(f"a file object must have read(), not {type(stream).__name__}")
+    position = None
+    try:
+        if stream.seekable():
+            position = stream.tell()
+            stream.seek(0)
+    except (AttributeError, OSError, ValueError):
+        position = None
+    try:
+        data = read()
+    finally:
+        if position is not None:
+            stream.seek(position)
+    if not isinstance(data, (bytes, bytearray, memoryview)):
+        raise TypeError(f"a file object must give bytes (open it with 'rb'), not {type(data).__name__}")
+    return data
+
+
+def stream_name(stream: Any) -> Tuple[Optional[bytes], Union[str, bytes, None]]:
+    """The name a file object was opened with, as (bytes, given), or (None, None)."""
+    name = getattr(stream, "name", None)
+    if not isinstance(name, (str, bytes)):
+        return None, None
+    try:
+        return _names.as_bytes(name)
+    except ValueError:
+        return None, None
+
+
+def read_stream(library: _library.Library, stream: Any, options: _library.Options,
+                pictures: bool = False) -> Result:
+    """A binary file object read through its descriptor when it is over a regular file
+    (whole, its position untouched), else through its bytes. "file" is its name, if any."""
+    if isinstance(stream, io.TextIOBase):
+        raise TypeError("a file object must be opened in binary mode ('rb'), not text mode")
+    name_bytes, given = stream_name(stream)
+    descriptor = _regular_file_descriptor(stream)
+    if descriptor is None:
+        return read_memory(library, _whole_stream(stream), options, pictures, name_bytes, given)
+    # Bytes written through the object and not yet flushed are part of the file too.
+    writable = getattr(stream, "writable", None)
+    if writable is not None and writable():
+        stream.flush()
+    handle = library.mp3sReadFd(descriptor, ctypes.byref(options))
+    return _from_handle(library, handle, name_bytes, given, options, pictures)
+
+
+def _buffer_address(data: Any) -> Tuple[Any, int, Any]:
     """(pointer argument, size, owner to keep alive) for any contiguous bytes-like object."""
     if isinstance(data, bytes):
         return data, len(data), data
@@ -97,11 +198,9 @@ def _buffer_address(data):
     return array, view.nbytes, (view, array)
 
 
-def read_memory(library, data, options, pictures=False):
+def read_memory(library: _library.Library, data: Any, options: _library.Options,
+                pictures: bool = False, name_bytes: Optional[bytes] = None,
+                given: Union[str, bytes, None] = None) -> Result:
     pointer, size, _owner = _buffer_address(data)
-    pictures_data = [] if pictures else None
-    text = json_text(library, library.mp3sReadMemory(pointer, size, ctypes.byref(options)), None,
-                     pictures_data)
-    if text is None:
-        return failed(None, _OUT_OF_MEMORY)
-    return _with_picture_data(json.loads(text), pictures_data)
+    handle = library.mp3sReadMemory(pointer, size, ctypes.byref(options))
+    return _from_handle(library, handle, name_bytes, given, options, pictures)

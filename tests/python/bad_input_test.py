@@ -1,5 +1,6 @@
 """Files that cannot be read give a result with their status and never stop a run;
 only arguments that are not a file name, a buffer or an option raise."""
+import io
 import os
 import pathlib
 import shutil
@@ -23,7 +24,7 @@ def bad_files(tmp_path):
     }
 
 
-def test_each_bad_file_carries_its_status(bad_files, tool_json):
+def test_each_bad_file_carries_its_status(bad_files, tool_json, way):
     for case, (path, status) in bad_files.items():
         result = mp3summary.read(path)
         assert (result["ok"], result["status"]) == (False, status), case
@@ -35,7 +36,7 @@ def test_each_bad_file_carries_its_status(bad_files, tool_json):
         assert dict(result, error=None) == dict(tool_line, error=None), case
 
 
-def test_a_run_over_bad_files_goes_on(bad_files, samples):
+def test_a_run_over_bad_files_goes_on(bad_files, samples, way):
     paths = [path for path, _ in bad_files.values()]
     mixed = [samples[0]] + paths + [samples[-1]]
     results = mp3summary.read_many(mixed, jobs=4)
@@ -54,7 +55,7 @@ def non_utf8_names(tmp_path, samples):
     return names
 
 
-def test_a_name_that_is_not_utf8_opens_again(non_utf8_names, tool_json):
+def test_a_name_that_is_not_utf8_opens_again(non_utf8_names, tool_json, way):
     tool_lines = tool_json(non_utf8_names)
     for name, tool_line in zip(non_utf8_names, tool_lines):
         as_str = os.fsdecode(name)
@@ -109,14 +110,35 @@ def test_a_bad_argument_raises(call, error):
         call()
 
 
-def test_a_bad_name_in_a_list_stops_the_run_before_any_file_is_read(monkeypatch, samples):
-    from mp3summary import _reading
-    calls = []
-    original = _reading.batch_text
-    monkeypatch.setattr(_reading, "batch_text",
-                        lambda library, names, options: calls.extend(names) or original(library, names, options))
+def test_a_bad_name_in_a_list_stops_the_run_before_any_file_is_read(monkeypatch, samples, way):
+    from mp3summary import _many
+    started = []
+    original = _many._read
+    monkeypatch.setattr(_many, "_read", lambda library, names, *rest:
+                        started.extend(names) or original(library, names, *rest))
     with pytest.raises(ValueError):
         mp3summary.read_many(samples + ["bad\0name"], jobs=1)
-    assert calls == []
-    mp3summary.read_many(samples, jobs=1)
-    assert len(calls) == len(samples)
+    assert started == []
+    assert [result["file"] for result in mp3summary.read_many(samples, jobs=1)] == samples
+    assert len(started) == len(samples)
+
+
+class OneNameLike:
+    def __fspath__(self):
+        return "x.mp3"
+
+
+@pytest.mark.parametrize("whole", ["x.mp3", b"x.mp3", OneNameLike(), pathlib.Path("x.mp3")],
+                         ids=["str", "bytes", "os.PathLike", "pathlib.Path"])
+def test_read_many_refuses_one_path_for_a_list(whole):
+    # A str is an iterable of one-letter names; reading them all would be no answer.
+    with pytest.raises(TypeError, match="one path"):
+        mp3summary.read_many(whole)
+
+
+@pytest.mark.parametrize("opened", [lambda path: open(path, "r", encoding="latin-1"),
+                                    lambda path: io.StringIO("ID3")], ids=["text file", "StringIO"])
+def test_a_text_mode_file_object_is_refused(opened, samples):
+    with opened(samples[0]) as stream:
+        with pytest.raises(TypeError, match="binary"):
+            mp3summary.read(stream)

@@ -73,3 +73,16 @@ def index_row(line):
 def frame_rows(frame):
     """A pandas frame's rows as dicts, None where a value is missing."""
     return frame.astype(object).where(frame.notna(), None).to_dict("records")
+
+
+@pytest.fixture(params=["extension", "ctypes"])
+def way(request, monkeypatch):
+    """Each way the module makes its dicts: with the compiled extension (which a build with
+    Python's headers makes, and ctest names), and through ctypes and the library's JSON."""
+    from mp3summary import _extension
+    if request.param == "extension":
+        if _extension.module() is None:
+            pytest.skip("the extension is not built")
+    else:
+        monkeypatch.setattr(_extension, "functions", lambda library: None)
+    return request.param

@@ -17,7 +17,7 @@ PACKAGE = pathlib.Path(mp3summary.__file__).parent
 def run_python(code, environment, cwd):
     """`code` in a fresh interpreter that imports mp3summary from PYTHONPATH only."""
     env = {key: value for key, value in os.environ.items()
-           if key not in ("MP3SUMMARY_LIBRARY", "LD_LIBRARY_PATH", "PYTHONPATH")}
+           if key not in ("MP3SUMMARY_LIBRARY", "LD_LIBRARY_PATH", "PYTHONPATH", "MP3SUMMARY_NATIVE")}
     env.update(environment)
     return subprocess.run([sys.executable, "-c", code], env=env, cwd=cwd,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
@@ -92,3 +92,42 @@ def test_import_needs_no_library_and_reading_says_what_is_missing(package_copy, 
                       {"PYTHONPATH": str(package_copy)}, tmp_path)
     assert done.returncode == 0, done.stderr
     assert "libmp3summary.so.1 not found" in done.stdout and "MP3SUMMARY_LIBRARY" in done.stdout
+
+
+NATIVE = os.environ.get("MP3SUMMARY_NATIVE", "")
+WHICH_WAY = ("import mp3summary; from mp3summary import _extension; native = _extension.module(); "
+             "print(native.__file__ if native else None, mp3summary.read_bytes(b'ID3')['status'])")
+
+
+def test_the_extension_that_the_build_names_is_the_one_in_use():
+    from mp3summary import _extension
+    if not NATIVE:
+        pytest.skip("the build made no extension (python3-dev)")
+    assert _extension.module() is not None and _extension.module().__file__ == NATIVE
+    assert _extension.functions(mp3summary.Reader(LIBRARY)._library) is not None
+
+
+def test_without_the_extension_the_module_reads_through_ctypes(package_copy, tmp_path):
+    done = run_python(WHICH_WAY, {"PYTHONPATH": str(package_copy), "MP3SUMMARY_LIBRARY": LIBRARY},
+                      tmp_path)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.split() == ["None", "not_mp3"]
+
+
+def test_an_extension_beside_the_module_is_found(package_copy, tmp_path):
+    if not NATIVE:
+        pytest.skip("the build made no extension (python3-dev)")
+    beside = package_copy / "mp3summary" / os.path.basename(NATIVE)
+    shutil.copyfile(NATIVE, beside)
+    done = run_python(WHICH_WAY, {"PYTHONPATH": str(package_copy), "MP3SUMMARY_LIBRARY": LIBRARY},
+                      tmp_path)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.split() == [str(beside), "not_mp3"]
+
+
+def test_a_named_extension_that_cannot_be_loaded_raises(package_copy, tmp_path):
+    not_an_extension = tmp_path / "_native.so"
+    not_an_extension.write_text("not an ELF file")
+    done = run_python(WHICH_WAY, {"PYTHONPATH": str(package_copy), "MP3SUMMARY_LIBRARY": LIBRARY,
+                                  "MP3SUMMARY_NATIVE": str(not_an_extension)}, tmp_path)
+    assert done.returncode != 0 and "ImportError" in done.stderr

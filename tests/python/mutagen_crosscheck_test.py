@@ -51,7 +51,7 @@ def write(folder, name, version):
 
 
 @pytest.mark.parametrize("version", [3, 4])
-def test_pictures_and_chapters_match_mutagen(tmp_path, tool, version):
+def test_pictures_and_chapters_match_mutagen(tmp_path, tool, version, way):
     path = write(tmp_path, f"v2{version}.mp3", version)
     theirs = ID3(str(path))
     ours = mp3summary.read(str(path), pictures=True)
@@ -107,7 +107,7 @@ def test_apev2_written_by_mutagen_reads_the_same(tmp_path):
     assert ours["tags"]["replaygain_track_gain"] == str(theirs["REPLAYGAIN_TRACK_GAIN"])
 
 
-def test_picture_bytes_only_when_asked(tmp_path):
+def test_picture_bytes_only_when_asked(tmp_path, way):
     path = write(tmp_path, "plain.mp3", 3)
     ours = mp3summary.read(str(path))
     assert all("data" not in picture for picture in ours["pictures"])

@@ -5,7 +5,7 @@ import threading
 import mp3summary
 
 
-def test_threads_give_what_a_serial_read_gives(corpus, samples, tmp_path):
+def test_threads_give_what_a_serial_read_gives(corpus, samples, tmp_path, way):
     missing = str(tmp_path / "missing.mp3")
     # Repeats and a failing file in the middle: order and per-file status must hold.
     paths = corpus + samples + [missing] + samples + corpus[:50]
@@ -15,17 +15,17 @@ def test_threads_give_what_a_serial_read_gives(corpus, samples, tmp_path):
         assert mp3summary.read_many(paths, jobs=jobs) == serial, jobs
 
 
-def test_chunks_join_in_order(corpus, samples, monkeypatch, tmp_path):
+def test_batches_join_in_order(corpus, samples, monkeypatch, tmp_path, way):
     from mp3summary import _many
     paths = samples + [str(tmp_path / "missing.mp3")] + corpus[:40]
     serial = [mp3summary.read(path) for path in paths]
-    # Chunk edges inside the list, at its end and past it.
-    for chunk in (1, 7, len(paths), len(paths) + 1):
-        monkeypatch.setattr(_many, "CHUNK_FILES", chunk)
-        assert mp3summary.read_many(paths, jobs=3) == serial, chunk
+    # Batch edges inside the list, at its end and past it.
+    for batch in (1, 7, len(paths), len(paths) + 1):
+        monkeypatch.setattr(_many, "BATCH_FILES", batch)
+        assert mp3summary.read_many(paths, jobs=3) == serial, batch
 
 
-def test_any_iterable_of_names_in_any_form(samples):
+def test_any_iterable_of_names_in_any_form(samples, way):
     expected = mp3summary.read_many(samples)
     assert mp3summary.read_many(path for path in samples) == expected
     as_bytes = mp3summary.read_many([path.encode() for path in samples], jobs=3)
@@ -35,7 +35,7 @@ def test_any_iterable_of_names_in_any_form(samples):
     assert mp3summary.read_many([], jobs=4) == []
 
 
-def test_read_many_on_several_threads_at_once(corpus):
+def test_read_many_on_several_threads_at_once(corpus, way):
     serial = [mp3summary.read(path) for path in corpus]
     results = {}
 

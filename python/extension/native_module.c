@@ -1,0 +1,183 @@
+/* native_module.c -- mp3summary._native: results of libmp3summary made into dicts in C, and
+ * the files of read_many read on threads with the GIL let go, for the Python module.
+ *
+ * The extension reaches libmp3summary through the addresses of its functions, which the
+ * Python side takes from the library that ctypes loaded: it links to no library of its own,
+ * so the module's lookup of libmp3summary (Reader(path), $MP3SUMMARY_LIBRARY, beside the
+ * module, the system's search) decides for both. The dicts are those that json.loads makes
+ * of mp3sJson's text, member for member and in the same order.
+ */
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <string.h>
+
+#include "native_functions.h"
+#include "read_on_threads.h"
+#include "record_objects.h"
+#include "result_record.h"
+
+const char *const FUNCTION_NAMES[] = {
+    "mp3sReadPath", "mp3sFree", "mp3sStatus", "mp3sStatusName", "mp3sError", "mp3sEncoding",
+    "mp3sCodePage", "mp3sTagCount", "mp3sTagKey", "mp3sTagValue", "mp3sTagValueCount",
+    "mp3sTagValueAt", "mp3sBinaryFrameCount", "mp3sBinaryFrameId", "mp3sBinaryFrameOwner",
+    "mp3sBinaryFrameDescription", "mp3sBinaryFrameBytes", "mp3sHasRaw", "mp3sRawTitle",
+    "mp3sRawAuthor", "mp3sRawComments", "mp3sRawPropertyCount", "mp3sRawPropertyName",
+    "mp3sRawPropertyType", "mp3sRawPropertyText", "mp3sRawPropertyNumber", "mp3sHasAudio",
+    "mp3sAudioDuration", "mp3sAudioBitrate", "mp3sAudioSampleRate", "mp3sAudioChannels",
+    "mp3sAudioChannelMode", "mp3sAudioMpegVersion", "mp3sAudioLayer", "mp3sAudioVbr",
+    "mp3sAudioFrames", "mp3sAudioEncoder", "mp3sAudioEncoderDelay", "mp3sAudioEncoderPadding",
+    "mp3sAudioDurationFrom", "mp3sAudioOffset", "mp3sUtf8SequenceLength", "mp3sTagTypeCount",
+    "mp3sTagType", "mp3sPictureCount", "mp3sPictureType", "mp3sPictureTypeCode",
+    "mp3sPictureMime", "mp3sPictureDescription", "mp3sPictureBytes", "mp3sPictureWidth",
+    "mp3sPictureHeight", "mp3sPictureData", "mp3sChapterCount", "mp3sChapterId",
+    "mp3sChapterStartMs", "mp3sChapterEndMs", "mp3sChapterTitle", "mp3sChapterSubtitle",
+    "mp3sChapterUrl", "mp3sWarningCount", "mp3sWarning",
+};_Static_assert(sizeof FUNCTION_NAMES / sizeof FUNCTION_NAMES[0] == FUNCTION_COUNT,
+               "one name for each function of the table");
+
+static const char CAPSULE_NAME[] = "mp3summary._native.Functions";
+
+static const Functions *functionsOf(PyObject *capsule) {
+    return PyCapsule_GetPointer(capsule, CAPSULE_NAME);
+}
+
+static void freeFunctions(PyObject *capsule) {
+    PyMem_Free(PyCapsule_GetPointer(capsule, CAPSULE_NAME));
+}
+
+/* bind(addresses): the table of functions from their addresses, in FUNCTIONS's order. */
+static PyObject *bind(PyObject *module, PyObject *addresses) {
+    (void)module;
+    PyObject *sequence = PySequence_Fast(addresses, "addresses must be a sequence of ints");
+    if (sequence == NULL) return NULL;
+    if (PySequence_Fast_GET_SIZE(sequence) != (Py_ssize_t)FUNCTION_COUNT) {
+        Py_DECREF(sequence);
+        return PyErr_Format(PyExc_ValueError, "%zu addresses are needed", (size_t)FUNCTION_COUNT);
+    }
+    Functions *table = PyMem_Malloc(sizeof(Functions));
+    if (table == NULL) {
+        Py_DECREF(sequence);
+        return PyErr_NoMemory();
+    }
+    for (size_t index = 0; index < FUNCTION_COUNT; ++index) {
+        void *address = PyLong_AsVoidPtr(PySequence_Fast_GET_ITEM(sequence, (Py_ssize_t)index));
+        if (address == NULL) {
+            if (!PyErr_Occurred()) PyErr_Format(PyExc_ValueError, "no address for %s", FUNCTION_NAMES[index]);
+            PyMem_Free(table);
+            Py_DECREF(sequence);
+            return NULL;
+        }
+        /* Every member is a function pointer of one size, in the order of the names. */
+        memcpy((char *)table + index * sizeof(void (*)(void)), &address, sizeof address);
+    }
+    Py_DECREF(sequence);
+    PyObject *capsule = PyCapsule_New(table, CAPSULE_NAME, freeFunctions);
+    if (capsule == NULL) PyMem_Free(table);
+    return capsule;
+}
+
+/* result(functions, handle, name, given, options, pictures): the dict of a result read
+   through ctypes; the handle stays the caller's to free. */
+static PyObject *result(PyObject *module, PyObject *const *args, Py_ssize_t count) {
+    (void)module;
+    if (count != 6) return PyErr_Format(PyExc_TypeError, "result() takes 6 arguments");
+    const Functions *f = functionsOf(args[0]);
+    const Mp3sResult *handle = PyLong_AsVoidPtr(args[1]);
+    const Mp3sOptions *options = PyLong_AsVoidPtr(args[4]);
+    const int withData = PyObject_IsTrue(args[5]);
+    if (f == NULL || handle == NULL || options == NULL || withData < 0) {
+        if (!PyErr_Occurred()) PyErr_SetString(PyExc_ValueError, "a null handle or options");
+        return NULL;
+    }
+    char *name = NULL;
+    Py_ssize_t nameSize = 0;
+    if (args[2] != Py_None && PyBytes_AsStringAndSize(args[2], &name, &nameSize)) return NULL;
+    Record record = {0};
+    recordResult(&record, f, handle, name, (size_t)nameSize, (options->flags & MP3S_WANT_RAW) != 0,
+                 withData);
+    PyObject *made = objectOfRecord(&record, args[3]);
+    recordFree(&record);
+    return made;
+}
+
+/* read_paths(functions, names, givens, options, pictures, jobs): the files named (a tuple of
+   bytes) read on `jobs` threads of their own (jobs 1: on the calling thread, the GIL let go
+   while it reads), their dicts in order; None where no result could be allocated. */
+static PyObject *readPaths(PyObject *module, PyObject *const *args, Py_ssize_t count) {
+    (void)module;
+    if (count != 6) return PyErr_Format(PyExc_TypeError, "read_paths() takes 6 arguments");
+    const Functions *f = functionsOf(args[0]);
+    const Mp3sOptions *options = PyLong_AsVoidPtr(args[3]);
+    const int withData = PyObject_IsTrue(args[4]);
+    const Py_ssize_t jobs = PyLong_AsSsize_t(args[5]);
+    if (f == NULL || options == NULL || withData < 0 || (jobs == -1 && PyErr_Occurred())) {
+        if (!PyErr_Occurred()) PyErr_SetString(PyExc_ValueError, "null options");
+        return NULL;
+    }
+    if (jobs < 1) return PyErr_Format(PyExc_ValueError, "jobs must be at least 1");
+    if (!PyTuple_Check(args[1]) || !PyTuple_Check(args[2]) ||
+        PyTuple_GET_SIZE(args[1]) != PyTuple_GET_SIZE(args[2])) {
+        return PyErr_Format(PyExc_TypeError, "names and givens must be tuples of one length");
+    }
+    PyObject *names = args[1], *givens = args[2];
+    const size_t files = (size_t)PyTuple_GET_SIZE(names);
+    const char **paths = PyMem_Calloc(files + 1, sizeof *paths);
+    size_t *sizes = PyMem_Calloc(files + 1, sizeof *sizes);
+    PyObject *list = NULL;
+    if (paths == NULL || sizes == NULL) {
+        PyErr_NoMemory();
+        goto done;
+    }
+    for (size_t index = 0; index < files; ++index) {
+        /* The tuple holds the bytes, which cannot change, while the GIL is let go. */
+        PyObject *name = PyTuple_GET_ITEM(names, (Py_ssize_t)index);
+        if (!PyBytes_Check(name)) {
+            PyErr_SetString(PyExc_TypeError, "names must be bytes");
+            goto done;
+        }
+        paths[index] = PyBytes_AS_STRING(name);
+        sizes[index] = (size_t)PyBytes_GET_SIZE(name);
+    }
+    list = PyList_New((Py_ssize_t)files);
+    if (list != NULL && files > 0) {
+        const size_t threads = (size_t)jobs < files ? (size_t)jobs : files;
+        if (readFiles(f, options, paths, sizes, files, givens, list, withData, threads)) Py_CLEAR(list);
+    }
+done:
+    PyMem_Free(sizes);
+    PyMem_Free((void *)paths);
+    return list;
+}
+
+static PyMethodDef methods[] = {
+    {"bind", bind, METH_O, "The table of libmp3summary's functions from their addresses."},
+    {"result", (PyCFunction)(void (*)(void))result, METH_FASTCALL,
+     "The dict of one result read through ctypes."},
+    {"read_paths", (PyCFunction)(void (*)(void))readPaths, METH_FASTCALL,
+     "The dicts of files read on threads with the GIL let go."},
+    {NULL, NULL, 0, NULL},
+};
+
+static struct PyModuleDef moduleDefinition = {
+    PyModuleDef_HEAD_INIT, "mp3summary._native",
+    "Results of libmp3summary made into dicts in C, and files read with the GIL let go.", -1,
+    methods, NULL, NULL, NULL, NULL,
+};
+
+PyMODINIT_FUNC PyInit__native(void) {
+    if (recordObjectsInit()) return NULL;
+    PyObject *module = PyModule_Create(&moduleDefinition);
+    if (module == NULL) return NULL;
+    PyObject *names = PyTuple_New((Py_ssize_t)FUNCTION_COUNT);
+    for (size_t index = 0; names != NULL && index < FUNCTION_COUNT; ++index) {
+        PyObject *name = PyUnicode_FromString(FUNCTION_NAMES[index]);
+        if (name == NULL) Py_CLEAR(names); else PyTuple_SET_ITEM(names, (Py_ssize_t)index, name);
+    }
+    if (names == NULL || PyModule_AddObject(module, "FUNCTIONS", names)) {
+        Py_XDECREF(names);
+        Py_DECREF(module);
+        return NULL;
+    }
+    return module;
+}

@@ -1,0 +1,56 @@
+/* result_record.h -- one result written as a compact record of its dict, by a thread that
+ * holds no GIL, for the thread that holds it to make the dict from in one pass. */
+#ifndef MP3SUMMARY_RESULT_RECORD_H
+#define MP3SUMMARY_RESULT_RECORD_H
+
+#include <stddef.h>
+
+#include "native_functions.h"
+
+/* What a record holds, one byte each, followed by their operands. A dict's entries are a
+   key (KEY_NAME or TEXT) and a value each, up to DICT_END; a list holds its count of
+   values. Operands are written unaligned, in the machine's order. */
+enum RecordOp {
+    OP_DICT = 1,     /* uint32 count of entries, the entries, then OP_DICT_END */
+    OP_DICT_END,
+    OP_LIST,         /* uint32 count, then the values */
+    OP_KEY_NAME,     /* uint8: one of RecordKey */
+    OP_TEXT,         /* uint32 size, then as many bytes of well-formed UTF-8 */
+    OP_NONE,
+    OP_TRUE,
+    OP_FALSE,
+    OP_NUMBER,       /* uint64 */
+    OP_SIGNED,       /* int64 */
+    OP_FLOAT,        /* double */
+    OP_BYTES_AT,     /* a pointer and a size_t: bytes that the result holds */
+    OP_FILE,         /* the name as the caller gave it */
+};
+
+/* The keys of a result's dicts. */
+enum RecordKey {
+    K_FILE, K_FILE_BYTES, K_OK, K_STATUS, K_ERROR, K_TAGS, K_VALUES, K_BINARY, K_ID, K_OWNER,
+    K_DESCRIPTION, K_BYTES, K_CODE_PAGE, K_ENCODING, K_AUDIO, K_DURATION, K_BITRATE,
+    K_SAMPLE_RATE, K_CHANNELS, K_CHANNEL_MODE, K_MPEG_VERSION, K_LAYER, K_VBR, K_FRAMES,
+    K_ENCODER, K_ENCODER_DELAY, K_ENCODER_PADDING, K_DURATION_FROM, K_AUDIO_OFFSET, K_TAG_TYPES,
+    K_PICTURES, K_TYPE, K_TYPE_CODE, K_MIME, K_WIDTH, K_HEIGHT, K_DATA, K_CHAPTERS, K_START,
+    K_END, K_TITLE, K_SUBTITLE, K_URL, K_RAW, K_AUTHOR, K_COMMENTS, K_PROPERTIES, K_NAME,
+    K_VALUE, K_WARNINGS, KEY_COUNT
+};
+
+/* One per file in flight: kept small, since read_many holds one for each file it is given. */
+typedef struct Record {
+    unsigned char *bytes; /* malloc'd; freed with recordFree */
+    size_t size;
+    size_t capacity;
+    int failed;           /* memory ran out: the record is not whole */
+} Record;
+
+/* Writes the dict of `result` as the JSON of mp3sJson has it: "file" as OP_FILE, and
+   "fileBytes" when `name` (size bytes; may be NULL) is not UTF-8; "raw" when rawWanted;
+   each picture's "data" when withData (the bytes stay the result's). Texts that are not
+   UTF-8 get U+FFFD for each byte that starts no well-formed sequence. */
+void recordResult(Record *record, const Functions *f, const Mp3sResult *result, const char *name,
+                  size_t nameSize, int rawWanted, int withData);
+void recordFree(Record *record);
+
+#endif
