@@ -15,7 +15,7 @@ bool makeFolder(const std::string &path) {
     return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
-bool writeFile(const std::string &path, const uint8_t *first, size_t firstSize,
+bool writeTwoParts(const std::string &path, const uint8_t *first, size_t firstSize,
                const uint8_t *second, size_t secondSize) {
     FILE *out = std::fopen(path.c_str(), "wb");
     if (out == nullptr) return false;
@@ -44,8 +44,8 @@ int main(int argc, char **argv) {
         std::snprintf(name, sizeof(name), "%05ld", index);
         const uint8_t *bytes = file.bytes.data();
         const size_t trailer = file.hasTrailer ? 128 : 0;
-        if (!writeFile(folder + "/files/" + name + ".mp3", bytes, file.bytes.size(), nullptr, 0) ||
-            !writeFile(folder + "/floor/" + name + ".bin", bytes, file.tagBytes,
+        if (!writeTwoParts(folder + "/files/" + name + ".mp3", bytes, file.bytes.size(), nullptr, 0) ||
+            !writeTwoParts(folder + "/floor/" + name + ".bin", bytes, file.tagBytes,
                        bytes + file.bytes.size() - trailer, trailer)) {
             std::fprintf(stderr, "%s: cannot write %s: %s\n", argv[0], name, std::strerror(errno));
             return 1;

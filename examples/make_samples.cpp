@@ -5,18 +5,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "bytes_file.hpp"
 #include "tag_builder.hpp"
 
 using namespace mp3test;
 
 namespace {
-
-bool writeFile(const std::string &path, const Bytes &bytes) {
-    FILE *file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
-}
 
 // Not a real image, only bytes of the size and kind one has, 0xFF included.
 Bytes fakeImage(size_t size) {
@@ -64,7 +58,7 @@ int main(int argc, char **argv) {
     trailer.genre = 12;
 
     const Bytes audio = mpegAudio(20);
-    bool ok = writeFile(folder + "/id3v1.mp3", audio + id3v1(trailer));
+    bool ok = writeBytesFile(folder + "/id3v1.mp3", audio + id3v1(trailer));
 
     const Bytes v23 = Id3v2Builder(3)
                           .frame("TIT2", latin1Body("Morning Light"))
@@ -73,7 +67,7 @@ int main(int argc, char **argv) {
                           .frame("COMM", commentBody(0, "eng", "", "written by the generator"))
                           .padding(64)
                           .build();
-    ok = writeFile(folder + "/id3v23-latin1.mp3", v23 + audio) && ok;
+    ok = writeBytesFile(folder + "/id3v23-latin1.mp3", v23 + audio) && ok;
 
     const Bytes v24 = Id3v2Builder(4)
                           .frame("TIT2", textBody(1, "Überraschung"))
@@ -82,9 +76,9 @@ int main(int argc, char **argv) {
                           .frame("TXXX", userTextBody(3, "MOOD", std::string("calm\0warm", 9)))
                           .padding(32)
                           .build();
-    ok = writeFile(folder + "/id3v24-utf16.mp3", v24 + audio + id3v1(trailer)) && ok;
+    ok = writeBytesFile(folder + "/id3v24-utf16.mp3", v24 + audio + id3v1(trailer)) && ok;
 
-    ok = writeFile(folder + "/no-tag.mp3", audio) && ok;
+    ok = writeBytesFile(folder + "/no-tag.mp3", audio) && ok;
 
     // The picture comes first, as many taggers write it, and the texts are UTF-16.
     const Bytes picture = Id3v2Builder(3)
@@ -95,7 +89,7 @@ int main(int argc, char **argv) {
                               .frame("COMM", commentBody(1, "eng", "", "picture before the texts"))
                               .padding(128)
                               .build();
-    ok = writeFile(folder + "/id3v23-picture-utf16.mp3", picture + audio) && ok;
+    ok = writeBytesFile(folder + "/id3v23-picture-utf16.mp3", picture + audio) && ok;
 
     // Windows-1251 bytes in frames that say Latin-1, with no TLAN to name the code page.
     const Bytes cyrillic = Id3v2Builder(3)
@@ -103,6 +97,6 @@ int main(int argc, char **argv) {
                                .frame("TPE1", latin1Body(legacyBytes("Владимир Трошин", "CP1251")))
                                .frame("TALB", latin1Body(legacyBytes("Песни о Москве", "CP1251")))
                                .build();
-    ok = writeFile(folder + "/id3v23-cp1251.mp3", cyrillic + audio) && ok;
+    ok = writeBytesFile(folder + "/id3v23-cp1251.mp3", cyrillic + audio) && ok;
     return ok ? 0 : 1;
 }

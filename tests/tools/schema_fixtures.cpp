@@ -4,18 +4,12 @@
 #include <cstdio>
 #include <string>
 
+#include "bytes_file.hpp"
 #include "tag_builder.hpp"
 
 using namespace mp3test;
 
 namespace {
-
-bool writeFile(const std::string &path, const Bytes &bytes) {
-    FILE *file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
-}
 
 // The first bytes of a 320 x 240 PNG: enough for its size to be read.
 Bytes pngHead() {
@@ -56,7 +50,7 @@ int main(int argc, char **argv) {
                                               Bytes(8, 7))
                            .frame("MCDI", Bytes(20, 3))
                            .build();
-    ok = writeFile(folder + "both-tags.mp3", full + audio + id3v1(sampleId3v1())) && ok;
+    ok = writeBytesFile(folder + "both-tags.mp3", full + audio + id3v1(sampleId3v1())) && ok;
 
     // Pictures: a PNG whose size shows, a code past 20, an ID3v2.2 PIC; chapters in a table.
     const Bytes pictures = Id3v2Builder(3)
@@ -66,9 +60,9 @@ int main(int argc, char **argv) {
                                .frame("CHAP", chapterBody("c1", 0, 1500, chapterTitle("Intro")))
                                .frame("CHAP", chapterBody("c2", 1500, 2750, Bytes()))
                                .build();
-    ok = writeFile(folder + "pictures-chapters.mp3", pictures + audio) && ok;
+    ok = writeBytesFile(folder + "pictures-chapters.mp3", pictures + audio) && ok;
     const Bytes v22 = Id3v2Builder(2).frame("TT2", latin1Body("Old")).frame("PIC", pictureBodyV22("PNG", 4, "", pngHead())).build();
-    ok = writeFile(folder + "id3v22-picture.mp3", v22 + audio) && ok;
+    ok = writeBytesFile(folder + "id3v22-picture.mp3", v22 + audio) && ok;
 
     // The tags at the end: APEv2 with a header and a cover before Lyrics3v2 and ID3v1; APEv1 alone;
     // Lyrics3v1; an ID3v2.4 tag appended with its footer.
@@ -77,11 +71,11 @@ int main(int argc, char **argv) {
                                      {"Cover Art (Front)", std::string(apeCover.begin(), apeCover.end()), 1},
                                      {"Odd Key", "kept"}},
                               true);
-    ok = writeFile(folder + "ape-lyrics-id3v1.mp3", audio + ape2 + lyrics3v2("IND0000210") + id3v1(sampleId3v1())) && ok;
-    ok = writeFile(folder + "apev1.mp3", audio + apeTag(1000, {{"Title", "Old APE"}}, false)) && ok;
-    ok = writeFile(folder + "lyrics3v1.mp3", audio + lyrics3v1("words") + id3v1(sampleId3v1())) && ok;
+    ok = writeBytesFile(folder + "ape-lyrics-id3v1.mp3", audio + ape2 + lyrics3v2("IND0000210") + id3v1(sampleId3v1())) && ok;
+    ok = writeBytesFile(folder + "apev1.mp3", audio + apeTag(1000, {{"Title", "Old APE"}}, false)) && ok;
+    ok = writeBytesFile(folder + "lyrics3v1.mp3", audio + lyrics3v1("words") + id3v1(sampleId3v1())) && ok;
     const Bytes appended = Id3v2Builder(4).frame("TIT2", textBody(3, "At the end")).footer().build();
-    ok = writeFile(folder + "appended.mp3", Id3v2Builder(3).frame("TPE1", latin1Body("Front")).build() + audio + appended) && ok;
+    ok = writeBytesFile(folder + "appended.mp3", Id3v2Builder(3).frame("TPE1", latin1Body("Front")).build() + audio + appended) && ok;
 
     // Each source of the duration, and the other MPEG versions, mono.
     FrameCountFields xing;
@@ -90,33 +84,33 @@ int main(int argc, char **argv) {
     xing.encoder = "LAME3.100";
     xing.encoderDelay = 576;
     xing.encoderPadding = 1000;
-    ok = writeFile(folder + "xing-lame.mp3", xingFrame(mpeg1, xing) + mpegFrames(mpeg1, 40)) && ok;
+    ok = writeBytesFile(folder + "xing-lame.mp3", xingFrame(mpeg1, xing) + mpegFrames(mpeg1, 40)) && ok;
     FrameCountFields info = xing;
     info.marker = "Info";
     info.encoder.clear();
-    ok = writeFile(folder + "info.mp3", xingFrame(mpeg1, info) + mpegFrames(mpeg1, 40)) && ok;
-    ok = writeFile(folder + "vbri.mp3", vbriFrame(mpeg1, 40, 40 * 417) + mpegFrames(mpeg1, 40)) && ok;
+    ok = writeBytesFile(folder + "info.mp3", xingFrame(mpeg1, info) + mpegFrames(mpeg1, 40)) && ok;
+    ok = writeBytesFile(folder + "vbri.mp3", vbriFrame(mpeg1, 40, 40 * 417) + mpegFrames(mpeg1, 40)) && ok;
     MpegFrameShape mpeg2;
     mpeg2.versionBits = 2;
     mpeg2.kbps = 64;
     mpeg2.channelMode = 3;
-    ok = writeFile(folder + "mpeg2-mono.mp3", mpegFrames(mpeg2, 12)) && ok;
+    ok = writeBytesFile(folder + "mpeg2-mono.mp3", mpegFrames(mpeg2, 12)) && ok;
     MpegFrameShape mpeg25;
     mpeg25.versionBits = 0;
     mpeg25.kbps = 32;
     mpeg25.layer = 3;
     mpeg25.channelMode = 2;
-    ok = writeFile(folder + "mpeg25-dual.mp3", mpegFrames(mpeg25, 12)) && ok;
+    ok = writeBytesFile(folder + "mpeg25-dual.mp3", mpegFrames(mpeg25, 12)) && ok;
     MpegFrameShape layer2;
     layer2.layer = 2;
     layer2.channelMode = 0;
-    ok = writeFile(folder + "layer2.mp3", mpegFrames(layer2, 12)) && ok;
+    ok = writeBytesFile(folder + "layer2.mp3", mpegFrames(layer2, 12)) && ok;
 
     // A tag without audio; no tag at all; not an MP3; a tag cut short; a name that is not UTF-8.
-    ok = writeFile(folder + "tag-only.mp3", Id3v2Builder(3).frame("TIT2", latin1Body("Only")).build()) && ok;
-    ok = writeFile(folder + "no-tag.mp3", audio) && ok;
-    ok = writeFile(folder + "not-audio.mp3", bytesOf("plain text, not audio\n")) && ok;
-    ok = writeFile(folder + "truncated.mp3", Id3v2Builder(3).frame("TIT2", latin1Body("Cut")).statedSize(50000).build() + audio) && ok;
-    ok = writeFile(folder + "caf\xE9.mp3", Id3v2Builder(3).frame("TIT2", latin1Body("Caf\xE9")).build() + audio) && ok;
+    ok = writeBytesFile(folder + "tag-only.mp3", Id3v2Builder(3).frame("TIT2", latin1Body("Only")).build()) && ok;
+    ok = writeBytesFile(folder + "no-tag.mp3", audio) && ok;
+    ok = writeBytesFile(folder + "not-audio.mp3", bytesOf("plain text, not audio\n")) && ok;
+    ok = writeBytesFile(folder + "truncated.mp3", Id3v2Builder(3).frame("TIT2", latin1Body("Cut")).statedSize(50000).build() + audio) && ok;
+    ok = writeBytesFile(folder + "caf\xE9.mp3", Id3v2Builder(3).frame("TIT2", latin1Body("Caf\xE9")).build() + audio) && ok;
     return ok ? 0 : 1;
 }
