@@ -1,7 +1,6 @@
 """The rows of a collection's frame: its columns, their types, and a pandas frame made from
-the summaries of one shard column by column (a frame of dicts, one per file, costs
-several times more)."""
-import math
+the values of one shard column by column (a frame of dicts, one per file, costs several
+times more)."""
 import re
 
 import numpy
@@ -64,49 +63,58 @@ def failure(path, reason):
     return result
 
 
-_NO_AUDIO = {"duration": math.nan, "bitrate": None, "sample_rate": None, "channels": None}
+def _audio_value(name):
+    return lambda result: None if result["audio"] is None else result["audio"][name]
 
 
-def _audio(results):
-    return [result["audio"] or _NO_AUDIO for result in results]
-
-
-# Made column by column; the others are texts, taken from each file's dicts at once.
+# How the summaries' dicts give the columns that are not a tag's.
+_FIELDS = {
+    "path": lambda result: result["file"],
+    "file_bytes": lambda result: result.get("fileBytes"),
+    "status": lambda result: result["status"],
+    "error": lambda result: result.get("error"),
+    **{name: _audio_value(name) for name in AUDIO},
+    "pictures": lambda result: len(result["pictures"]),
+    "front_cover": lambda result: any(picture["type"] == "front_cover"
+                                      for picture in result["pictures"]),
+}
+# Made into arrays of their own; the others are texts, one block of objects.
 _NUMBERS = {
-    "duration": lambda results, audio: numpy.fromiter((properties["duration"] for properties in audio),
-                                                      dtype=float, count=len(audio)),
-    "bitrate": lambda results, audio: pandas.array([properties["bitrate"] for properties in audio],
-                                                   dtype="Int64"),
-    "sample_rate": lambda results, audio: pandas.array(
-        [properties["sample_rate"] for properties in audio], dtype="Int64"),
-    "channels": lambda results, audio: pandas.array([properties["channels"] for properties in audio],
-                                                    dtype="Int64"),
-    "pictures": lambda results, audio: numpy.fromiter((len(result["pictures"]) for result in results),
-                                                      dtype=numpy.int64, count=len(results)),
-    "front_cover": lambda results, audio: numpy.fromiter(
-        (any(picture["type"] == "front_cover" for picture in result["pictures"])
-         for result in results), dtype=bool, count=len(results)),
+    "duration": lambda values: numpy.array(values, dtype=float),  # None is NaN
+    "bitrate": lambda values: pandas.array(values, dtype="Int64"),
+    "sample_rate": lambda values: pandas.array(values, dtype="Int64"),
+    "channels": lambda values: pandas.array(values, dtype="Int64"),
+    "pictures": lambda values: numpy.array(values, dtype=numpy.int64),
+    "front_cover": lambda values: numpy.array(values, dtype=bool),
 }
 
 
-def frame(results, columns):
-    """A pandas frame of the summaries `results` (dicts as the JSON has them, taken over:
-    their "tags" change) with `columns`; a text column holds None or NaN where absent, a
-    tag's column the text of its values joined with "/"."""
-    rows = []
-    for result in results:
-        # No tag key is one of these names, so the file's own fields join its tags.
-        row = result["tags"]
-        row["path"] = result["file"]
-        row["status"] = result["status"]
-        row["error"] = result.get("error")
-        row["file_bytes"] = result.get("fileBytes")
-        rows.append(row)
-    # One block of objects, made by pandas without guessing each column's type.
-    table = pandas.DataFrame(rows, columns=[name for name in columns if name not in _NUMBERS],
-                             index=pandas.RangeIndex(len(rows)), dtype=object)
-    audio = _audio(results)
+def columns_of(results, columns):
+    """{column: a list of its value for each summary} of summaries as dicts (as the JSON has
+    them): None where a file has no value, a tag's the text of its values joined with "/"."""
+    values = {}
+    for name in columns:
+        field = _FIELDS.get(name)
+        values[name] = ([field(result) for result in results] if field is not None
+                        else [result["tags"].get(name) for result in results])
+    return values
+
+
+def frame_of(values, count, columns):
+    """A pandas frame with `columns` from {column: a list of `count` values}, as columns_of
+    gives them; a text column holds None where absent."""
+    texts = [name for name in columns if name not in _NUMBERS]
+    # One block of objects, laid out as pandas keeps it: no copy, no guess of each type.
+    block = numpy.empty((len(texts), count), dtype=object)
+    for row, name in enumerate(texts):
+        block[row] = values[name]
+    table = pandas.DataFrame(block.T, columns=texts, index=pandas.RangeIndex(count), copy=False)
     for position, name in enumerate(columns):
         if name in _NUMBERS:
-            table.insert(position, name, _NUMBERS[name](results, audio))
+            table.insert(position, name, _NUMBERS[name](values[name]))
     return table
+
+
+def frame(results, columns):
+    """A pandas frame of the summaries `results` (dicts as the JSON has them) with `columns`."""
+    return frame_of(columns_of(results, columns), len(results), columns)

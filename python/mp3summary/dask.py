@@ -26,7 +26,7 @@ from concurrent.futures import ThreadPoolExecutor
 import dask
 import dask.dataframe
 
-from . import _library, _reading, _rows, _shards
+from . import _extension, _library, _reading, _rows, _shards
 
 __all__ = ["read_collection", "dtypes", "COLUMNS"]
 
@@ -167,8 +167,40 @@ def _summaries(items, jobs):
             for path, error in items]
 
 
+def _values(items, columns, jobs):
+    """{column: a value for each item}: with the compiled extension, the files read on its
+    own `jobs` threads, which keep only the columns' values, made into lists in C; without
+    it, from the summaries' dicts."""
+    library = _library.default()
+    native = _extension.functions(library)
+    if native is None:
+        return _rows.columns_of(_summaries(items, jobs), columns)
+    options = library.options(None, None)
+    names = [path for path, error in items if error is None]
+    lists, missing = _extension.module().read_columns(native, tuple(names), ctypes.addressof(options),
+                                                      columns, jobs)
+    values = dict(zip(columns, lists))
+    if missing:
+        # Files that the library had no memory for.
+        made = _rows.columns_of([_rows.failure(names[index], "out of memory") for index in missing],
+                                columns)
+        for name, column in values.items():
+            for index, value in zip(missing, made[name]):
+                column[index] = value
+    failed = [(position, _rows.failure(path, error)) for position, (path, error) in enumerate(items)
+              if error is not None]
+    if failed:
+        made = _rows.columns_of([result for _, result in failed], columns)
+        for name, column in values.items():
+            # In order, each at its place among the items: the later ones' places stay right.
+            for (position, _), value in zip(failed, made[name]):
+                column.insert(position, value)
+    return values
+
+
 def _read_partition(spec, columns, jobs, wanted, token):
-    return _rows.frame(_summaries(_items(spec, wanted, token), jobs), columns)
+    items = _items(spec, wanted, token)
+    return _rows.frame_of(_values(items, columns, jobs), len(items), columns)
 
 
 def _user_keys(spec, jobs, wanted, token):
