@@ -107,8 +107,10 @@ def frame_of(values, count, columns):
     # One block of objects, laid out as pandas keeps it: no copy, no guess of each type.
     block = numpy.empty((len(texts), count), dtype=object)
     for row, name in enumerate(texts):
-        block[row] = values[name]
-    table = pandas.DataFrame(block.T, columns=texts, index=pandas.RangeIndex(count), copy=False)
+        # fromiter takes each item as it is; a list given to the block is looked into first.
+        block[row] = numpy.fromiter(values[name], dtype=object, count=count)
+    table = pandas.DataFrame(block.T, columns=texts, index=pandas.RangeIndex(count), dtype=object,
+                             copy=False)
     for position, name in enumerate(columns):
         if name in _NUMBERS:
             table.insert(position, name, _NUMBERS[name](values[name]))
