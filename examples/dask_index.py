@@ -16,12 +16,6 @@ with it, the run goes to that cluster, whose workers must be able to import mp3s
 """
 import argparse
 import contextlib
-import csv
-import io
-import itertools
-import json
-import json.encoder
-import math
 import os
 import re
 import stat
@@ -35,8 +29,6 @@ import pandas
 import mp3summary.dask
 
 SUCCESS = "_SUCCESS"
-# A str as JSON, with no other character escaped than JSON needs (json's own, in C).
-_JSON_STRING = json.encoder.encode_basestring
 # Only these are the indexer's own, and only these does --overwrite remove: the parts,
 # _SUCCESS, and a part that a stopped run left half-written under its hidden name.
 _OWN_FILE = re.compile(r"part-[0-9]{5,}\.(jsonl|csv)|\.part-[0-9]{5,}\.(jsonl|csv)\.[0-9]+\.[0-9a-f]{32}|"
@@ -70,68 +62,18 @@ def prepare(out, overwrite):
         os.remove(os.path.join(out, name))
 
 
-def _json_text(value):
-    # A text is what the frame's object columns hold; anything else is json's to write.
-    if type(value) is str:
-        return _JSON_STRING(value)
-    return json.dumps(value, ensure_ascii=False)
-
-
-def _json_number(value):
-    return repr(value) if math.isfinite(value) else "null"
-
-
-# Each value's JSON by the kind of its column's type; None: a value that is missing.
-_JSON_OF_KIND = {"O": _json_text, "f": _json_number, "i": str, "u": str,
-                 "b": lambda value: "true" if value else "false"}
-
-
-def json_lines(part):
-    """The rows of a frame as JSON Lines of records: one object a row, with every column in
-    order, null where a value is missing, as pandas' to_json writes them. Made column by
-    column: a column missing from every row costs nothing a row, and most of them are."""
-    count = len(part)
-    if not count:
-        return ""
-    members = []
-    for name, column in part.items():
-        key = json.dumps(str(name), ensure_ascii=False) + ":"
-        null = key + "null"
-        absent = column.isna().to_numpy()
-        if absent.all():
-            members.append(itertools.repeat(null, count))
-            continue
-        value_of = _JSON_OF_KIND.get(column.dtype.kind, _json_text)
-        values = column.tolist()
-        if not absent.any():
-            members.append([key + value_of(value) for value in values])
-        else:
-            members.append([null if missing else key + value_of(value)
-                            for value, missing in zip(values, absent.tolist())])
-    return "{" + "}\n{".join(map(",".join, zip(*members))) + "}\n"
-
-
-def csv_text(part):
-    """The rows of a frame as CSV with a header, as pandas' to_csv writes them: an empty
-    field where a value is missing, a number or a boolean as its text."""
-    stream = io.StringIO()
-    writer = csv.writer(stream, lineterminator="\n")
-    writer.writerow([str(name) for name in part.columns])
-    # The csv module writes None as an empty field.
-    writer.writerows(zip(*[column.astype(object).where(column.notna(), None).tolist()
-                           for _, column in part.items()]))
-    return stream.getvalue()
-
-
 def write_part(part, out, output_format, partition_info=None):
     """One partition as OUT/part-NNNNN.FORMAT, written beside it first and then renamed, so
     that a worker stopped halfway leaves no part cut short; returns its row count."""
     name = os.path.join(out, f"part-{partition_info['number']:05d}.{output_format}")
-    text = csv_text(part) if output_format == "csv" else json_lines(part)
+    if output_format == "csv":
+        text = part.to_csv(index=False).encode()
+    else:
+        text = mp3summary.dask.json_lines(part)
     # Hidden, and unique to this attempt: a task run again elsewhere writes its own.
     writing = os.path.join(out, f".{os.path.basename(name)}.{os.getpid()}.{uuid.uuid4().hex}")
     try:
-        with open(writing, "w", encoding="utf-8", newline="") as stream:
+        with open(writing, "wb") as stream:
             stream.write(text)
         os.replace(writing, name)
     except BaseException:

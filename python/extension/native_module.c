@@ -12,6 +12,7 @@
 
 #include <string.h>
 
+#include "json_lines.h"
 #include "native_functions.h"
 #include "read_on_threads.h"
 #include "record_objects.h"
@@ -244,6 +245,8 @@ static PyMethodDef methods[] = {
      "The dicts of files read on threads with the GIL let go."},
     {"read_columns", (PyCFunction)(void (*)(void))readColumns, METH_FASTCALL,
      "The values of a frame's columns of files read on threads with the GIL let go."},
+    {"json_lines", (PyCFunction)(void (*)(void))jsonLines, METH_FASTCALL,
+     "Rows of columns of values as JSON Lines of records."},
     {NULL, NULL, 0, NULL},
 };
 

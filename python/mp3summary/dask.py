@@ -27,8 +27,9 @@ import dask
 import dask.dataframe
 
 from . import _extension, _library, _reading, _rows, _shards
+from ._json_lines import json_lines
 
-__all__ = ["read_collection", "dtypes", "COLUMNS"]
+__all__ = ["read_collection", "dtypes", "json_lines", "COLUMNS"]
 
 COLUMNS = _rows.COLUMNS
 
