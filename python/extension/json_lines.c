@@ -129,9 +129,9 @@ static int putValue(Text *text, PyObject *value, PyObject *missing) {
     return -1;
 }
 
-PyObject *jsonLines(PyObject *module, PyObject *const *args, Py_ssize_t count) {
+PyObject *rowsAsJsonLines(PyObject *module, PyObject *const *args, Py_ssize_t count) {
     (void)module;
-    if (count != 3) return PyErr_Format(PyExc_TypeError, "json_lines() takes 3 arguments");
+    if (count != 3) return PyErr_Format(PyExc_TypeError, "rows_as_json_lines() takes 3 arguments");
     PyObject *names = args[0], *columns = args[1], *missing = args[2];
     if (!PyTuple_Check(names) || !PyTuple_Check(columns) ||
         PyTuple_GET_SIZE(names) != PyTuple_GET_SIZE(columns)) {

@@ -245,7 +245,7 @@ static PyMethodDef methods[] = {
      "The dicts of files read on threads with the GIL let go."},
     {"read_columns", (PyCFunction)(void (*)(void))readColumns, METH_FASTCALL,
      "The values of a frame's columns of files read on threads with the GIL let go."},
-    {"json_lines", (PyCFunction)(void (*)(void))jsonLines, METH_FASTCALL,
+    {"rows_as_json_lines", (PyCFunction)(void (*)(void))rowsAsJsonLines, METH_FASTCALL,
      "Rows of columns of values as JSON Lines of records."},
     {NULL, NULL, 0, NULL},
 };

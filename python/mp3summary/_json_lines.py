@@ -59,5 +59,5 @@ def json_lines(part):
     native = _extension.module()
     if native is None or not len(part.columns):
         return _in_python(part)
-    return native.json_lines(tuple(str(name) for name in part.columns),
+    return native.rows_as_json_lines(tuple(str(name) for name in part.columns),
                              tuple(column.tolist() for _, column in part.items()), pandas.NA)
