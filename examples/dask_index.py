@@ -114,7 +114,7 @@ def parse_arguments(argv):
     parser.add_argument("--workers", type=int, default=4, metavar="N",
                         help="worker processes of the local cluster (default 4)")
     parser.add_argument("--jobs", type=int, default=None, metavar="N",
-                        help="threads reading files in each partition (default 2)")
+                        help="threads reading files in each partition (default 3)")
     parser.add_argument("--partition-size", type=int, default=1000, metavar="N",
                         help="files per partition (default 1000)")
     arguments = parser.parse_args(argv)

@@ -35,9 +35,10 @@ COLUMNS = _rows.COLUMNS
 
 # Files read in one call of the library, on one thread: the GIL changes hands once for them.
 _BATCH_FILES = 32
-# Reading threads per partition: one reads the next batches while the task's own thread
-# parses and builds the frame, which take longer than the reading.
-_DEFAULT_JOBS = 2
+# Reading threads per partition: with the extension, reading is most of a partition's work
+# (24 us a file, where taking its values costs the task's thread 4); a third thread gained
+# 5 to 10% on a cluster of 4 workers, a fourth little more.
+_DEFAULT_JOBS = 3
 # Runs of subfolders surveyed side by side per folder given.
 _SURVEY_RUNS = 32
 # Given names looked at (folder or file?) per task of the first look.
@@ -218,7 +219,7 @@ def read_collection(paths_or_folders=(), partition_size=1000, columns=None, all_
     line, read on the workers (a relative name is taken from the caller's working
     folder, as is a relative path given). `extensions`: the name endings a walk takes,
     in any case. About `partition_size` files make a partition, each read on `jobs`
-    threads (default 2) of its worker.
+    threads (default 3) of its worker.
 
     The columns are COLUMNS: path (as the JSON's "file"), file_bytes (its bytes in hex
     when not UTF-8), status, error, each common key (the text of its values joined with
