@@ -1,6 +1,7 @@
-"""The rows of a collection's frame: its columns, their types, and a pandas frame made from
-the values of one shard column by column (a frame of dicts, one per file, costs several
-times more)."""
+"""The rows of a collection's frame: its columns, their types, and a pandas frame made
+column by column from the summaries of one shard, or from the lists of its columns' values
+(a frame of dicts, one per file, costs several times more)."""
+import math
 import re
 
 import numpy
@@ -78,8 +79,8 @@ _FIELDS = {
     "front_cover": lambda result: any(picture["type"] == "front_cover"
                                       for picture in result["pictures"]),
 }
-# Made into arrays of their own; the others are texts, one block of objects.
-_NUMBERS = {
+# Made into arrays of their own from lists of values; the others are texts.
+_NUMBER_ARRAYS = {
     "duration": lambda values: numpy.array(values, dtype=float),  # None is NaN
     "bitrate": lambda values: pandas.array(values, dtype="Int64"),
     "sample_rate": lambda values: pandas.array(values, dtype="Int64"),
@@ -91,7 +92,8 @@ _NUMBERS = {
 
 def columns_of(results, columns):
     """{column: a list of its value for each summary} of summaries as dicts (as the JSON has
-    them): None where a file has no value, a tag's the text of its values joined with "/"."""
+    them): None where a file has no value, a tag's the text of its values joined with "/".
+    For a few rows: a frame of many is made faster by frame()."""
     values = {}
     for name in columns:
         field = _FIELDS.get(name)
@@ -101,9 +103,10 @@ def columns_of(results, columns):
 
 
 def frame_of(values, count, columns):
-    """A pandas frame with `columns` from {column: a list of `count` values}, as columns_of
-    gives them; a text column holds None where absent."""
-    texts = [name for name in columns if name not in _NUMBERS]
+    """A pandas frame with `columns` from {column: a list of `count` values}, as the
+    extension's read_columns and columns_of give them; a text column holds None where
+    absent. Of the same types as frame()'s."""
+    texts = [name for name in columns if name not in _NUMBER_ARRAYS]
     # One block of objects, laid out as pandas keeps it: no copy, no guess of each type.
     block = numpy.empty((len(texts), count), dtype=object)
     for row, name in enumerate(texts):
@@ -112,11 +115,54 @@ def frame_of(values, count, columns):
     table = pandas.DataFrame(block.T, columns=texts, index=pandas.RangeIndex(count), dtype=object,
                              copy=False)
     for position, name in enumerate(columns):
-        if name in _NUMBERS:
-            table.insert(position, name, _NUMBERS[name](values[name]))
+        if name in _NUMBER_ARRAYS:
+            table.insert(position, name, _NUMBER_ARRAYS[name](values[name]))
     return table
 
 
+_NO_AUDIO = {"duration": math.nan, "bitrate": None, "sample_rate": None, "channels": None}
+
+
+def _audio(results):
+    return [result["audio"] or _NO_AUDIO for result in results]
+
+
+# Made column by column; the others are texts, taken from each file's dicts at once.
+_NUMBERS = {
+    "duration": lambda results, audio: numpy.fromiter((properties["duration"] for properties in audio),
+                                                      dtype=float, count=len(audio)),
+    "bitrate": lambda results, audio: pandas.array([properties["bitrate"] for properties in audio],
+                                                   dtype="Int64"),
+    "sample_rate": lambda results, audio: pandas.array(
+        [properties["sample_rate"] for properties in audio], dtype="Int64"),
+    "channels": lambda results, audio: pandas.array([properties["channels"] for properties in audio],
+                                                    dtype="Int64"),
+    "pictures": lambda results, audio: numpy.fromiter((len(result["pictures"]) for result in results),
+                                                      dtype=numpy.int64, count=len(results)),
+    "front_cover": lambda results, audio: numpy.fromiter(
+        (any(picture["type"] == "front_cover" for picture in result["pictures"])
+         for result in results), dtype=bool, count=len(results)),
+}
+
+
 def frame(results, columns):
-    """A pandas frame of the summaries `results` (dicts as the JSON has them) with `columns`."""
-    return frame_of(columns_of(results, columns), len(results), columns)
+    """A pandas frame of the summaries `results` (dicts as the JSON has them, taken over:
+    their "tags" change) with `columns`; a text column holds None or NaN where absent, a
+    tag's column the text of its values joined with "/"."""
+    rows = []
+    for result in results:
+        # No tag key is one of these names, so the file's own fields join its tags.
+        row = result["tags"]
+        row["path"] = result["file"]
+        row["status"] = result["status"]
+        row["error"] = result.get("error")
+        row["file_bytes"] = result.get("fileBytes")
+        rows.append(row)
+    # One block of objects, made by pandas without guessing each column's type.
+    table = pandas.DataFrame(rows, columns=[name for name in columns if name not in _NUMBERS],
+                             index=pandas.RangeIndex(len(rows)), dtype=object)
+    audio = _audio(results)
+    for position, name in enumerate(columns):
+        if name in _NUMBERS:
+            table.insert(position, name, _NUMBERS[name](results, audio))
+    return table

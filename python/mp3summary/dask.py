@@ -170,13 +170,12 @@ def _summaries(items, jobs):
 
 
 def _values(items, columns, jobs):
-    """{column: a value for each item}: with the compiled extension, the files read on its
-    own `jobs` threads, which keep only the columns' values, made into lists in C; without
-    it, from the summaries' dicts."""
+    """{column: a value for each item}, the files read on `jobs` threads of the compiled
+    extension, which keep only the columns' values, made into lists in C; None without it."""
     library = _library.default()
     native = _extension.functions(library)
     if native is None:
-        return _rows.columns_of(_summaries(items, jobs), columns)
+        return None
     options = library.options(None, None)
     names = [path for path, error in items if error is None]
     lists, missing = _extension.module().read_columns(native, tuple(names), ctypes.addressof(options),
@@ -202,7 +201,10 @@ def _values(items, columns, jobs):
 
 def _read_partition(spec, columns, jobs, wanted, token):
     items = _items(spec, wanted, token)
-    return _rows.frame_of(_values(items, columns, jobs), len(items), columns)
+    values = _values(items, columns, jobs)
+    if values is None:
+        return _rows.frame(_summaries(items, jobs), columns)
+    return _rows.frame_of(values, len(items), columns)
 
 
 def _user_keys(spec, jobs, wanted, token):

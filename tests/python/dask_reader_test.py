@@ -152,13 +152,13 @@ def test_the_graph_holds_a_name_a_partition_not_a_name_a_file(tmp_path):
     assert len(sent) < 5 * 3000, len(sent)
 
 
-@pytest.mark.parametrize("writer", ["extension", "python"])
+@pytest.mark.parametrize("writer", ["extension", "pandas"])
 def test_json_lines_are_the_rows_that_to_json_writes(tree, monkeypatch, writer):
     import numpy
     import pandas
 
     from mp3summary import _extension
-    if writer == "python":
+    if writer == "pandas":
         monkeypatch.setattr(_extension, "module", lambda: None)
     elif _extension.module() is None:
         pytest.skip("the extension is not built")
