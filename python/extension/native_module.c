@@ -1,5 +1,6 @@
-/* native_module.c -- mp3summary._native: results of libmp3summary made into dicts in C, and
- * the files of read_many read on threads with the GIL let go, for the Python module.
+/* native_module.c -- mp3summary._native: results of libmp3summary made into dicts in C, the
+ * files of read_many read on threads with the GIL let go, and for mp3summary.dask the values
+ * of a frame's columns read the same way and its rows written as JSON Lines.
  *
  * The extension reaches libmp3summary through the addresses of its functions, which the
  * Python side takes from the library that ctypes loaded: it links to no library of its own,

@@ -1,9 +1,10 @@
 /* read_on_threads.c -- the reading of many files, on threads that never touch Python.
  *
  * Each reader takes a run of RUN_FILES files at a time, reads each and writes its record
- * (the accessors walked, the texts copied and mended), so that the thread that holds the
- * GIL only turns records into objects, in order: the lock, and a wait of that thread for
- * the readers, come once a run (a wait per file cost a context switch per file). A reader
+ * (the accessors walked, the texts copied and mended; or only the values of a frame's
+ * columns), so that the thread that holds the GIL only turns records into objects, in
+ * order: the lock, and a wait of that thread for the readers, come once a run (a wait per
+ * file cost a context switch per file). A reader
  * runs at most `window` runs ahead of the dicts, so that what waits for its dict stays
  * small, and frees the results and records whose dicts are made: a free of memory that
  * another thread allocated costs that thread more. */
