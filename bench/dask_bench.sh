@@ -8,8 +8,9 @@
 #   TOOL       mp3summary (build-bench/tools/mp3summary)
 #   FILES      how many files (default 20000); RUNS of each (default 3)
 # GRAPH_FILES sets the files of the graph's measure (default 200000, empty files).
-# The module and the library come from PYTHONPATH and MP3SUMMARY_LIBRARY, as for
-# bench/python_bench.py. The indexer's time runs from a started cluster whose workers
+# The module, the library and the compiled extension come from PYTHONPATH,
+# MP3SUMMARY_LIBRARY and MP3SUMMARY_NATIVE, as for bench/python_bench.py (without the
+# extension a partition is read through the library's JSON, about half as fast). The indexer's time runs from a started cluster whose workers
 # have loaded the module to its _SUCCESS: the survey of the folder, the reading and the
 # parts written; the tool's, from its start to its exit, its JSON written to a file.
 set -euo pipefail

@@ -67,13 +67,13 @@ def write_part(part, out, output_format, partition_info=None):
     that a worker stopped halfway leaves no part cut short; returns its row count."""
     name = os.path.join(out, f"part-{partition_info['number']:05d}.{output_format}")
     if output_format == "csv":
-        text = part.to_csv(index=False)
+        text = part.to_csv(index=False).encode()
     else:
-        text = part.to_json(orient="records", lines=True, force_ascii=False)
+        text = mp3summary.dask.json_lines(part)
     # Hidden, and unique to this attempt: a task run again elsewhere writes its own.
     writing = os.path.join(out, f".{os.path.basename(name)}.{os.getpid()}.{uuid.uuid4().hex}")
     try:
-        with open(writing, "w", encoding="utf-8", newline="") as stream:
+        with open(writing, "wb") as stream:
             stream.write(text)
         os.replace(writing, name)
     except BaseException:
@@ -114,7 +114,7 @@ def parse_arguments(argv):
     parser.add_argument("--workers", type=int, default=4, metavar="N",
                         help="worker processes of the local cluster (default 4)")
     parser.add_argument("--jobs", type=int, default=None, metavar="N",
-                        help="threads reading files in each partition (default 2)")
+                        help="threads reading files in each partition (default 3)")
     parser.add_argument("--partition-size", type=int, default=1000, metavar="N",
                         help="files per partition (default 1000)")
     arguments = parser.parse_args(argv)

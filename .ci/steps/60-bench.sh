@@ -49,6 +49,11 @@ fi
 # The Python row and the Dask example's timing, on a few files.
 if [ -e build-bench/src/summary/libmp3summary.so.1 ]; then
   export PYTHONPATH="$PWD/python" MP3SUMMARY_LIBRARY="$PWD/build-bench/src/summary/libmp3summary.so.1"
+  # The compiled extension too, when the build made it.
+  native=$(ls build-bench/python/extension/_native*.so 2>/dev/null | head -n 1 || true)
+  if [ -n "$native" ]; then
+    export MP3SUMMARY_NATIVE="$PWD/$native"
+  fi
   /usr/bin/python3 bench/python_bench.py build-bench/bench/mp3reader_bench_files --files 50 --runs 1
   GRAPH_FILES=2000 bash bench/dask_bench.sh build-bench/bench/mp3reader_bench_files \
     build-bench/tools/mp3summary 200 1

@@ -1,5 +1,6 @@
-/* native_module.c -- mp3summary._native: results of libmp3summary made into dicts in C, and
- * the files of read_many read on threads with the GIL let go, for the Python module.
+/* native_module.c -- mp3summary._native: results of libmp3summary made into dicts in C, the
+ * files of read_many read on threads with the GIL let go, and for mp3summary.dask the values
+ * of a frame's columns read the same way and its rows written as JSON Lines.
  *
  * The extension reaches libmp3summary through the addresses of its functions, which the
  * Python side takes from the library that ctypes loaded: it links to no library of its own,
@@ -12,6 +13,7 @@
 
 #include <string.h>
 
+#include "json_lines.h"
 #include "native_functions.h"
 #include "read_on_threads.h"
 #include "record_objects.h"
@@ -101,6 +103,21 @@ static PyObject *result(PyObject *module, PyObject *const *args, Py_ssize_t coun
     return made;
 }
 
+/* The bytes of each name of a tuple, held by the tuple while the GIL is let go; -1 with an
+   error for an item that is not bytes. */
+static int namesOf(PyObject *names, const char **paths, size_t *sizes) {
+    for (Py_ssize_t index = 0; index < PyTuple_GET_SIZE(names); ++index) {
+        PyObject *name = PyTuple_GET_ITEM(names, index);
+        if (!PyBytes_Check(name)) {
+            PyErr_SetString(PyExc_TypeError, "names must be bytes");
+            return -1;
+        }
+        paths[index] = PyBytes_AS_STRING(name);
+        sizes[index] = (size_t)PyBytes_GET_SIZE(name);
+    }
+    return 0;
+}
+
 /* read_paths(functions, names, givens, options, pictures, jobs): the files named (a tuple of
    bytes) read on `jobs` threads of their own (jobs 1: on the calling thread, the GIL let go
    while it reads), their dicts in order; None where no result could be allocated. */
@@ -129,25 +146,96 @@ static PyObject *readPaths(PyObject *module, PyObject *const *args, Py_ssize_t c
         PyErr_NoMemory();
         goto done;
     }
-    for (size_t index = 0; index < files; ++index) {
-        /* The tuple holds the bytes, which cannot change, while the GIL is let go. */
-        PyObject *name = PyTuple_GET_ITEM(names, (Py_ssize_t)index);
-        if (!PyBytes_Check(name)) {
-            PyErr_SetString(PyExc_TypeError, "names must be bytes");
-            goto done;
-        }
-        paths[index] = PyBytes_AS_STRING(name);
-        sizes[index] = (size_t)PyBytes_GET_SIZE(name);
-    }
+    if (namesOf(names, paths, sizes)) goto done;
     list = PyList_New((Py_ssize_t)files);
     if (list != NULL && files > 0) {
         const size_t threads = (size_t)jobs < files ? (size_t)jobs : files;
-        if (readFiles(f, options, paths, sizes, files, givens, list, withData, threads)) Py_CLEAR(list);
+        const Output output = {.givens = givens, .list = list, .withData = withData};
+        if (readFiles(f, options, paths, sizes, files, &output, threads)) Py_CLEAR(list);
     }
 done:
     PyMem_Free(sizes);
     PyMem_Free((void *)paths);
     return list;
+}
+
+/* read_columns(functions, names, options, columns, jobs): the files named (a tuple of bytes)
+   read on `jobs` threads as read_paths reads them, and only the values of the columns named
+   (a tuple of str: a frame's columns of mp3summary.dask) kept: (a list per column of a value
+   per file, None where the file has none; the indexes of the files without a result). */
+static PyObject *readColumns(PyObject *module, PyObject *const *args, Py_ssize_t count) {
+    (void)module;
+    if (count != 5) return PyErr_Format(PyExc_TypeError, "read_columns() takes 5 arguments");
+    const Functions *f = functionsOf(args[0]);
+    const Mp3sOptions *options = PyLong_AsVoidPtr(args[2]);
+    const Py_ssize_t jobs = PyLong_AsSsize_t(args[4]);
+    if (f == NULL || options == NULL || (jobs == -1 && PyErr_Occurred())) {
+        if (!PyErr_Occurred()) PyErr_SetString(PyExc_ValueError, "null options");
+        return NULL;
+    }
+    if (jobs < 1) return PyErr_Format(PyExc_ValueError, "jobs must be at least 1");
+    if (!PyTuple_Check(args[1]) || !PyTuple_Check(args[3])) {
+        return PyErr_Format(PyExc_TypeError, "names and columns must be tuples");
+    }
+    PyObject *names = args[1], *wanted = args[3];
+    const size_t files = (size_t)PyTuple_GET_SIZE(names);
+    const size_t columnCount = (size_t)PyTuple_GET_SIZE(wanted);
+    const char **paths = PyMem_Calloc(files + 1, sizeof *paths);
+    size_t *sizes = PyMem_Calloc(files + 1, sizeof *sizes);
+    const char **columnNames = PyMem_Calloc(columnCount + 1, sizeof *columnNames);
+    size_t *columnSizes = PyMem_Calloc(columnCount + 1, sizeof *columnSizes);
+    PyObject **columnLists = PyMem_Calloc(columnCount + 1, sizeof *columnLists);
+    PyObject *lists = PyTuple_New((Py_ssize_t)columnCount);
+    PyObject *missing = PyList_New(0);
+    PyObject *made = NULL;
+    Columns columns = {0};
+    if (paths == NULL || sizes == NULL || columnNames == NULL || columnSizes == NULL ||
+        columnLists == NULL) {
+        PyErr_NoMemory();
+        goto done;
+    }
+    if (lists == NULL || missing == NULL || namesOf(names, paths, sizes)) goto done;
+    for (size_t column = 0; column < columnCount; ++column) {
+        /* The tuple holds the str, and its UTF-8 with it, while the GIL is let go. */
+        Py_ssize_t size = 0;
+        columnNames[column] = PyUnicode_AsUTF8AndSize(PyTuple_GET_ITEM(wanted, (Py_ssize_t)column), &size);
+        if (columnNames[column] == NULL) goto done;
+        columnSizes[column] = (size_t)size;
+        PyObject *list = PyList_New((Py_ssize_t)files);
+        if (list == NULL) goto done;
+        PyTuple_SET_ITEM(lists, (Py_ssize_t)column, list);
+        columnLists[column] = list;
+    }
+    if (columnsMake(&columns, columnNames, columnSizes, columnCount)) {
+        PyErr_NoMemory();
+        goto done;
+    }
+    if (files > 0) {
+        const size_t threads = (size_t)jobs < files ? (size_t)jobs : files;
+        const Output output = {.columns = &columns, .columnLists = columnLists,
+                               .columnCount = columnCount, .missing = missing};
+        if (readFiles(f, options, paths, sizes, files, &output, threads)) goto done;
+    }
+    for (size_t column = 0; column < columnCount; ++column) {
+        PyObject *list = columnLists[column];
+        for (size_t index = 0; index < files; ++index) {
+            if (PyList_GET_ITEM(list, (Py_ssize_t)index) == NULL) {
+                Py_INCREF(Py_None);
+                PyList_SET_ITEM(list, (Py_ssize_t)index, Py_None);
+            }
+        }
+    }
+    made = PyTuple_Pack(2, lists, missing);
+done:
+    columnsFree(&columns);
+    Py_XDECREF(lists);
+    Py_XDECREF(missing);
+    PyMem_Free(columnLists);
+    PyMem_Free(columnSizes);
+    PyMem_Free((void *)columnNames);
+    PyMem_Free(sizes);
+    PyMem_Free((void *)paths);
+    return made;
 }
 
 static PyMethodDef methods[] = {
@@ -156,6 +244,10 @@ static PyMethodDef methods[] = {
      "The dict of one result read through ctypes."},
     {"read_paths", (PyCFunction)(void (*)(void))readPaths, METH_FASTCALL,
      "The dicts of files read on threads with the GIL let go."},
+    {"read_columns", (PyCFunction)(void (*)(void))readColumns, METH_FASTCALL,
+     "The values of a frame's columns of files read on threads with the GIL let go."},
+    {"rows_as_json_lines", (PyCFunction)(void (*)(void))rowsAsJsonLines, METH_FASTCALL,
+     "Rows of columns of values as JSON Lines of records."},
     {NULL, NULL, 0, NULL},
 };
 

@@ -1,9 +1,10 @@
 /* read_on_threads.c -- the reading of many files, on threads that never touch Python.
  *
  * Each reader takes a run of RUN_FILES files at a time, reads each and writes its record
- * (the accessors walked, the texts copied and mended), so that the thread that holds the
- * GIL only turns records into objects, in order: the lock, and a wait of that thread for
- * the readers, come once a run (a wait per file cost a context switch per file). A reader
+ * (the accessors walked, the texts copied and mended; or only the values of a frame's
+ * columns), so that the thread that holds the GIL only turns records into objects, in
+ * order: the lock, and a wait of that thread for the readers, come once a run (a wait per
+ * file cost a context switch per file). A reader
  * runs at most `window` runs ahead of the dicts, so that what waits for its dict stays
  * small, and frees the results and records whose dicts are made: a free of memory that
  * another thread allocated costs that thread more. */
@@ -24,6 +25,7 @@
 typedef struct Readers {
     const Functions *f;
     const Mp3sOptions *options;
+    const Columns *columns; /* NULL: dicts are made */
     const char *const *paths;
     const size_t *sizes;
     Mp3sResult **handles; /* kept while a picture's bytes wait for their dict */
@@ -53,7 +55,10 @@ static size_t runEnd(const Readers *readers, size_t run) {
    wanted. The record of a file without a result stays empty. */
 static void readOne(Readers *readers, size_t index) {
     Mp3sResult *handle = readers->f->readPath(readers->paths[index], readers->options);
-    if (handle != NULL) {
+    if (handle != NULL && readers->columns != NULL) {
+        recordColumns(&readers->records[index], readers->f, handle, readers->paths[index],
+                      readers->sizes[index], readers->columns);
+    } else if (handle != NULL) {
         recordResult(&readers->records[index], readers->f, handle, readers->paths[index],
                      readers->sizes[index], readers->rawWanted, readers->withData);
     }
@@ -117,22 +122,42 @@ static void waitForRun(Readers *readers, size_t run) {
     Py_END_ALLOW_THREADS
 }
 
-/* The dict of file `index` from its record; None for a file without a result, or whose
-   record memory ran out for, as the JSON has null for it. */
-static PyObject *dictOf(Readers *readers, PyObject *givens, size_t index) {
-    if (readers->records[index].bytes == NULL || readers->records[index].failed) Py_RETURN_NONE;
-    return objectOfRecord(&readers->records[index], PyTuple_GET_ITEM(givens, (Py_ssize_t)index));
+/* The dict of file `index`, or its columns' values, from its record into the output; for a
+   file without a result, or whose record memory ran out for, None as the JSON has null for
+   it, or its index among the missing. 0, or -1 with an error. */
+static int make(Readers *readers, const Output *output, size_t index) {
+    const Record *record = &readers->records[index];
+    const int missing = record->bytes == NULL || record->failed;
+    if (output->columns != NULL) {
+        if (!missing) {
+            return recordIntoColumns(record, output->columnLists, output->columnCount,
+                                     (Py_ssize_t)index);
+        }
+        PyObject *number = PyLong_FromSize_t(index);
+        const int failed = number == NULL || PyList_Append(output->missing, number);
+        Py_XDECREF(number);
+        return failed ? -1 : 0;
+    }
+    PyObject *entry;
+    if (missing) {
+        Py_INCREF(Py_None);
+        entry = Py_None;
+    } else {
+        entry = objectOfRecord(record, PyTuple_GET_ITEM(output->givens, (Py_ssize_t)index));
+        if (entry == NULL) return -1;
+    }
+    PyList_SET_ITEM(output->list, (Py_ssize_t)index, entry);
+    return 0;
 }
 
-/* Makes the dicts of runs [first, end) into `list`; 0, or -1 with an error. */
-static int makeRuns(Readers *readers, PyObject *givens, PyObject *list, size_t first, size_t end,
+/* Makes the dicts or values of runs [first, end) into the output; 0, or -1 with an error. */
+static int makeRuns(Readers *readers, const Output *output, size_t first, size_t end,
                     int onThreads) {
     for (size_t run = first; run < end; ++run) {
         if (onThreads) waitForRun(readers, run);
         int failed = 0;
         for (size_t index = run * RUN_FILES; !failed && index < runEnd(readers, run); ++index) {
-            PyObject *entry = dictOf(readers, givens, index);
-            if (entry == NULL) failed = 1; else PyList_SET_ITEM(list, (Py_ssize_t)index, entry);
+            failed = make(readers, output, index) != 0;
         }
         if (onThreads) {
             pthread_mutex_lock(&readers->lock);
@@ -146,10 +171,11 @@ static int makeRuns(Readers *readers, PyObject *givens, PyObject *list, size_t f
 }
 
 int readFiles(const Functions *f, const Mp3sOptions *options, const char *const *paths,
-              const size_t *sizes, size_t files, PyObject *givens, PyObject *list, int withData,
-              size_t jobs) {
+              const size_t *sizes, size_t files, const Output *output, size_t jobs) {
+    const int withData = output->columns == NULL && output->withData;
     Readers readers = {
-        .f = f, .options = options, .paths = paths, .sizes = sizes, .files = files,
+        .f = f, .options = options, .columns = output->columns, .paths = paths, .sizes = sizes,
+        .files = files,
         .runs = (files + RUN_FILES - 1) / RUN_FILES, .window = 4 + 2 * jobs,
         .waitedFor = SIZE_MAX, .rawWanted = (options->flags & MP3S_WANT_RAW) != 0,
         .withData = withData,
@@ -172,7 +198,7 @@ int readFiles(const Functions *f, const Mp3sOptions *options, const char *const 
             for (size_t index = run * RUN_FILES; index < runEnd(&readers, end - 1); ++index)
                 readOne(&readers, index);
             Py_END_ALLOW_THREADS
-            failed = makeRuns(&readers, givens, list, run, end, 0) != 0;
+            failed = makeRuns(&readers, output, run, end, 0) != 0;
             if (failed) break;
             for (size_t made = run; made < end; ++made) freeRun(&readers, made);
             readers.freed = end;
@@ -186,7 +212,7 @@ int readFiles(const Functions *f, const Mp3sOptions *options, const char *const 
             PyErr_SetString(PyExc_OSError, "no reading thread could be started");
             failed = 1;
         } else {
-            failed = makeRuns(&readers, givens, list, 0, readers.runs, 1) != 0;
+            failed = makeRuns(&readers, output, 0, readers.runs, 1) != 0;
         }
         pthread_mutex_lock(&readers.lock);
         readers.stop = 1;

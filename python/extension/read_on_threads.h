@@ -7,14 +7,25 @@
 #include <Python.h>
 
 #include "native_functions.h"
+#include "result_columns.h"
 
-/* Fills `list` with the dicts of the `files` files named by `paths` (each of `sizes` bytes,
-   held unchanged by the caller), None where no result could be allocated; "file" is the
-   item of the tuple `givens`. jobs 1: on the calling thread, which lets go of the GIL while
-   it reads a batch; else on `jobs` threads of their own. 0, or -1 with an error (Ctrl-C
-   included). */
+/* What the files read become: a dict each, or their values in a list per column. */
+typedef struct Output {
+    PyObject *givens;             /* dicts: the tuple of names as given, each dict's "file" */
+    PyObject *list;               /* dicts: one item per file, set to its dict or None */
+    int withData;                 /* dicts: each picture's bytes as "data" */
+    const Columns *columns;       /* columns: the columns asked for; NULL for dicts */
+    PyObject *const *columnLists; /* columns: one list of an item per file for each column */
+    size_t columnCount;
+    PyObject *missing;            /* columns: gets the index of each file without a result */
+} Output;
+
+/* Reads the `files` files named by `paths` (each of `sizes` bytes, held unchanged by the
+   caller) into `output`: a dict, or None where no result could be allocated; or the values
+   of the columns, the items of a column without a value left unset. jobs 1: on the calling
+   thread, which lets go of the GIL while it reads a batch; else on `jobs` threads of their
+   own. 0, or -1 with an error (Ctrl-C included). */
 int readFiles(const Functions *f, const Mp3sOptions *options, const char *const *paths,
-              const size_t *sizes, size_t files, PyObject *givens, PyObject *list, int withData,
-              size_t jobs);
+              const size_t *sizes, size_t files, const Output *output, size_t jobs);
 
 #endif

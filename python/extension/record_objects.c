@@ -149,3 +149,29 @@ PyObject *objectOfRecord(const Record *record, PyObject *given) {
     Cursor cursor = {record->bytes, given};
     return value(&cursor);
 }
+
+int recordIntoColumns(const Record *record, PyObject *const *lists, size_t listCount,
+                      Py_ssize_t index) {
+    if (record->failed) {
+        PyErr_NoMemory();
+        return -1;
+    }
+    Cursor cursor = {record->bytes, Py_None};
+    while (*cursor.at == OP_COLUMN) {
+        ++cursor.at;
+        uint32_t column;
+        take(&cursor, &column, sizeof column);
+        if (column >= listCount) break;
+        PyObject *item = value(&cursor);
+        if (item == NULL) return -1;
+        /* A key that a file has twice gives its column the last value, as a dict would. */
+        PyObject *before = PyList_GET_ITEM(lists[column], index);
+        PyList_SET_ITEM(lists[column], index, item);
+        Py_XDECREF(before);
+    }
+    if (*cursor.at != OP_DICT_END) {
+        PyErr_SetString(PyExc_SystemError, "a record of columns is damaged");
+        return -1;
+    }
+    return 0;
+}

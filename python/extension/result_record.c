@@ -20,13 +20,13 @@ static int grow(Record *record, size_t more) {
     return 1;
 }
 
-static void put(Record *record, const void *bytes, size_t size) {
+void recordPut(Record *record, const void *bytes, size_t size) {
     if (!grow(record, size)) return;
     memcpy(record->bytes + record->size, bytes, size);
     record->size += size;
 }
 
-static void op(Record *record, unsigned char code) { put(record, &code, 1); }
+void recordOp(Record *record, unsigned char code) { recordPut(record, &code, 1); }
 
 /* The dicts being written by this thread (a result nests them three deep at most): where
    each one's count goes, and its entries so far. A dict's count of entries is written when
@@ -39,16 +39,16 @@ static _Thread_local struct {
 } openDicts;
 
 static void dictBegin(Record *record) {
-    op(record, OP_DICT);
+    recordOp(record, OP_DICT);
     openDicts.countAt[openDicts.depth] = record->size;
     openDicts.entries[openDicts.depth] = 0;
     ++openDicts.depth;
     const uint32_t room = 0;
-    put(record, &room, sizeof room);
+    recordPut(record, &room, sizeof room);
 }
 
 static void dictEnd(Record *record) {
-    op(record, OP_DICT_END);
+    recordOp(record, OP_DICT_END);
     --openDicts.depth;
     if (!record->failed) {
         memcpy(record->bytes + openDicts.countAt[openDicts.depth], &openDicts.entries[openDicts.depth],
@@ -58,45 +58,42 @@ static void dictEnd(Record *record) {
 
 static void key(Record *record, enum RecordKey name) {
     const unsigned char bytes[2] = {OP_KEY_NAME, (unsigned char)name};
-    put(record, bytes, 2);
+    recordPut(record, bytes, 2);
     ++openDicts.entries[openDicts.depth - 1];
 }
 
-static void number(Record *record, uint64_t value) {
-    op(record, OP_NUMBER);
-    put(record, &value, sizeof value);
+void recordNumber(Record *record, uint64_t value) {
+    recordOp(record, OP_NUMBER);
+    recordPut(record, &value, sizeof value);
 }
 
 static void signedNumber(Record *record, int64_t value) {
-    op(record, OP_SIGNED);
-    put(record, &value, sizeof value);
+    recordOp(record, OP_SIGNED);
+    recordPut(record, &value, sizeof value);
 }
 
 static void numberOrNone(Record *record, int known, uint64_t value) {
-    if (known) number(record, value); else op(record, OP_NONE);
+    if (known) recordNumber(record, value); else recordOp(record, OP_NONE);
 }
 
 static void floating(Record *record, double value) {
-    op(record, OP_FLOAT);
-    put(record, &value, sizeof value);
+    recordOp(record, OP_FLOAT);
+    recordPut(record, &value, sizeof value);
 }
 
-static void boolean(Record *record, int value) { op(record, value ? OP_TRUE : OP_FALSE); }
+static void boolean(Record *record, int value) { recordOp(record, value ? OP_TRUE : OP_FALSE); }
 
 static void list(Record *record, size_t count) {
     const uint32_t count32 = (uint32_t)count;
-    op(record, OP_LIST);
-    put(record, &count32, sizeof count32);
+    recordOp(record, OP_LIST);
+    recordPut(record, &count32, sizeof count32);
 }
 
-/* The text with U+FFFD for each byte that starts no well-formed sequence, as the JSON writer
-   mends it. */
-static void text(Record *record, const Functions *f, const char *bytes) {
-    const size_t size = strlen(bytes);
-    op(record, OP_TEXT);
+void recordText(Record *record, const Functions *f, const char *bytes, size_t size) {
+    recordOp(record, OP_TEXT);
     const size_t sizeAt = record->size;
     uint32_t written = 0;
-    put(record, &written, sizeof written);
+    recordPut(record, &written, sizeof written);
     size_t index = 0;
     while (index < size) {
         size_t clean = index; /* a stretch of well-formed text, put at once */
@@ -109,10 +106,10 @@ static void text(Record *record, const Functions *f, const char *bytes) {
             if (length == 0) break;
             clean += length;
         }
-        put(record, bytes + index, clean - index);
+        recordPut(record, bytes + index, clean - index);
         written += (uint32_t)(clean - index);
         if (clean < size) {
-            put(record, "\xEF\xBF\xBD", 3);
+            recordPut(record, "\xEF\xBF\xBD", 3);
             written += 3;
             ++clean;
         }
@@ -121,8 +118,12 @@ static void text(Record *record, const Functions *f, const char *bytes) {
     if (!record->failed) memcpy(record->bytes + sizeAt, &written, sizeof written);
 }
 
+static void text(Record *record, const Functions *f, const char *bytes) {
+    recordText(record, f, bytes, strlen(bytes));
+}
+
 static void textOrNone(Record *record, const Functions *f, const char *bytes) {
-    if (bytes == NULL) op(record, OP_NONE); else text(record, f, bytes);
+    if (bytes == NULL) recordOp(record, OP_NONE); else text(record, f, bytes);
 }
 
 /* A key that the file names (a tag's), as a text. */
@@ -131,19 +132,18 @@ static void textKey(Record *record, const Functions *f, const char *bytes) {
     ++openDicts.entries[openDicts.depth - 1];
 }
 
-/* The name's bytes in lowercase hex, as "fileBytes" holds them. */
-static void hex(Record *record, const char *name, size_t size) {
+void recordHex(Record *record, const char *name, size_t size) {
     static const char digits[] = "0123456789abcdef";
-    op(record, OP_TEXT);
+    recordOp(record, OP_TEXT);
     const uint32_t length = (uint32_t)(size * 2);
-    put(record, &length, sizeof length);
+    recordPut(record, &length, sizeof length);
     for (size_t index = 0; index < size; ++index) {
         const char pair[2] = {digits[(unsigned char)name[index] >> 4], digits[(unsigned char)name[index] & 0xF]};
-        put(record, pair, 2);
+        recordPut(record, pair, 2);
     }
 }
 
-static int isUtf8(const Functions *f, const char *bytes, size_t size) {
+int recordIsUtf8(const Functions *f, const char *bytes, size_t size) {
     size_t index = 0;
     while (index < size) {
         if ((unsigned char)bytes[index] < 0x80) {
@@ -157,33 +157,37 @@ static int isUtf8(const Functions *f, const char *bytes, size_t size) {
     return 1;
 }
 
-/* A number the JSON writes with three decimals, from its thousandths, as json.loads reads it. */
-static void thousandths(Record *record, uint64_t count) { floating(record, (double)count / 1000.0); }
+void recordThousandths(Record *record, uint64_t count) { floating(record, (double)count / 1000.0); }
+
+uint64_t recordDurationThousandths(const Functions *f, const Mp3sResult *r) {
+    const double rounded = round(f->audioDuration(r) * 1000);
+    return rounded >= 0 && rounded < 1e18 ? (uint64_t)rounded : 0;
+}
 
 static void audio(Record *record, const Functions *f, const Mp3sResult *r) {
     if (!f->hasAudio(r)) {
-        op(record, OP_NONE);
+        recordOp(record, OP_NONE);
         return;
     }
-    const double rounded = round(f->audioDuration(r) * 1000);
+    const uint64_t duration = recordDurationThousandths(f, r);
     const uint32_t bitrate = f->audioBitrate(r);
     const int64_t frames = f->audioFrames(r);
     const int32_t delay = f->audioEncoderDelay(r), padding = f->audioEncoderPadding(r);
     dictBegin(record);
     key(record, K_DURATION);
-    thousandths(record, rounded >= 0 && rounded < 1e18 ? (uint64_t)rounded : 0);
+    recordThousandths(record, duration);
     key(record, K_BITRATE);
     numberOrNone(record, bitrate != 0, bitrate);
     key(record, K_SAMPLE_RATE);
-    number(record, f->audioSampleRate(r));
+    recordNumber(record, f->audioSampleRate(r));
     key(record, K_CHANNELS);
-    number(record, f->audioChannels(r));
+    recordNumber(record, f->audioChannels(r));
     key(record, K_CHANNEL_MODE);
     textOrNone(record, f, f->audioChannelMode(r));
     key(record, K_MPEG_VERSION);
     textOrNone(record, f, f->audioMpegVersion(r));
     key(record, K_LAYER);
-    number(record, f->audioLayer(r));
+    recordNumber(record, f->audioLayer(r));
     key(record, K_VBR);
     boolean(record, f->audioVbr(r));
     key(record, K_FRAMES);
@@ -197,7 +201,7 @@ static void audio(Record *record, const Functions *f, const Mp3sResult *r) {
     key(record, K_DURATION_FROM);
     textOrNone(record, f, f->audioDurationFrom(r));
     key(record, K_AUDIO_OFFSET);
-    number(record, f->audioOffset(r));
+    recordNumber(record, f->audioOffset(r));
     dictEnd(record);
 }
 
@@ -242,7 +246,7 @@ static void binary(Record *record, const Functions *f, const Mp3sResult *r) {
             text(record, f, description);
         }
         key(record, K_BYTES);
-        number(record, f->binaryFrameBytes(r, index));
+        recordNumber(record, f->binaryFrameBytes(r, index));
         dictEnd(record);
     }
 }
@@ -265,13 +269,13 @@ static void pictures(Record *record, const Functions *f, const Mp3sResult *r, in
         key(record, K_TYPE);
         text(record, f, f->pictureType(r, index));
         key(record, K_TYPE_CODE);
-        number(record, f->pictureTypeCode(r, index));
+        recordNumber(record, f->pictureTypeCode(r, index));
         key(record, K_MIME);
         textOrNone(record, f, f->pictureMime(r, index));
         key(record, K_DESCRIPTION);
         textOrNone(record, f, f->pictureDescription(r, index));
         key(record, K_BYTES);
-        number(record, f->pictureBytes(r, index));
+        recordNumber(record, f->pictureBytes(r, index));
         key(record, K_WIDTH);
         numberOrNone(record, sized, width);
         key(record, K_HEIGHT);
@@ -281,11 +285,11 @@ static void pictures(Record *record, const Functions *f, const Mp3sResult *r, in
             const void *data = f->pictureData(r, index, &size);
             key(record, K_DATA);
             if (data == NULL) {
-                op(record, OP_NONE);
+                recordOp(record, OP_NONE);
             } else {
-                op(record, OP_BYTES_AT);
-                put(record, &data, sizeof data);
-                put(record, &size, sizeof size);
+                recordOp(record, OP_BYTES_AT);
+                recordPut(record, &data, sizeof data);
+                recordPut(record, &size, sizeof size);
             }
         }
         dictEnd(record);
@@ -301,9 +305,9 @@ static void chapters(Record *record, const Functions *f, const Mp3sResult *r) {
         key(record, K_ID);
         textOrNone(record, f, f->chapterId(r, index));
         key(record, K_START);
-        thousandths(record, f->chapterStartMs(r, index));
+        recordThousandths(record, f->chapterStartMs(r, index));
         key(record, K_END);
-        thousandths(record, f->chapterEndMs(r, index));
+        recordThousandths(record, f->chapterEndMs(r, index));
         key(record, K_TITLE);
         textOrNone(record, f, f->chapterTitle(r, index));
         key(record, K_SUBTITLE);
@@ -317,7 +321,7 @@ static void chapters(Record *record, const Functions *f, const Mp3sResult *r) {
 static void raw(Record *record, const Functions *f, const Mp3sResult *r) {
     key(record, K_RAW);
     if (!f->hasRaw(r)) {
-        op(record, OP_NONE);
+        recordOp(record, OP_NONE);
         return;
     }
     dictBegin(record);
@@ -339,11 +343,11 @@ static void raw(Record *record, const Functions *f, const Mp3sResult *r) {
         signedNumber(record, type);
         key(record, K_VALUE);
         if (type == MP3S_VALUE_INTEGER) {
-            number(record, f->rawPropertyNumber(r, index));
+            recordNumber(record, f->rawPropertyNumber(r, index));
         } else if (type == MP3S_VALUE_STRING) {
             textOrNone(record, f, f->rawPropertyText(r, index));
         } else {
-            op(record, OP_NONE);
+            recordOp(record, OP_NONE);
         }
         dictEnd(record);
     }
@@ -357,10 +361,10 @@ void recordResult(Record *record, const Functions *f, const Mp3sResult *r, const
     openDicts.depth = 0;
     dictBegin(record);
     key(record, K_FILE);
-    op(record, OP_FILE);
-    if (name != NULL && !isUtf8(f, name, nameSize)) {
+    recordOp(record, OP_FILE);
+    if (name != NULL && !recordIsUtf8(f, name, nameSize)) {
         key(record, K_FILE_BYTES);
-        hex(record, name, nameSize);
+        recordHex(record, name, nameSize);
     }
     const Mp3sStatus status = f->status(r);
     const int ok = status == MP3S_OK || status == MP3S_NO_TAG;
@@ -376,7 +380,7 @@ void recordResult(Record *record, const Functions *f, const Mp3sResult *r, const
     tags(record, f, r);
     binary(record, f, r);
     key(record, K_CODE_PAGE);
-    number(record, f->codePage(r));
+    recordNumber(record, f->codePage(r));
     key(record, K_ENCODING);
     textOrNone(record, f, f->encoding(r));
     key(record, K_AUDIO);

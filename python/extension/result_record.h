@@ -24,6 +24,7 @@ enum RecordOp {
     OP_FLOAT,        /* double */
     OP_BYTES_AT,     /* a pointer and a size_t: bytes that the result holds */
     OP_FILE,         /* the name as the caller gave it */
+    OP_COLUMN,       /* uint32: the column of the value that follows (a record of columns) */
 };
 
 /* The keys of a result's dicts. */
@@ -52,5 +53,19 @@ typedef struct Record {
 void recordResult(Record *record, const Functions *f, const Mp3sResult *result, const char *name,
                   size_t nameSize, int rawWanted, int withData);
 void recordFree(Record *record);
+
+/* The writers that a record of other values shares (result_columns.c). */
+void recordPut(Record *record, const void *bytes, size_t size);
+void recordOp(Record *record, unsigned char code);
+void recordNumber(Record *record, uint64_t value);
+/* A number the JSON writes with three decimals, from its thousandths, as json.loads reads it. */
+void recordThousandths(Record *record, uint64_t count);
+uint64_t recordDurationThousandths(const Functions *f, const Mp3sResult *result);
+/* The text of `size` bytes with U+FFFD for each byte that starts no well-formed sequence, as
+   the JSON writer mends it. */
+void recordText(Record *record, const Functions *f, const char *bytes, size_t size);
+/* The name's bytes in lowercase hex, as "fileBytes" holds them. */
+void recordHex(Record *record, const char *name, size_t size);
+int recordIsUtf8(const Functions *f, const char *bytes, size_t size);
 
 #endif

@@ -1,4 +1,4 @@
-# The compiled extension (python/extension/native_results.c); absent where it was not built.
+# The compiled extension (python/extension/native_module.c); absent where it was not built.
 from typing import Any, List, Optional, Sequence, Tuple, Union
 
 from ._types import Result
@@ -10,3 +10,7 @@ def result(functions: Any, handle: int, name: Optional[bytes], given: Union[str,
            options: int, pictures: bool) -> Result: ...
 def read_paths(functions: Any, names: Tuple[bytes, ...], givens: Tuple[Union[str, bytes], ...],
                options: int, pictures: bool, jobs: int) -> List[Optional[Result]]: ...
+def read_columns(functions: Any, names: Tuple[bytes, ...], options: int, columns: Tuple[str, ...],
+                 jobs: int) -> Tuple[Tuple[List[Any], ...], List[int]]: ...
+def rows_as_json_lines(names: Tuple[str, ...], columns: Tuple[List[Any], ...],
+                       missing: object) -> bytes: ...

@@ -1,6 +1,6 @@
-"""The rows of a collection's frame: its columns, their types, and a pandas frame made from
-the summaries of one shard column by column (a frame of dicts, one per file, costs
-several times more)."""
+"""The rows of a collection's frame: its columns, their types, and a pandas frame made
+column by column from the summaries of one shard, or from the lists of its columns' values
+(a frame of dicts, one per file, costs several times more)."""
 import math
 import re
 
@@ -62,6 +62,62 @@ def failure(path, reason):
     if hex_bytes is not None:
         result["fileBytes"] = hex_bytes
     return result
+
+
+def _audio_value(name):
+    return lambda result: None if result["audio"] is None else result["audio"][name]
+
+
+# How the summaries' dicts give the columns that are not a tag's.
+_FIELDS = {
+    "path": lambda result: result["file"],
+    "file_bytes": lambda result: result.get("fileBytes"),
+    "status": lambda result: result["status"],
+    "error": lambda result: result.get("error"),
+    **{name: _audio_value(name) for name in AUDIO},
+    "pictures": lambda result: len(result["pictures"]),
+    "front_cover": lambda result: any(picture["type"] == "front_cover"
+                                      for picture in result["pictures"]),
+}
+# Made into arrays of their own from lists of values; the others are texts.
+_NUMBER_ARRAYS = {
+    "duration": lambda values: numpy.array(values, dtype=float),  # None is NaN
+    "bitrate": lambda values: pandas.array(values, dtype="Int64"),
+    "sample_rate": lambda values: pandas.array(values, dtype="Int64"),
+    "channels": lambda values: pandas.array(values, dtype="Int64"),
+    "pictures": lambda values: numpy.array(values, dtype=numpy.int64),
+    "front_cover": lambda values: numpy.array(values, dtype=bool),
+}
+
+
+def columns_of(results, columns):
+    """{column: a list of its value for each summary} of summaries as dicts (as the JSON has
+    them): None where a file has no value, a tag's the text of its values joined with "/".
+    For a few rows: a frame of many is made faster by frame()."""
+    values = {}
+    for name in columns:
+        field = _FIELDS.get(name)
+        values[name] = ([field(result) for result in results] if field is not None
+                        else [result["tags"].get(name) for result in results])
+    return values
+
+
+def frame_of(values, count, columns):
+    """A pandas frame with `columns` from {column: a list of `count` values}, as the
+    extension's read_columns and columns_of give them; a text column holds None where
+    absent. Of the same types as frame()'s."""
+    texts = [name for name in columns if name not in _NUMBER_ARRAYS]
+    # One block of objects, laid out as pandas keeps it: no copy, no guess of each type.
+    block = numpy.empty((len(texts), count), dtype=object)
+    for row, name in enumerate(texts):
+        # fromiter takes each item as it is; a list given to the block is looked into first.
+        block[row] = numpy.fromiter(values[name], dtype=object, count=count)
+    table = pandas.DataFrame(block.T, columns=texts, index=pandas.RangeIndex(count), dtype=object,
+                             copy=False)
+    for position, name in enumerate(columns):
+        if name in _NUMBER_ARRAYS:
+            table.insert(position, name, _NUMBER_ARRAYS[name](values[name]))
+    return table
 
 
 _NO_AUDIO = {"duration": math.nan, "bitrate": None, "sample_rate": None, "channels": None}

@@ -26,17 +26,19 @@ from concurrent.futures import ThreadPoolExecutor
 import dask
 import dask.dataframe
 
-from . import _library, _reading, _rows, _shards
+from . import _extension, _library, _reading, _rows, _shards
+from ._json_lines import json_lines
 
-__all__ = ["read_collection", "dtypes", "COLUMNS"]
+__all__ = ["read_collection", "dtypes", "json_lines", "COLUMNS"]
 
 COLUMNS = _rows.COLUMNS
 
 # Files read in one call of the library, on one thread: the GIL changes hands once for them.
 _BATCH_FILES = 32
-# Reading threads per partition: one reads the next batches while the task's own thread
-# parses and builds the frame, which take longer than the reading.
-_DEFAULT_JOBS = 2
+# Reading threads per partition: with the extension, reading is most of a partition's work
+# (24 us a file, where taking its values costs the task's thread 4); a third thread gained
+# 5 to 10% on a cluster of 4 workers, a fourth little more.
+_DEFAULT_JOBS = 3
 # Runs of subfolders surveyed side by side per folder given.
 _SURVEY_RUNS = 32
 # Given names looked at (folder or file?) per task of the first look.
@@ -167,8 +169,42 @@ def _summaries(items, jobs):
             for path, error in items]
 
 
+def _values(items, columns, jobs):
+    """{column: a value for each item}, the files read on `jobs` threads of the compiled
+    extension, which keep only the columns' values, made into lists in C; None without it."""
+    library = _library.default()
+    native = _extension.functions(library)
+    if native is None:
+        return None
+    options = library.options(None, None)
+    names = [path for path, error in items if error is None]
+    lists, missing = _extension.module().read_columns(native, tuple(names), ctypes.addressof(options),
+                                                      columns, jobs)
+    values = dict(zip(columns, lists))
+    if missing:
+        # Files that the library had no memory for.
+        made = _rows.columns_of([_rows.failure(names[index], "out of memory") for index in missing],
+                                columns)
+        for name, column in values.items():
+            for index, value in zip(missing, made[name]):
+                column[index] = value
+    failed = [(position, _rows.failure(path, error)) for position, (path, error) in enumerate(items)
+              if error is not None]
+    if failed:
+        made = _rows.columns_of([result for _, result in failed], columns)
+        for name, column in values.items():
+            # In order, each at its place among the items: the later ones' places stay right.
+            for (position, _), value in zip(failed, made[name]):
+                column.insert(position, value)
+    return values
+
+
 def _read_partition(spec, columns, jobs, wanted, token):
-    return _rows.frame(_summaries(_items(spec, wanted, token), jobs), columns)
+    items = _items(spec, wanted, token)
+    values = _values(items, columns, jobs)
+    if values is None:
+        return _rows.frame(_summaries(items, jobs), columns)
+    return _rows.frame_of(values, len(items), columns)
 
 
 def _user_keys(spec, jobs, wanted, token):
@@ -185,7 +221,7 @@ def read_collection(paths_or_folders=(), partition_size=1000, columns=None, all_
     line, read on the workers (a relative name is taken from the caller's working
     folder, as is a relative path given). `extensions`: the name endings a walk takes,
     in any case. About `partition_size` files make a partition, each read on `jobs`
-    threads (default 2) of its worker.
+    threads (default 3) of its worker.
 
     The columns are COLUMNS: path (as the JSON's "file"), file_bytes (its bytes in hex
     when not UTF-8), status, error, each common key (the text of its values joined with

@@ -1,7 +1,9 @@
 """mp3summary.dask.read_collection on the synchronous scheduler: a walked folder gives
 the rows of `mp3summary --json -r`, in its order and each file once, for any partition
-size; list files, columns, the TXXX/WXXX keys, and a graph that names no file but where
-a partition starts."""
+size, read by the extension or through ctypes; list files, columns, the TXXX/WXXX keys,
+and a graph that names no file but where a partition starts; json_lines writes the rows
+that pandas' to_json writes."""
+import json
 import os
 import pickle
 import re
@@ -63,7 +65,7 @@ def expected(tool_json, *paths, options=("-r",)):
 
 
 @pytest.mark.parametrize("partition_size", [1, 7, 40, 1000])
-def test_a_walked_folder_gives_the_tools_rows_in_its_order(tree, tool_json, partition_size):
+def test_a_walked_folder_gives_the_tools_rows_in_its_order(tree, tool_json, partition_size, way):
     frame = mdask.read_collection(str(tree), partition_size=partition_size)
     want = expected(tool_json, tree)
     assert rows_of(frame) == want
@@ -108,7 +110,7 @@ def test_list_files_files_and_folders_in_the_order_given(tree, tool_json, tmp_pa
                               + expected(tool_json, *listed, options=()))
 
 
-def test_columns_choose_a_subset_and_name_user_keys(tree, tool_json):
+def test_columns_choose_a_subset_and_name_user_keys(tree, tool_json, way):
     columns = ["title", "path", "TXXX:MOOD", "duration", "WXXX:"]
     frame = mdask.read_collection(tree / "c", columns=columns)
     assert list(frame.columns) == columns
@@ -148,6 +150,37 @@ def test_the_graph_holds_a_name_a_partition_not_a_name_a_file(tmp_path):
     assert len(set(re.findall(rb"track-[0-9]{5}", sent))) < frame.npartitions
     # Under 1 MB for 200,000 files is 5 bytes a file.
     assert len(sent) < 5 * 3000, len(sent)
+
+
+@pytest.mark.parametrize("writer", ["extension", "pandas"])
+def test_json_lines_are_the_rows_that_to_json_writes(tree, monkeypatch, writer):
+    import numpy
+    import pandas
+
+    from mp3summary import _extension
+    if writer == "pandas":
+        monkeypatch.setattr(_extension, "module", lambda: None)
+    elif _extension.module() is None:
+        pytest.skip("the extension is not built")
+    odd = pandas.DataFrame({
+        "text": ['quote " backslash \\ /', "line\nfeed\ttab\x01\x1f", "é ü 日本", None],
+        "all missing": [None, numpy.nan, None, None],
+        "Int64": pandas.array([7, None, 2**40, 0], dtype="Int64"),
+        "float": [1.5, numpy.nan, 215.094, float("inf")],
+        "int64": numpy.array([0, -3, 4, 5]),
+        "bool": [True, False, False, True],
+    })
+    frame = mdask.read_collection(tree).compute()
+    for part in (odd, frame, frame.iloc[:0]):
+        written = mdask.json_lines(part)
+        assert isinstance(written, bytes)
+        want = part.to_json(orient="records", lines=True, force_ascii=False)
+        # Lines end at "\n" only: a text may hold U+2028, which splitlines() takes for one.
+        assert [json.loads(line) for line in written.decode("utf-8").split("\n")[:-1]] == \
+            [json.loads(line) for line in want.split("\n") if line]
+    # Each member in the columns' order, null kept, as pandas writes them.
+    first = mdask.json_lines(odd).decode("utf-8").split("\n")[3]
+    assert first.startswith('{"text":null,"all missing":null,"Int64":0,') and first.endswith('"bool":true}')
 
 
 def test_importing_the_module_does_not_import_dask():
