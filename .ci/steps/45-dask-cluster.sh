@@ -12,8 +12,14 @@ writer="$source_dir/build/tests/python/mp3summary_python_corpus"
 for needed in "$library" "$writer"; do
   [ -e "$needed" ] || { echo "45-dask-cluster: $needed is not built" >&2; exit 1; }
 done
-# The workers import the module from the tree and load the library built there.
+# The workers import the module from the tree and load the library built there, and its
+# compiled part, which reads their partitions, where the build made it.
 export PYTHONPATH="$source_dir/python" MP3SUMMARY_LIBRARY="$library" PYTHONDONTWRITEBYTECODE=1
+native=$(find "$source_dir/build/python/extension" -name '_native*.so' 2>/dev/null | head -n 1)
+if [ -n "$native" ]; then
+  export MP3SUMMARY_NATIVE="$native"
+  echo "workers read through $(basename "$native")"
+fi
 
 if dask scheduler --version >/dev/null 2>&1; then
   scheduler_command=(dask scheduler)
