@@ -98,39 +98,39 @@ def _survey(inputs, lists, size, wanted, token):
     for (root, lo, _), (count, cuts) in zip(ranges, counted):
         pieces.setdefault(root, []).append((lo, count, cuts))
 
-    specs = []
+    parts = []
     files = []
     for root, (kind, found) in zip(inputs, looks):
         if kind == "file":
             files.append(root)
             if len(files) == size:
-                specs.append(("files", tuple(files)))
+                parts.append(("files", tuple(files)))
                 files = []
             continue
         if files:
-            specs.append(("files", tuple(files)))
+            parts.append(("files", tuple(files)))
             files = []
-        specs.extend(("tree", root, lo, hi)
+        parts.extend(("tree", root, lo, hi)
                      for lo, hi in _shards.shards(found if kind == "pieces" else pieces[root], size))
     if files:
-        specs.append(("files", tuple(files)))
+        parts.append(("files", tuple(files)))
     base = os.getcwdb()
     for name, (count, offsets) in zip(lists, list_counts):
         if count:
             bounds = [0] + offsets + [None]
-            specs.extend(("list", name, start, stop, base) for start, stop in zip(bounds, bounds[1:]))
-    return specs
+            parts.extend(("list", name, start, stop, base) for start, stop in zip(bounds, bounds[1:]))
+    return parts
 
 
-def _items(spec, wanted, token):
+def _items(part, wanted, token):
     """(path, None) for each file of a partition to read, (path, reason) for a failure."""
-    kind = spec[0]
+    kind = part[0]
     if kind == "tree":
-        return [(path, error) for _, path, error in _shards.walk(spec[1], spec[2], spec[3], wanted,
+        return [(path, error) for _, path, error in _shards.walk(part[1], part[2], part[3], wanted,
                                                                   token)]
     if kind == "list":
-        return [(name, None) for name in _shards.listed(*spec[1:])]
-    return [(name, None) for name in spec[1]]
+        return [(name, None) for name in _shards.listed(*part[1:])]
+    return [(name, None) for name in part[1]]
 
 
 def _parsed(batch, text):
@@ -199,16 +199,16 @@ def _values(items, columns, jobs):
     return values
 
 
-def _read_partition(spec, columns, jobs, wanted, token):
-    items = _items(spec, wanted, token)
+def _read_partition(part, columns, jobs, wanted, token):
+    items = _items(part, wanted, token)
     values = _values(items, columns, jobs)
     if values is None:
         return _rows.frame(_summaries(items, jobs), columns)
     return _rows.frame_of(values, len(items), columns)
 
 
-def _user_keys(spec, jobs, wanted, token):
-    return {key for result in _summaries(_items(spec, wanted, token), jobs)
+def _user_keys(part, jobs, wanted, token):
+    return {key for result in _summaries(_items(part, wanted, token), jobs)
             for key in result["tags"] if _rows.is_user_key(key)}
 
 
@@ -245,13 +245,13 @@ def read_collection(paths_or_folders=(), partition_size=1000, columns=None, all_
     lists = _paths(files_from, "a list file")
     # Listings kept on a worker serve the partitions of this call only.
     token = uuid.uuid4().hex
-    specs = _survey(inputs, lists, size, wanted, token) or [("files", ())]
+    parts = _survey(inputs, lists, size, wanted, token) or [("files", ())]
     if all_keys:
         found = dask.delayed(_user_keys, pure=False)
-        (keys,) = dask.compute([found(spec, jobs, wanted, token) for spec in specs])
+        (keys,) = dask.compute([found(part, jobs, wanted, token) for part in parts])
         chosen += tuple(sorted(set().union(*keys) - set(chosen)))
     meta = _rows.frame([], chosen)
-    return dask.dataframe.from_map(_read_partition, specs, args=(chosen, jobs, wanted, token),
+    return dask.dataframe.from_map(_read_partition, parts, args=(chosen, jobs, wanted, token),
                                    meta=meta, label="read-collection", token=token,
                                    enforce_metadata=False)
 
