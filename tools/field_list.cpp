@@ -1,21 +1,24 @@
-// field_list.cpp -- splitting --fields, and the table's default columns.
+// field_list.cpp -- splitting --fields (and the other comma lists), and the table's default columns.
 #include "field_list.hpp"
 
 #include <algorithm>
 
 namespace mp3summary {
 
-bool parseFieldList(const std::string &text, std::vector<std::string> &fields) {
-    fields.clear();
+std::vector<std::string> splitAtCommas(const std::string &text) {
+    std::vector<std::string> pieces;
     size_t start = 0;
     for (;;) {
         const size_t comma = text.find(',', start);
-        std::string name = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (name.empty()) return false;
-        fields.push_back(std::move(name));
-        if (comma == std::string::npos) return true;
+        pieces.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) return pieces;
         start = comma + 1;
     }
+}
+
+bool parseFieldList(const std::string &text, std::vector<std::string> &fields) {
+    fields = splitAtCommas(text);
+    return std::none_of(fields.begin(), fields.end(), [](const std::string &name) { return name.empty(); });
 }
 
 std::vector<std::string> tableColumns(const std::vector<std::string> &chosen) {

@@ -6,6 +6,9 @@
 
 namespace mp3summary {
 
+// "a,,b" -> {"a", "", "b"}: the pieces of a comma-separated option, empty ones kept.
+std::vector<std::string> splitAtCommas(const std::string &text);
+
 // "file,status,title" -> {"file", "status", "title"}; false for an empty list or an empty name.
 bool parseFieldList(const std::string &text, std::vector<std::string> &fields);
 

@@ -83,16 +83,12 @@ bool parseByteCount(const std::string &text, uint64_t &bytes) {
 // "mp3,MP2" or ".mp3" -> {".mp3", ".mp2"}; false for an empty ending or one with a '/'.
 bool parseEndings(const std::string &text, std::vector<std::string> &endings) {
     endings.clear();
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = text.find(',', start);
-        std::string ending = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    for (std::string ending : splitAtCommas(text)) {
         if (!ending.empty() && ending[0] == '.') ending.erase(0, 1);
         if (ending.empty() || ending.find('/') != std::string::npos) return false;
         endings.push_back("." + ending);
-        if (comma == std::string::npos) return true;
-        start = comma + 1;
     }
+    return true;
 }
 
 // At most one of the forms that write a line per file.
