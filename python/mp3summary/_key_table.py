@@ -1,4 +1,4 @@
-"""The keys of libmp3summary's key table (src/summary/common_keys.cpp), each once, in the
+"""The keys of libmp3summary's key table (src/summary/tags/common_keys.cpp), each once, in the
 table's order: the keys that every file's row has a column for."""
 COMMON_KEYS = ("title", "subtitle", "grouping", "artist", "album_artist", "conductor",
                "remixer", "composer", "lyricist", "original_artist",

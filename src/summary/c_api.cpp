@@ -9,14 +9,14 @@
 #include <new>
 #include <system_error>
 
-#include "file_reading.hpp"
-#include "genre_names.hpp"
-#include "json_output.hpp"
-#include "legacy_decoding.hpp"
+#include "file/file_reading.hpp"
+#include "tags/genre_names.hpp"
+#include "output/json_output.hpp"
+#include "text/legacy_decoding.hpp"
 #include "mp3reader.h"
 #include "mp3summary.h"
 #include "result.hpp"
-#include "utf8_validity.hpp"
+#include "text/utf8_validity.hpp"
 
 static_assert(MP3S_VALUE_STRING == MP3_VALUE_STRING && MP3S_VALUE_INTEGER == MP3_VALUE_INTEGER,
               "the summary's property types are the reader's");

@@ -1,9 +1,9 @@
 // field_api.cpp -- the exported calls that give a result's fields by their JSON names.
 #include <cstring>
 
-#include "field_selection.hpp"
-#include "field_text.hpp"
-#include "json_output.hpp"
+#include "output/field_selection.hpp"
+#include "output/field_text.hpp"
+#include "output/json_output.hpp"
 #include "mp3summary.h"
 #include "result.hpp"
 

@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "audio_properties.hpp"
+#include "audio/audio_properties.hpp"
 #include "mp3summary.h"
-#include "raw_summary.hpp"
-#include "tag_media.hpp"
-#include "tag_merge.hpp"
+#include "file/raw_summary.hpp"
+#include "media/tag_media.hpp"
+#include "tags/tag_merge.hpp"
 #include "text_pool.hpp"
 
 // Every text is UTF-8, zero-terminated and owned by `texts`.

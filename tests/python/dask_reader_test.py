@@ -191,7 +191,7 @@ def test_importing_the_module_does_not_import_dask():
 
 
 def test_the_common_keys_are_the_librarys_key_table():
-    table = os.path.join(os.path.dirname(__file__), "..", "..", "src", "summary", "common_keys.cpp")
+    table = os.path.join(os.path.dirname(__file__), "..", "..", "src", "summary", "tags", "common_keys.cpp")
     with open(table, encoding="utf-8") as stream:
         keys = re.findall(r'^    \{"([a-z0-9_]+)",', stream.read(), re.MULTILINE)
     assert COMMON_KEYS == tuple(dict.fromkeys(keys))

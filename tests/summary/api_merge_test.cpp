@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "common_keys.hpp"
+#include "tags/common_keys.hpp"
 
 #include "api_support.hpp"
 

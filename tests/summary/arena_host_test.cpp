@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "arena_host.hpp"
+#include "file/arena_host.hpp"
 
 using namespace mp3s_impl;
 

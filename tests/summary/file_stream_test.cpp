@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "file_stream.hpp"
+#include "file/file_stream.hpp"
 #include "scratch_folder.hpp"
 #include "tag_builder.hpp"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "image_size.hpp"
+#include "media/image_size.hpp"
 #include "tag_builder.hpp"
 
 using namespace mp3s_impl;

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "encoding_guess.hpp"
-#include "mp3_sniff.hpp"
+#include "text/encoding_guess.hpp"
+#include "audio/mp3_sniff.hpp"
 #include "tag_builder.hpp"
 
 using namespace mp3s_impl;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "json_output.hpp"
+#include "output/json_output.hpp"
 #include "mp3summary.h"
 #include "result.hpp"
 

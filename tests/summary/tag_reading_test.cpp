@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "arena_host.hpp"
-#include "file_bytes.hpp"
+#include "file/arena_host.hpp"
+#include "file/file_bytes.hpp"
 #include "id3/frame_kinds.hpp"
-#include "raw_view.hpp"
+#include "file/raw_view.hpp"
 #include "tag_builder.hpp"
-#include "tag_reading.hpp"
+#include "tags/tag_reading.hpp"
 
 using namespace mp3s_impl;
 using namespace mp3test;

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "genre_names.hpp"
-#include "legacy_decoding.hpp"
+#include "tags/genre_names.hpp"
+#include "text/legacy_decoding.hpp"
 #include "text_pool.hpp"
-#include "utf8_validity.hpp"
+#include "text/utf8_validity.hpp"
 
 using namespace mp3s_impl;
 

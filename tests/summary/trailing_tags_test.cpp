@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tag_builder.hpp"
-#include "trailing_tags.hpp"
+#include "tags/trailing_tags.hpp"
 
 using namespace mp3s_impl;
 using namespace mp3test;

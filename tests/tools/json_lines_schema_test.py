@@ -161,15 +161,15 @@ class SchemaTest(unittest.TestCase):
         # into the interpreter.
         statuses = names_returned("src/summary/c_api.cpp", "mp3sStatusName")
         self.assertEqual(statuses, defined(["$defs", "status", "enum"]))
-        with open(os.path.join(SOURCE, "src/summary/picture_type_names.cpp"), encoding="utf-8") as names:
+        with open(os.path.join(SOURCE, "src/summary/media/picture_type_names.cpp"), encoding="utf-8") as names:
             pictures = re.findall(r'^\s+"([a-z_]+)",$', names.read(), re.M)
         self.assertEqual(pictures, defined(["$defs", "pictures", "items", "properties", "type", "enum"]))
         audio = ["$defs", "audioProperties", "properties"]
         for function, member in (("durationSourceName", "duration_from"), ("channelModeName", "channel_mode"),
                                  ("mpegVersionName", "mpeg_version")):
-            returned = names_returned("src/summary/audio_properties.cpp", function)
+            returned = names_returned("src/summary/audio/audio_properties.cpp", function)
             self.assertEqual(sorted(set(returned)), sorted(defined(audio + [member, "enum"])), function)
-        with open(os.path.join(SOURCE, "src/summary/file_reading.cpp"), encoding="utf-8") as reading:
+        with open(os.path.join(SOURCE, "src/summary/file/file_reading.cpp"), encoding="utf-8") as reading:
             kinds = set(re.findall(r'"((?:id3v2|id3v1|apev|lyrics3v)[0-9.]+)"', reading.read()))
         self.assertEqual(kinds, set(defined(["$defs", "tagTypes", "items", "enum"])))
 

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "summary/common_keys.hpp"
+#include "summary/tags/common_keys.hpp"
 
 using namespace mp3summary;
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "file_stream.hpp"
+#include "file/file_stream.hpp"
 #include "mpeg_header.hpp"
 
 namespace mp3s_impl {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "file_stream.hpp"
+#include "file/file_stream.hpp"
 #include "first_frame.hpp"
 #include "mpeg_header.hpp"
 

@@ -5,19 +5,19 @@
 #include <cerrno>
 #include <cstring>
 
-#include "ape_reading.hpp"
+#include "tags/ape_reading.hpp"
 #include "arena_host.hpp"
-#include "audio_reading.hpp"
-#include "display_decoding.hpp"
+#include "audio/audio_reading.hpp"
+#include "text/display_decoding.hpp"
 #include "file_bytes.hpp"
 #include "id3/id3v1_layout.hpp"
 #include "id3/tag_header.hpp"
-#include "mp3_sniff.hpp"
+#include "audio/mp3_sniff.hpp"
 #include "raw_view.hpp"
-#include "tag_merge.hpp"
-#include "tag_reading.hpp"
-#include "trailing_tags.hpp"
-#include "utf8_validity.hpp"
+#include "tags/tag_merge.hpp"
+#include "tags/tag_reading.hpp"
+#include "tags/trailing_tags.hpp"
+#include "text/utf8_validity.hpp"
 
 namespace mp3s_impl {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "raw_summary.hpp"
-#include "tag_frames.hpp"
+#include "file/raw_summary.hpp"
+#include "tags/tag_frames.hpp"
 #include "text_pool.hpp"
 
 namespace mp3s_impl {

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "file_bytes.hpp"
-#include "tag_media.hpp"
+#include "file/file_bytes.hpp"
+#include "media/tag_media.hpp"
 #include "text_pool.hpp"
 #include "trailing_tags.hpp"
 

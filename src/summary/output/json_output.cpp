@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "mp3reader.h"
-#include "picture_type_names.hpp"
-#include "utf8_validity.hpp"
+#include "media/picture_type_names.hpp"
+#include "text/utf8_validity.hpp"
 
 namespace mp3s_impl {
 

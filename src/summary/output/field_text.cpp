@@ -8,7 +8,7 @@
 
 #include "field_selection.hpp"
 #include "json_output.hpp"
-#include "utf8_validity.hpp"
+#include "text/utf8_validity.hpp"
 
 namespace mp3s_impl {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "file_stream.hpp"
+#include "file/file_stream.hpp"
 #include "mp3_sniff.hpp"
 #include "result.hpp"
 
