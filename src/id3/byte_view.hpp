@@ -40,7 +40,9 @@ public:
     // Offset of the first 00 00 pair at an even offset, or size() when none.
     size_t findZeroPair() const;
 
+    // `width` bytes (at most 4) at `offset` as a number; bytes past the end read as 0.
     uint32_t bigEndian(size_t offset, size_t width) const;
+    uint32_t littleEndian(size_t offset, size_t width) const;
 
 private:
     const uint8_t *data_ = nullptr;
@@ -64,6 +66,12 @@ inline uint32_t ByteView::bigEndian(size_t offset, size_t width) const {
     }
     uint32_t value = 0;
     for (size_t index = 0; index < width; ++index) value = (value << 8) | at(offset + index);
+    return value;
+}
+
+inline uint32_t ByteView::littleEndian(size_t offset, size_t width) const {
+    uint32_t value = 0;
+    for (size_t index = width; index > 0; --index) value = (value << 8) | at(offset + index - 1);
     return value;
 }
 

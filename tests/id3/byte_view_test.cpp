@@ -1,4 +1,4 @@
-// byte_view_test.cpp -- the bounded view's big-endian reads, whole and past the end.
+// byte_view_test.cpp -- the bounded view's reads in both byte orders, whole and past the end.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,4 +26,13 @@ TEST(ByteView, BigEndianReadsZeroPastTheEnd) {
                      " width " + std::to_string(item.width));
         EXPECT_EQ(ByteView(bytes, item.size).bigEndian(item.offset, item.width), item.expected);
     }
+}
+
+TEST(ByteView, LittleEndianReadsZeroPastTheEnd) {
+    const uint8_t bytes[] = {0x12, 0x34, 0x56, 0x78, 0x9A};
+    EXPECT_EQ(ByteView(bytes, 5).littleEndian(0, 4), 0x78563412u);
+    EXPECT_EQ(ByteView(bytes, 5).littleEndian(1, 2), 0x5634u);
+    // The missing high bytes read as zero, as the big-endian reads' missing low ones do.
+    EXPECT_EQ(ByteView(bytes, 5).littleEndian(3, 4), 0x9A78u);
+    EXPECT_EQ(ByteView(bytes, 5).littleEndian(9, 4), 0u);
 }
