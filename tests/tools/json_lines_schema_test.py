@@ -169,7 +169,7 @@ class SchemaTest(unittest.TestCase):
                                  ("mpegVersionName", "mpeg_version")):
             returned = names_returned("src/summary/audio/audio_properties.cpp", function)
             self.assertEqual(sorted(set(returned)), sorted(defined(audio + [member, "enum"])), function)
-        with open(os.path.join(SOURCE, "src/summary/file/file_reading.cpp"), encoding="utf-8") as reading:
+        with open(os.path.join(SOURCE, "src/summary/file/file_layout.cpp"), encoding="utf-8") as reading:
             kinds = set(re.findall(r'"((?:id3v2|id3v1|apev|lyrics3v)[0-9.]+)"', reading.read()))
         self.assertEqual(kinds, set(defined(["$defs", "tagTypes", "items", "enum"])))
 

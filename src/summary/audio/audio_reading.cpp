@@ -10,8 +10,7 @@
 namespace mp3s_impl {
 
 SniffResult readAudioProperties(const ByteSource &source, const AudioSearch &search, bool exact,
-                                Mp3sResult &result) {
-    result.hasAudio = false;
+                                AudioProperties &audio, std::vector<std::string> &warnings) {
     std::vector<unsigned char> window;
     FoundAudio found;
     const SniffResult sniff =
@@ -25,8 +24,7 @@ SniffResult readAudioProperties(const ByteSource &source, const AudioSearch &sea
         const uint64_t from = frame.offset + (headers.kind != FrameCountHeader::None ? frame.header.length : 0);
         if (!scanFrames(source, from, search.audioEnd, frame.header, count)) return SniffResult::ReadError;
     }
-    result.audio = audioPropertiesOf(frame, headers, search.audioEnd, exact ? &count : nullptr, result.warnings);
-    result.hasAudio = true;
+    audio = audioPropertiesOf(frame, headers, search.audioEnd, exact ? &count : nullptr, warnings);
     return SniffResult::Mp3;
 }
 

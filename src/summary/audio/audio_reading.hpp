@@ -4,9 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <string>
+#include <vector>
+
+#include "audio_properties.hpp"
 #include "file/file_stream.hpp"
 #include "mp3_sniff.hpp"
-#include "result.hpp"
 
 namespace mp3s_impl {
 
@@ -19,9 +22,9 @@ struct AudioSearch {
 };
 
 // Finds the first frame (reading the search window only when the bytes held do not decide)
-// and sets result.audio; with `exact`, every frame is counted. The sniff's outcome: ReadError
-// with errno set.
+// and measures it into `audio`, its doubts into `warnings`; with `exact`, every frame is
+// counted. The sniff's outcome: `audio` is set on Mp3; ReadError with errno set.
 SniffResult readAudioProperties(const ByteSource &source, const AudioSearch &search, bool exact,
-                                Mp3sResult &result);
+                                AudioProperties &audio, std::vector<std::string> &warnings);
 
 }  // namespace mp3s_impl

@@ -10,6 +10,7 @@
 #include "audio/audio_reading.hpp"
 #include "text/display_decoding.hpp"
 #include "file_bytes.hpp"
+#include "file_layout.hpp"
 #include "id3/id3v1_layout.hpp"
 #include "id3/tag_header.hpp"
 #include "audio/mp3_sniff.hpp"
@@ -35,46 +36,6 @@ const char *const kTruncatedWarning = "the ID3v2 tag is truncated";
 const char *const kDamagedChaptersWarning = "a chapter frame is damaged";
 const char *const kDamagedEndWarning = "a tag at the end of the file is damaged";
 
-void setReadFailure(Mp3sResult &result, int errorNumber) {
-    setFailure(result, MP3S_IO_ERROR, errorNumber, std::strerror(errorNumber));
-}
-
-// What the first reads told of the file.
-struct FileLayout {
-    int64_t size = 0;
-    bool hasHeader = false;
-    mp3::TagHeader header;
-    bool hasTrailer = false;
-    mp3::ByteView trailer;  // the 128 bytes, in the tail
-    int64_t tagEnd = 0;     // the file offset after the claimed tag
-    bool truncated = false;  // the claim runs into the trailer or past the file
-    bool tagReadable = false;  // within the per-file bound
-    TrailingTags trailing;     // what the tail shows of the tags at the end
-};
-
-FileLayout layoutOf(const FileBytes &bytes, int64_t size, uint64_t bound) {
-    FileLayout layout;
-    layout.size = size;
-    layout.hasHeader =
-        mp3::readTagHeader(mp3::ByteView(bytes.head(), bytes.headSize()), layout.header);
-    uint64_t wanted = 0;
-    layout.trailing = findTrailingTags(bytes.tail(), bytes.tailSize(), static_cast<uint64_t>(size), wanted);
-    // The trailer, when the search from the end found one, is the tail's last 128 bytes.
-    layout.hasTrailer = layout.trailing.hasId3v1;
-    if (layout.hasTrailer) {
-        layout.trailer = mp3::ByteView(bytes.tail() + bytes.tailSize() - mp3::kTrailerSize,
-                                       mp3::kTrailerSize);
-    }
-    if (layout.hasHeader) {
-        const int64_t visibleEnd =
-            layout.hasTrailer ? size - static_cast<int64_t>(mp3::kTrailerSize) : size;
-        layout.tagEnd = mp3::kTagHeaderSize + int64_t{layout.header.tagSize};
-        layout.truncated = layout.tagEnd > visibleEnd;
-        layout.tagReadable = static_cast<uint64_t>(layout.tagEnd) <= bound;
-    }
-    return layout;
-}
-
 // Where the audio is looked for: after the tag in the region that holds it, else in the head.
 AudioSearch audioSearchOf(FileBytes &bytes, const FileLayout &layout) {
     AudioSearch search;
@@ -91,19 +52,6 @@ AudioSearch audioSearchOf(FileBytes &bytes, const FileLayout &layout) {
         search.heldSize = bytes.headSize() - static_cast<size_t>(search.start);
     }
     return search;
-}
-
-// A file with neither tag: MPEG audio without tags, or no MP3 at all.
-void classifyUntagged(const ByteSource &source, FileBytes &bytes, const FileLayout &layout,
-                      bool exact, Mp3sResult &result) {
-    const SniffResult sniff = readAudioProperties(source, audioSearchOf(bytes, layout), exact, result);
-    if (sniff == SniffResult::ReadError) {
-        setReadFailure(result, errno);
-    } else if (sniff == SniffResult::NotMp3) {
-        setFailure(result, MP3S_NOT_MP3, 0, "not an MP3 file");
-    } else {
-        result.status = MP3S_NO_TAG;
-    }
 }
 
 // The ID3v1 fields as people read them, still in the file's encoding.
@@ -149,40 +97,22 @@ void showMedia(DisplayDecoding &decoding, TagMedia &media) {
     }
 }
 
-const char *id3v2TypeOf(uint8_t majorVersion) {
-    if (majorVersion == 2) return "id3v2.2";
-    if (majorVersion == 3) return "id3v2.3";
-    return "id3v2.4";
-}
-
-// What the file holds, in file order.
-std::vector<const char *> tagTypesOf(const FileLayout &layout) {
-    std::vector<const char *> types;
-    if (layout.hasHeader) types.push_back(id3v2TypeOf(layout.header.majorVersion));
-    const TrailingTags &trailing = layout.trailing;
-    if (trailing.hasAppended) types.push_back(id3v2TypeOf(trailing.appended.majorVersion));
-    if (trailing.hasApe) types.push_back(trailing.ape.version == 1000 ? "apev1" : "apev2");
-    if (trailing.lyrics3 == mp3::Lyrics3Version::kV1) types.push_back("lyrics3v1");
-    if (trailing.lyrics3 == mp3::Lyrics3Version::kV2) types.push_back("lyrics3v2");
-    if (trailing.hasId3v1) types.push_back(trailing.id3v11 ? "id3v1.1" : "id3v1.0");
-    return types;
-}
-
 // An ID3v2.4 tag found by its footer at the end, read whole (within the bound) and walked with
 // the same model as a tag at the start. False on a read error.
 bool readAppendedTag(FileBytes &bytes, const TrailingTags &trailing, uint64_t bound, bool wantPictureData,
-                     Mp3sResult &result, TagFrames &appended) {
+                     TextPool &texts, TagMedia &mediaFound, std::vector<std::string> &warnings,
+                     TagFrames &appended) {
     const uint64_t tagSize = trailing.appended.tagSize;
     if (tagSize + 2 * mp3::kTagHeaderSize > bound) {
-        result.warnings.emplace_back("the appended ID3v2 tag claims more than the per-file bound");
+        warnings.emplace_back("the appended ID3v2 tag claims more than the per-file bound");
         return true;
     }
     std::vector<unsigned char> tag;
     if (!bytes.readRange(trailing.appendedStart + mp3::kTagHeaderSize, static_cast<size_t>(tagSize), tag)) {
         return false;
     }
-    MediaGathering media(result.media, result.texts, wantPictureData, trailing.appended.majorVersion);
-    readHeldTagFrames(tag.data(), trailing.appended, result.texts, appended, &media);
+    MediaGathering media(mediaFound, texts, wantPictureData, trailing.appended.majorVersion);
+    readHeldTagFrames(tag.data(), trailing.appended, texts, appended, &media);
     return true;
 }
 
@@ -205,34 +135,41 @@ MergedTags apeSource(ApeValues &ape, DisplayDecoding &decoding, TextPool &texts)
     return source;
 }
 
-enum class Pass { Done, Failed };
+// How a read ends when it does not succeed; the result takes it over as it stands.
+struct Failure {
+    Mp3sStatus status = MP3S_OK;
+    int errorNumber = 0;
+    std::string error;
+};
+
+Failure readFailure(int errorNumber) { return {MP3S_IO_ERROR, errorNumber, std::strerror(errorNumber)}; }
+
+Failure notMp3() { return {MP3S_NOT_MP3, 0, "not an MP3 file"}; }
 
 // The reader's own summary of the whole file, through its entry points, in an arena of its own.
-Pass readRawSummary(const ByteSource &source, uint64_t bound, Mp3sResult &result, RawSummary &raw,
-                    bool &copied) {
+// False with `failure` set when the read failed or the arena was refused.
+bool readRawSummary(const ByteSource &source, uint64_t bound, TextPool &texts, RawSummary &raw, bool &copied,
+                    Failure &failure) {
     const uint64_t arenaLimit = bound > (UINT64_MAX - kArenaFloor) / kArenaPerBound
                                     ? UINT64_MAX
                                     : bound * kArenaPerBound + kArenaFloor;
     ArenaHost arena(arenaLimit);
     NameCache names;
     ViewStream view(source, ViewShape{0, source.size, source.size});
-    const ReadOutcome outcome = readRawView(arena, view.stream(), result.texts, names, raw);
+    const ReadOutcome outcome = readRawView(arena, view.stream(), texts, names, raw);
     if (view.readError() != 0) {
-        setReadFailure(result, view.readError());
-        return Pass::Failed;
+        failure = readFailure(view.readError());
+        return false;
     }
     // A refused block leaves the summary short even when the reader still copied one.
     if (outcome == ReadOutcome::OutOfMemory || arena.refusedForLimit() || arena.ranOut()) {
-        if (arena.refusedForLimit() && !arena.ranOut()) {
-            setFailure(result, MP3S_TOO_LARGE, 0,
-                       "reading the tag needs more memory than the per-file bound allows");
-        } else {
-            setReadFailure(result, ENOMEM);
-        }
-        return Pass::Failed;
+        failure = arena.refusedForLimit() && !arena.ranOut()
+                      ? Failure{MP3S_TOO_LARGE, 0, "reading the tag needs more memory than the per-file bound allows"}
+                      : readFailure(ENOMEM);
+        return false;
     }
     copied = outcome == ReadOutcome::Copied;
-    return Pass::Done;
+    return true;
 }
 
 // In the reader's summary of a file with a trailer, these came from it, 30 bytes as stored:
@@ -253,6 +190,215 @@ void dropCutSequences(RawSummary &raw, TextPool &texts) {
     }
 }
 
+// One file's read, stage by stage. Each stage reads one thing into the read's own state and
+// says whether the read goes on; the result is written once, by `finish` or `fail`. Texts and
+// pictures go straight to the result's pool and media, which own them.
+class FileRead {
+public:
+    FileRead(const ByteSource &source, const ReadSettings &settings, Mp3sResult &result)
+        : source_(source), settings_(settings), texts_(result.texts), media_(result.media), bytes_(source) {}
+
+    bool locateTags();
+    // Neither tag at the start nor any at the end: MPEG audio without tags, or no MP3 at all.
+    bool untagged() const;
+    bool readId3v2();
+    bool readRaw();
+    bool measureAudio();
+    bool measureUntaggedAudio();
+    bool readId3v1();  // never fails: the trailer is in the tail
+    bool readAppended();
+    bool readApe();
+    void chooseDecoding();
+    void merge();
+    void finish(Mp3sResult &result);
+    void finishUntagged(Mp3sResult &result);
+    void fail(Mp3sResult &result);
+
+private:
+    const ByteSource &source_;
+    const ReadSettings &settings_;
+    TextPool &texts_;
+    TagMedia &media_;
+    FileBytes bytes_;
+    FileLayout layout_;
+    Failure failure_;
+    std::vector<std::string> warnings_;
+    TagFrames id3v2_;
+    bool haveId3v2_ = false;
+    RawSummary raw_;
+    bool haveRaw_ = false;
+    bool hasAudio_ = false;
+    AudioProperties audio_;
+    Id3v1Fields id3v1_;
+    TagFrames appended_;
+    bool haveAppended_ = false;
+    ApeValues ape_;
+    DisplayDecoding decoding_{texts_};
+    MergedTags merged_;
+};
+
+bool FileRead::locateTags() {
+    const int64_t size = source_.size;
+    if (size <= 0) {
+        failure_ = notMp3();
+        return false;
+    }
+    if (!bytes_.readHead() || !bytes_.readTail()) {
+        failure_ = readFailure(bytes_.readError());
+        return false;
+    }
+    const uint64_t bound = settings_.maxFileMemory;
+    layout_ = layoutOf(bytes_, size, bound);
+    if (!untagged() && layout_.hasHeader && !layout_.tagReadable && !layout_.truncated) {
+        failure_ = {MP3S_TOO_LARGE, 0,
+                    "the ID3v2 tag claims " + std::to_string(layout_.tagEnd) +
+                        " bytes, more than the per-file bound of " + std::to_string(bound)};
+        return false;
+    }
+    return true;
+}
+
+bool FileRead::untagged() const {
+    // A tag at the end alone (APE, an appended ID3v2.4 tag) makes a tagged file too.
+    const bool tagAtTheEnd = layout_.trailing.hasApe || layout_.trailing.hasAppended;
+    return !layout_.hasHeader && !layout_.hasTrailer && !tagAtTheEnd;
+}
+
+bool FileRead::readId3v2() {
+    // A claim beyond both the file and the bound: nothing of the tag is read.
+    haveId3v2_ = layout_.hasHeader && layout_.tagReadable && layout_.header.tagSize > 0;
+    if (!haveId3v2_) return true;
+    const uint64_t size = static_cast<uint64_t>(layout_.size);
+    const uint64_t visibleEnd = layout_.hasTrailer ? size - mp3::kTrailerSize : size;
+    const uint64_t tagEnd = static_cast<uint64_t>(layout_.tagEnd);
+    const uint64_t regionEnd = layout_.truncated ? tagEnd : std::min<uint64_t>(tagEnd + kAudioStartBytes, size);
+    bytes_.holdRegion(regionEnd, layout_.truncated ? visibleEnd : regionEnd);
+    MediaGathering media(media_, texts_, settings_.wantPictureData, layout_.header.majorVersion);
+    if (readTagFrames(bytes_, layout_.header, texts_, id3v2_, &media)) return true;
+    failure_ = readFailure(bytes_.readError());
+    return false;
+}
+
+bool FileRead::readRaw() {
+    if (settings_.wantRaw && !layout_.truncated && !bytes_.cameUpShort() &&
+        (!layout_.hasHeader || layout_.tagReadable)) {
+        if (!readRawSummary(source_, settings_.maxFileMemory, texts_, raw_, haveRaw_, failure_)) return false;
+        if (haveRaw_ && layout_.hasTrailer) dropCutSequences(raw_, texts_);
+    }
+    if (layout_.truncated || bytes_.cameUpShort()) warnings_.emplace_back(kTruncatedWarning);
+    if (media_.chaptersDamaged) warnings_.emplace_back(kDamagedChaptersWarning);
+    return true;
+}
+
+bool FileRead::measureAudio() {
+    // No frame found leaves the audio null; a tag was read all the same.
+    const SniffResult sniff = readAudioProperties(source_, audioSearchOf(bytes_, layout_),
+                                                  settings_.wantExactDuration, audio_, warnings_);
+    hasAudio_ = sniff == SniffResult::Mp3;
+    if (sniff != SniffResult::ReadError) return true;
+    failure_ = readFailure(errno);
+    return false;
+}
+
+bool FileRead::measureUntaggedAudio() {
+    if (!measureAudio()) return false;
+    if (hasAudio_) return true;
+    failure_ = notMp3();
+    return false;
+}
+
+bool FileRead::readId3v1() {
+    if (layout_.hasTrailer) id3v1_ = trailerFieldsOf(layout_.trailer, texts_);
+    return true;
+}
+
+bool FileRead::readAppended() {
+    haveAppended_ = layout_.trailing.hasAppended && !(layout_.hasHeader && layout_.trailing.appendedStart == 0);
+    if (!haveAppended_ ||
+        readAppendedTag(bytes_, layout_.trailing, settings_.maxFileMemory, settings_.wantPictureData, texts_,
+                        media_, warnings_, appended_)) {
+        return true;
+    }
+    failure_ = readFailure(bytes_.readError());
+    return false;
+}
+
+bool FileRead::readApe() {
+    if (layout_.trailing.hasApe &&
+        !readApeTag(bytes_, layout_.trailing, static_cast<uint64_t>(layout_.size), settings_.maxFileMemory,
+                    settings_.wantPictureData, texts_, ape_, media_)) {
+        failure_ = readFailure(bytes_.readError());
+        return false;
+    }
+    if (ape_.damaged || layout_.trailing.damaged) warnings_.emplace_back(kDamagedEndWarning);
+    return true;
+}
+
+void FileRead::chooseDecoding() {
+    decoding_.consider(id3v2_);
+    decoding_.consider(appended_);
+    if (haveRaw_) decoding_.consider(raw_);
+    for (const char *text : {id3v1_.title, id3v1_.artist, id3v1_.album, id3v1_.comment, id3v1_.year}) {
+        decoding_.considerTag(text);
+    }
+    considerMedia(decoding_, media_);
+    for (const ApeItemValues &item : ape_.items) {
+        for (const char *value : item.values) decoding_.considerTag(value);
+    }
+    decoding_.choose(settings_.forcedEncoding, id3v2_.codePage);
+    decoding_.show(id3v2_);
+    decoding_.show(appended_);
+    if (haveRaw_) decoding_.show(raw_);
+    for (const char **text : {&id3v1_.title, &id3v1_.artist, &id3v1_.album, &id3v1_.comment, &id3v1_.year}) {
+        *text = decoding_.tagShown(*text);
+    }
+    showMedia(decoding_, media_);
+}
+
+void FileRead::merge() {
+    if (!haveAppended_ && ape_.items.empty()) {
+        merged_ = mergeTags(haveId3v2_ ? &id3v2_ : nullptr, layout_.hasTrailer ? &id3v1_ : nullptr, texts_);
+        return;
+    }
+    // Key by key: the tag at the start, then the one appended at the end, then APE, then ID3v1.
+    std::vector<MergedTags> sources;
+    sources.push_back(mergeTags(haveId3v2_ ? &id3v2_ : nullptr, nullptr, texts_));
+    if (haveAppended_) sources.push_back(mergeTags(&appended_, nullptr, texts_));
+    sources.push_back(apeSource(ape_, decoding_, texts_));
+    if (layout_.hasTrailer) sources.push_back(mergeTags(nullptr, &id3v1_, texts_));
+    merged_ = composeTags(sources);
+}
+
+void FileRead::finish(Mp3sResult &result) {
+    result.status = MP3S_OK;
+    result.tagTypes = tagTypesOf(layout_);
+    result.codePage = id3v2_.codePage;
+    result.encoding = decoding_.encoding().empty() ? nullptr : texts_.copy(decoding_.encoding());
+    result.tags = std::move(merged_.tags);
+    result.tagSpans = std::move(merged_.spans);
+    result.tagValues = std::move(merged_.values);
+    result.binary = std::move(merged_.binary);
+    for (std::string &warning : warnings_) result.warnings.push_back(std::move(warning));
+    for (std::string &warning : merged_.warnings) result.warnings.push_back(std::move(warning));
+    result.hasAudio = hasAudio_;
+    result.audio = std::move(audio_);
+    if (haveRaw_) result.raw = std::move(raw_);
+    result.hasRaw = settings_.wantRaw;
+}
+
+void FileRead::finishUntagged(Mp3sResult &result) {
+    result.status = MP3S_NO_TAG;
+    for (std::string &warning : warnings_) result.warnings.push_back(std::move(warning));
+    result.hasAudio = true;
+    result.audio = std::move(audio_);
+    result.hasRaw = settings_.wantRaw;
+}
+
+void FileRead::fail(Mp3sResult &result) {
+    for (std::string &warning : warnings_) result.warnings.push_back(std::move(warning));
+    setFailure(result, failure_.status, failure_.errorNumber, std::move(failure_.error));
+}
+
 }  // namespace
 
 void setFailure(Mp3sResult &result, Mp3sStatus status, int errorNumber, std::string error) {
@@ -270,130 +416,20 @@ void setFailure(Mp3sResult &result, Mp3sStatus status, int errorNumber, std::str
     result.hasAudio = false;
 }
 
+// Locate the tags; read each (ID3v2 with the reader's own view, the audio after it, ID3v1,
+// the appended tag, APE); choose the decoding; merge; finish.
 void summarizeFile(const ByteSource &source, const ReadSettings &settings, Mp3sResult &result) {
-    const int64_t size = source.size;
-    if (size <= 0) {
-        setFailure(result, MP3S_NOT_MP3, 0, "not an MP3 file");
-        return;
+    FileRead read(source, settings, result);
+    if (!read.locateTags()) return read.fail(result);
+    if (read.untagged()) {
+        return read.measureUntaggedAudio() ? read.finishUntagged(result) : read.fail(result);
     }
-    FileBytes bytes(source);
-    if (!bytes.readHead() || !bytes.readTail()) {
-        setReadFailure(result, bytes.readError());
-        return;
-    }
-    const uint64_t bound = settings.maxFileMemory;
-    const FileLayout layout = layoutOf(bytes, size, bound);
-    // A tag at the end alone (APE, an appended ID3v2.4 tag) makes a tagged file too.
-    const bool tagAtTheEnd = layout.trailing.hasApe || layout.trailing.hasAppended;
-    if (!layout.hasHeader && !layout.hasTrailer && !tagAtTheEnd) {
-        classifyUntagged(source, bytes, layout, settings.wantExactDuration, result);
-        if (result.status == MP3S_NO_TAG) result.hasRaw = settings.wantRaw;
-        return;
-    }
-    if (layout.hasHeader && !layout.tagReadable && !layout.truncated) {
-        setFailure(result, MP3S_TOO_LARGE, 0,
-                   "the ID3v2 tag claims " + std::to_string(layout.tagEnd) +
-                       " bytes, more than the per-file bound of " + std::to_string(bound));
-        return;
-    }
-
-    TextPool &texts = result.texts;
-    TagFrames id3v2;
-    // A claim beyond both the file and the bound: nothing of the tag is read.
-    const bool haveId3v2 = layout.hasHeader && layout.tagReadable && layout.header.tagSize > 0;
-    if (haveId3v2) {
-        const uint64_t visibleEnd =
-            static_cast<uint64_t>(layout.hasTrailer ? size - static_cast<int64_t>(mp3::kTrailerSize) : size);
-        const uint64_t tagEnd = static_cast<uint64_t>(layout.tagEnd);
-        const uint64_t regionEnd =
-            layout.truncated ? tagEnd : std::min<uint64_t>(tagEnd + kAudioStartBytes, size);
-        bytes.holdRegion(regionEnd, layout.truncated ? visibleEnd : regionEnd);
-        MediaGathering media(result.media, texts, settings.wantPictureData, layout.header.majorVersion);
-        if (!readTagFrames(bytes, layout.header, texts, id3v2, &media)) {
-            setReadFailure(result, bytes.readError());
-            return;
-        }
-    }
-
-    RawSummary raw;
-    bool haveRaw = false;
-    if (settings.wantRaw && !layout.truncated && !bytes.cameUpShort() &&
-        (!layout.hasHeader || layout.tagReadable)) {
-        if (readRawSummary(source, bound, result, raw, haveRaw) == Pass::Failed) return;
-        if (haveRaw && layout.hasTrailer) dropCutSequences(raw, texts);
-    }
-    if (layout.truncated || bytes.cameUpShort()) result.warnings.emplace_back(kTruncatedWarning);
-    if (result.media.chaptersDamaged) result.warnings.emplace_back(kDamagedChaptersWarning);
-    // No frame found leaves the audio null; a tag was read all the same.
-    if (readAudioProperties(source, audioSearchOf(bytes, layout), settings.wantExactDuration, result) ==
-        SniffResult::ReadError) {
-        setReadFailure(result, errno);
-        return;
-    }
-
-    Id3v1Fields fields;
-    if (layout.hasTrailer) fields = trailerFieldsOf(layout.trailer, texts);
-    TagFrames appended;
-    const bool haveAppended =
-        layout.trailing.hasAppended && !(layout.hasHeader && layout.trailing.appendedStart == 0);
-    if (haveAppended &&
-        !readAppendedTag(bytes, layout.trailing, bound, settings.wantPictureData, result, appended)) {
-        setReadFailure(result, bytes.readError());
-        return;
-    }
-    ApeValues ape;
-    if (layout.trailing.hasApe && !readApeTag(bytes, layout.trailing, static_cast<uint64_t>(size), bound,
-                                              settings.wantPictureData, texts, ape, result.media)) {
-        setReadFailure(result, bytes.readError());
-        return;
-    }
-    if (ape.damaged || layout.trailing.damaged) result.warnings.emplace_back(kDamagedEndWarning);
-
-    DisplayDecoding decoding(texts);
-    decoding.consider(id3v2);
-    decoding.consider(appended);
-    if (haveRaw) decoding.consider(raw);
-    for (const char *text : {fields.title, fields.artist, fields.album, fields.comment, fields.year}) {
-        decoding.considerTag(text);
-    }
-    considerMedia(decoding, result.media);
-    for (const ApeItemValues &item : ape.items) {
-        for (const char *value : item.values) decoding.considerTag(value);
-    }
-    decoding.choose(settings.forcedEncoding, id3v2.codePage);
-    decoding.show(id3v2);
-    decoding.show(appended);
-    if (haveRaw) decoding.show(raw);
-    fields.title = decoding.tagShown(fields.title);
-    fields.artist = decoding.tagShown(fields.artist);
-    fields.album = decoding.tagShown(fields.album);
-    fields.comment = decoding.tagShown(fields.comment);
-    fields.year = decoding.tagShown(fields.year);
-    showMedia(decoding, result.media);
-
-    result.status = MP3S_OK;
-    result.tagTypes = tagTypesOf(layout);
-    result.codePage = id3v2.codePage;
-    result.encoding = decoding.encoding().empty() ? nullptr : texts.copy(decoding.encoding());
-    MergedTags merged;
-    if (!haveAppended && ape.items.empty()) {
-        merged = mergeTags(haveId3v2 ? &id3v2 : nullptr, layout.hasTrailer ? &fields : nullptr, texts);
-    } else {
-        // Key by key: the tag at the start, then the one appended at the end, then APE, then ID3v1.
-        std::vector<MergedTags> sources;
-        sources.push_back(mergeTags(haveId3v2 ? &id3v2 : nullptr, nullptr, texts));
-        if (haveAppended) sources.push_back(mergeTags(&appended, nullptr, texts));
-        sources.push_back(apeSource(ape, decoding, texts));
-        if (layout.hasTrailer) sources.push_back(mergeTags(nullptr, &fields, texts));
-        merged = composeTags(sources);
-    }
-    result.tags = std::move(merged.tags);
-    result.tagSpans = std::move(merged.spans);
-    result.tagValues = std::move(merged.values);
-    result.binary = std::move(merged.binary);
-    for (std::string &warning : merged.warnings) result.warnings.push_back(std::move(warning));
-    if (haveRaw) result.raw = std::move(raw);
-    result.hasRaw = settings.wantRaw;
+    const bool readAll = read.readId3v2() && read.readRaw() && read.measureAudio() && read.readId3v1() &&
+                         read.readAppended() && read.readApe();
+    if (!readAll) return read.fail(result);
+    read.chooseDecoding();
+    read.merge();
+    read.finish(result);
 }
 
 }  // namespace mp3s_impl
