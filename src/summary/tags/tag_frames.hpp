@@ -40,6 +40,9 @@ struct TagFrame {
     uint64_t counter = 0;      // POPM, PCNT
 };
 
+// Whether a descriptor or value says anything: neither null nor empty.
+inline bool hasText(const char *text) { return text != nullptr && text[0] != '\0'; }
+
 // Deques, not vectors: a million frames are never copied to grow, nor held twice meanwhile.
 struct TagFrames {
     std::deque<TagFrame> frames;  // in tag order
