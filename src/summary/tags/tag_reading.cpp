@@ -8,6 +8,8 @@
 #include "id3/binary_frames.hpp"
 #include "id3/described_text.hpp"
 #include "id3/frame_identifier_words.hpp"
+#include "id3/frame_kinds.hpp"
+#include "id3/frame_lookup.hpp"
 #include "id3/frame_text.hpp"
 #include "id3/frame_walk.hpp"
 #include "id3/tag_header.hpp"
@@ -40,21 +42,27 @@ bool leftOut(const char *identifier) {
            is(identifier, "APIC") || is(identifier, "CHAP") || is(identifier, "CTOC");
 }
 
+// The layout src/id3 gives a known frame, told finer where this library reads more of it;
+// frames outside the core's table are told by their identifier's family.
 FrameShape shapeOf(const char *identifier) {
-    if (is(identifier, "TXXX")) return FrameShape::kUserText;
-    if (is(identifier, "WXXX")) return FrameShape::kUserUrl;
-    if (is(identifier, "TIPL") || is(identifier, "TMCL") || is(identifier, "IPLS")) {
-        return FrameShape::kPeople;
+    const int32_t row = mp3::rowOfWord(mp3::identifierWordOf(identifier));
+    switch (row < MP3_FRAME_INFO_COUNT ? mp3::kFrameKinds[row] : mp3::FrameKind::kBinary) {
+        case mp3::FrameKind::kUserText: return FrameShape::kUserText;
+        case mp3::FrameKind::kUserUrl: return FrameShape::kUserUrl;
+        case mp3::FrameKind::kLanguageText: return FrameShape::kLanguageText;
+        case mp3::FrameKind::kDescribedLanguageText:
+            return is(identifier, "COMM") ? FrameShape::kComment : FrameShape::kLyrics;
+        case mp3::FrameKind::kText:
+            return is(identifier, "TIPL") || is(identifier, "TMCL") ? FrameShape::kPeople : FrameShape::kText;
+        case mp3::FrameKind::kBinary: break;
     }
+    if (is(identifier, "IPLS")) return FrameShape::kPeople;
     // Text frames of players whose identifiers do not start with T.
     if (identifier[0] == 'T' || is(identifier, "WFED") || is(identifier, "GRP1") ||
         is(identifier, "MVNM") || is(identifier, "MVIN")) {
         return FrameShape::kText;
     }
     if (identifier[0] == 'W') return FrameShape::kUrl;
-    if (is(identifier, "COMM")) return FrameShape::kComment;
-    if (is(identifier, "USLT")) return FrameShape::kLyrics;
-    if (is(identifier, "USER")) return FrameShape::kLanguageText;
     if (is(identifier, "POPM")) return FrameShape::kPopularimeter;
     if (is(identifier, "PCNT")) return FrameShape::kCounter;
     if (is(identifier, "UFID")) return FrameShape::kUniqueId;
