@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs into a temporary prefix, then builds and runs the consumer projects of tests/consumers:
 # through find_package and pkg-config against the prefix (libmp3reader and libmp3summary), and
-# through add_subdirectory over the source tree as a nested project; last, runs the installed tool.
+# through add_subdirectory over the source tree as a nested project (the reader alone, then with
+# libmp3summary, installing nothing unless asked); last, runs the installed tool.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source_dir="$(pwd)"
@@ -41,6 +42,25 @@ cmake -S "$consumers/add_subdirectory" -B "$work/add-subdirectory" \
   -DMP3READER_SOURCE_DIR="$source_dir"
 cmake --build "$work/add-subdirectory" -j"$(nproc)"
 "$work/add-subdirectory/consumer" "$work/nested.mp3"
+# Nested, the reader adds nothing to its parent's install.
+cmake --install "$work/add-subdirectory" --prefix "$work/nested-prefix"
+if [ -d "$work/nested-prefix" ] && [ -n "$(find "$work/nested-prefix" -not -type d)" ]; then
+  echo "the nested reader installed files of its own:"; find "$work/nested-prefix" -not -type d; exit 1
+fi
+
+echo "== consumer through add_subdirectory, libmp3summary nested too"
+cmake -S "$consumers/add_subdirectory" -B "$work/add-subdirectory-summary" \
+  -DMP3READER_SOURCE_DIR="$source_dir" -DCONSUMER_USES_SUMMARY=ON
+cmake --build "$work/add-subdirectory-summary" -j"$(nproc)"
+"$work/add-subdirectory-summary/consumer" "$work/nested-summary.mp3"
+"$work/add-subdirectory-summary/summary_consumer" "$work/nested-summary.mp3"
+# A parent that ships the reader's files says so.
+cmake -S "$consumers/add_subdirectory" -B "$work/add-subdirectory-install" \
+  -DMP3READER_SOURCE_DIR="$source_dir" -DMP3READER_INSTALL=ON
+cmake --build "$work/add-subdirectory-install" -j"$(nproc)"
+cmake --install "$work/add-subdirectory-install" --prefix "$work/nested-install-prefix"
+[ -e "$work/nested-install-prefix/include/mp3reader.h" ] \
+  || { echo "MP3READER_INSTALL=ON in a parent installed no header"; exit 1; }
 
 echo "== installed mp3summary, without LD_LIBRARY_PATH"
 env -u LD_LIBRARY_PATH "$prefix/bin/mp3summary" --version

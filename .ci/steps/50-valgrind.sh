@@ -10,7 +10,8 @@ if ! command -v valgrind >/dev/null 2>&1; then
 fi
 
 BUILD=build-valgrind
-cmake -S . -B "$BUILD"
+# Under valgrind a test runs many times slower than its timeout allows for.
+cmake -S . -B "$BUILD" -DMP3READER_TEST_TIMEOUT=1200
 cmake --build "$BUILD" -j"$(nproc)"
 
 # The e2e tests run the tool through this wrapper when it is set.
@@ -23,11 +24,15 @@ for sample in "${samples[@]}"; do
   # shellcheck disable=SC2086
   $MP3SUMMARY_TEST_WRAPPER "$BUILD/examples/mp3reader_example_host" "$sample" > /dev/null
 done
+if [ "${#samples[@]}" -eq 0 ]; then
+  echo "-- no sample in $BUILD/samples: the example host ran on nothing" >&2
+  exit 1
+fi
 echo "-- example host clean under valgrind on ${#samples[@]} samples"
 
 count=$(ctest --test-dir "$BUILD" -N -L e2e | sed -n 's/^Total Tests: *//p')
 if [ "${count:-0}" -eq 0 ]; then
-  echo "-- no test carries the label e2e yet: nothing more to run under valgrind"
-  exit 0
+  echo "-- no test carries the label e2e: nothing would run under valgrind" >&2
+  exit 1
 fi
 ctest --test-dir "$BUILD" -L e2e --output-on-failure -j"$(nproc)"
