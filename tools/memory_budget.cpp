@@ -9,6 +9,13 @@ void MemoryBudget::take(uint64_t bytes) {
     held_ += bytes;
 }
 
+bool MemoryBudget::tryTake(uint64_t bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!fits(bytes)) return false;
+    held_ += bytes;
+    return true;
+}
+
 void MemoryBudget::give(uint64_t bytes) {
     {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -14,6 +14,8 @@ public:
     // Waits until `bytes` fit beside what the other threads hold; a claim
     // larger than the whole budget goes once nothing else is held.
     void take(uint64_t bytes);
+    // Takes `bytes` if they fit now, by the same rule; never waits.
+    bool tryTake(uint64_t bytes);
     void give(uint64_t bytes);
 
 private:

@@ -11,19 +11,28 @@ using namespace mp3summary;
 
 namespace {
 
-// A take that waited here would never return: nothing else gives back.
 TEST(MemoryBudget, ClaimsThatFitGoAtOnceAndAnOversizedOneGoesAlone) {
     MemoryBudget budget(256);
-    budget.take(200);
-    budget.take(56);
+    EXPECT_TRUE(budget.tryTake(200));
+    EXPECT_TRUE(budget.tryTake(56));  // exactly the rest
+    EXPECT_FALSE(budget.tryTake(1));
     budget.give(56);
-    budget.take(10);
+    EXPECT_FALSE(budget.tryTake(57));
+    EXPECT_TRUE(budget.tryTake(10));
     budget.give(10);
     budget.give(200);
-    // More than the whole budget, with nothing else held.
-    budget.take(1000);
+    // More than the whole budget: refused beside anything held, taken when nothing is.
+    EXPECT_TRUE(budget.tryTake(1));
+    EXPECT_FALSE(budget.tryTake(1000));
+    budget.give(1);
+    EXPECT_TRUE(budget.tryTake(1000));
+    EXPECT_FALSE(budget.tryTake(1));
     budget.give(1000);
+    // A take that waited here would never return: nothing else gives back.
     budget.take(256);
+    EXPECT_FALSE(budget.tryTake(1));
+    budget.give(256);
+    EXPECT_TRUE(budget.tryTake(256));
     budget.give(256);
 }
 
