@@ -10,7 +10,8 @@ namespace mp3summary {
 
 namespace {
 
-void appendHex(std::string &out, const char *form, unsigned value) {
+// One escape of a byte or code point by its number, `form` giving the digits.
+void appendEscape(std::string &out, const char *form, unsigned value) {
     char escape[8];
     std::snprintf(escape, sizeof escape, form, value);
     out += escape;
@@ -32,15 +33,15 @@ std::string escapeControls(const std::string &bytes) {
         } else if (byte == '\r') {
             out += "\\r";
         } else if (byte < 0x20 || byte == 0x7F) {
-            appendHex(out, "\\x%02X", byte);
+            appendEscape(out, "\\x%02X", byte);
         } else if (byte < 0x80) {
             out += static_cast<char>(byte);
         } else if (const size_t length =
                        mp3sUtf8SequenceLength(bytes.data() + index, bytes.size() - index);
                    length == 0) {
-            appendHex(out, "\\x%02X", byte);
+            appendEscape(out, "\\x%02X", byte);
         } else if (length == 2 && byte == 0xC2 && static_cast<uint8_t>(bytes[index + 1]) <= 0x9F) {
-            appendHex(out, "\\u%04X", static_cast<uint8_t>(bytes[index + 1]));
+            appendEscape(out, "\\u%04X", static_cast<uint8_t>(bytes[index + 1]));
             ++index;
         } else {
             out.append(bytes, index, length);

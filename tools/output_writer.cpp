@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-#include <cerrno>
+#include "write_all.hpp"
 
 namespace mp3summary {
 
@@ -19,7 +19,7 @@ void OutputWriter::add(const std::string &text) {
     if (failed()) return;
     if (block_.size() + text.size() > kBlockSize) flush();
     if (text.size() >= kBlockSize) {
-        writeAll(text.data(), text.size());
+        if (!failed()) error_ = writeAll(fd_, text.data(), text.size());
     } else {
         block_ += text;
     }
@@ -27,23 +27,8 @@ void OutputWriter::add(const std::string &text) {
 }
 
 void OutputWriter::flush() {
-    if (!block_.empty()) writeAll(block_.data(), block_.size());
+    if (!block_.empty() && !failed()) error_ = writeAll(fd_, block_.data(), block_.size());
     block_.clear();
-}
-
-void OutputWriter::writeAll(const char *data, size_t size) {
-    while (size > 0 && !failed()) {
-        const ssize_t wrote = ::write(fd_, data, size);
-        if (wrote > 0) {
-            data += wrote;
-            size -= static_cast<size_t>(wrote);
-        } else if (wrote < 0 && errno == EINTR) {
-            // A stop signal: what was begun is finished.
-            continue;
-        } else {
-            error_ = wrote < 0 ? errno : EIO;
-        }
-    }
 }
 
 }  // namespace mp3summary

@@ -21,8 +21,6 @@ public:
     int error() const { return error_; }
 
 private:
-    void writeAll(const char *data, size_t size);
-
     int fd_;
     bool eager_;
     std::string block_;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "descriptor_pressure.hpp"
+#include "write_all.hpp"
 
 namespace mp3summary {
 
@@ -15,17 +16,6 @@ namespace {
 
 // Names tried before the folder is taken to be full of them.
 constexpr int kMostNumbers = 10000;
-
-bool writeAll(int fd, const unsigned char *data, size_t size) {
-    while (size > 0) {
-        const ssize_t wrote = ::write(fd, data, size);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return false;
-        data += wrote;
-        size -= static_cast<size_t>(wrote);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -63,14 +53,13 @@ bool savePicture(int folderFd, const std::string &baseName, const std::string &t
             error = "cannot save a picture as " + name + ": " + std::strerror(errno);
             return false;
         }
-        const bool wrote = writeAll(fd, static_cast<const unsigned char *>(data), size);
-        const int writeError = errno;
+        const int writeError = writeAll(fd, data, size);
         const bool closed = ::close(fd) == 0;
         const int closeError = errno;
         descriptors.fileClosed();
-        if (!closed || !wrote) {
+        if (!closed || writeError != 0) {
             error = "cannot save a picture as " + name + ": " +
-                    std::strerror(wrote ? closeError : (writeError != 0 ? writeError : EIO));
+                    std::strerror(writeError == 0 ? closeError : writeError);
             ::unlinkat(folderFd, name.c_str(), 0);
             return false;
         }

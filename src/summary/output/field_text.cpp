@@ -7,6 +7,7 @@
 #include <string>
 
 #include "field_selection.hpp"
+#include "hex_text.hpp"
 #include "json_output.hpp"
 #include "text/utf8_validity.hpp"
 
@@ -54,13 +55,9 @@ const char *wholeMember(Mp3sResult &result, Member member, const char *fileName,
             return made(result, isValidUtf8(name) ? std::string(name) : withReplacementCharacters(name));
         case Member::FileBytes: {
             if (fileName == nullptr || isValidUtf8(name)) return nullptr;
-            static const char kDigits[] = "0123456789abcdef";
             std::string hex;
             hex.reserve(name.size() * 2);
-            for (const char byte : name) {
-                hex += kDigits[static_cast<unsigned char>(byte) >> 4];
-                hex += kDigits[static_cast<unsigned char>(byte) & 0x0F];
-            }
+            appendHex(name, [&hex](char digit) { hex += digit; });
             return made(result, std::move(hex));
         }
         case Member::Ok: return isOk(result) ? "true" : "false";

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "hex_text.hpp"
 #include "mp3reader.h"
 #include "media/picture_type_names.hpp"
 #include "text/utf8_validity.hpp"
@@ -66,13 +67,9 @@ void appendTextOrNull(JsonSink &out, const char *text) {
     }
 }
 
-void appendHex(JsonSink &out, std::string_view bytes) {
-    static const char kDigits[] = "0123456789abcdef";
+void appendHexString(JsonSink &out, std::string_view bytes) {
     out.put('"');
-    for (char byte : bytes) {
-        out.put(kDigits[static_cast<unsigned char>(byte) >> 4]);
-        out.put(kDigits[static_cast<unsigned char>(byte) & 0x0F]);
-    }
+    appendHex(bytes, [&out](char digit) { out.put(digit); });
     out.put('"');
 }
 
@@ -366,7 +363,7 @@ bool appendMember(JsonSink &out, const Mp3sResult &result, Member member, const 
             return true;
         case Member::FileBytes:
             if (fileName == nullptr || isValidUtf8({fileName, fileNameLength})) return false;
-            appendHex(out, {fileName, fileNameLength});
+            appendHexString(out, {fileName, fileNameLength});
             return true;
         case Member::Ok: out.put(isOk(result) ? "true" : "false"); return true;
         case Member::Status: appendJsonString(out, mp3sStatusName(result.status)); return true;
