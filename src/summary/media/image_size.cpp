@@ -3,31 +3,23 @@
 
 #include <cstring>
 
+#include "id3/byte_view.hpp"
+
 namespace mp3s_impl {
 
 namespace {
 
-// The bytes of an image's start, every read bounded by their size.
-class Head {
-public:
-    Head(const unsigned char *bytes, size_t size) : bytes_(bytes), size_(size) {}
+using mp3::ByteView;
 
-    bool has(size_t offset, size_t count) const { return offset <= size_ && count <= size_ - offset; }
-    bool startsWith(size_t offset, const char *text) const {
-        const size_t length = std::strlen(text);
-        return has(offset, length) && std::memcmp(bytes_ + offset, text, length) == 0;
-    }
-    uint32_t byte(size_t offset) const { return offset < size_ ? bytes_[offset] : 0; }
-    uint32_t big16(size_t offset) const { return byte(offset) << 8 | byte(offset + 1); }
-    uint32_t big32(size_t offset) const { return big16(offset) << 16 | big16(offset + 2); }
-    uint32_t little16(size_t offset) const { return byte(offset) | byte(offset + 1) << 8; }
-    uint32_t little24(size_t offset) const { return little16(offset) | byte(offset + 2) << 16; }
-    uint32_t little32(size_t offset) const { return little16(offset) | little16(offset + 2) << 16; }
+// Whether `count` bytes stand at `offset`; every other read past the end gives zeros.
+bool has(ByteView head, size_t offset, size_t count) {
+    return offset <= head.size() && count <= head.size() - offset;
+}
 
-private:
-    const unsigned char *bytes_;
-    size_t size_;
-};
+bool startsWith(ByteView head, size_t offset, const char *text) {
+    const size_t length = std::strlen(text);
+    return has(head, offset, length) && std::memcmp(head.data() + offset, text, length) == 0;
+}
 
 ImageFacts sized(ImageFormat format, uint32_t width, uint32_t height) {
     ImageFacts facts;
@@ -50,14 +42,14 @@ bool isFrameMarker(uint32_t marker) {
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-ImageFacts jpegFacts(const Head &head) {
+ImageFacts jpegFacts(ByteView head) {
     size_t position = 2;  // after FF D8
     ImageFacts cut = unsized(ImageFormat::Jpeg);
     cut.cutShort = true;
     while (position < kImageHeadBytes) {
-        if (!head.has(position, 4)) return cut;
-        if (head.byte(position) != 0xFF) return unsized(ImageFormat::Jpeg);
-        const uint32_t marker = head.byte(position + 1);
+        if (!has(head, position, 4)) return cut;
+        if (head.at(position) != 0xFF) return unsized(ImageFormat::Jpeg);
+        const uint32_t marker = head.at(position + 1);
         if (marker == 0xFF) {  // fill byte
             ++position;
             continue;
@@ -68,11 +60,11 @@ ImageFacts jpegFacts(const Head &head) {
             continue;
         }
         if (marker == 0xD9 || marker == 0xDA) return unsized(ImageFormat::Jpeg);  // no frame before the scan
-        const uint32_t length = head.big16(position + 2);
+        const uint32_t length = head.bigEndian(position + 2, 2);
         if (length < 2) return unsized(ImageFormat::Jpeg);
         if (isFrameMarker(marker)) {
-            if (!head.has(position + 4, 5)) return cut;
-            return sized(ImageFormat::Jpeg, head.big16(position + 7), head.big16(position + 5));
+            if (!has(head, position + 4, 5)) return cut;
+            return sized(ImageFormat::Jpeg, head.bigEndian(position + 7, 2), head.bigEndian(position + 5, 2));
         }
         // Every other segment, EXIF and thumbnails included, is passed over by its length:
         // a marker inside one is no marker.
@@ -81,83 +73,101 @@ ImageFacts jpegFacts(const Head &head) {
     return unsized(ImageFormat::Jpeg);
 }
 
-ImageFacts webpFacts(const Head &head) {
+ImageFacts webpFacts(ByteView head) {
     constexpr size_t kChunk = 12;
     constexpr size_t kChunkData = 20;
-    if (head.startsWith(kChunk, "VP8X") && head.has(kChunkData, 10)) {
-        return sized(ImageFormat::Webp, head.little24(kChunkData + 4) + 1,
-                     head.little24(kChunkData + 7) + 1);
+    if (startsWith(head, kChunk, "VP8X") && has(head, kChunkData, 10)) {
+        return sized(ImageFormat::Webp, head.littleEndian(kChunkData + 4, 3) + 1,
+                     head.littleEndian(kChunkData + 7, 3) + 1);
     }
-    if (head.startsWith(kChunk, "VP8L") && head.has(kChunkData, 5) && head.byte(kChunkData) == 0x2F) {
-        const uint32_t bits = head.little32(kChunkData + 1);
+    if (startsWith(head, kChunk, "VP8L") && has(head, kChunkData, 5) && head.at(kChunkData) == 0x2F) {
+        const uint32_t bits = head.littleEndian(kChunkData + 1, 4);
         return sized(ImageFormat::Webp, (bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1);
     }
-    if (head.startsWith(kChunk, "VP8 ") && head.has(kChunkData, 10) &&
-        head.byte(kChunkData + 3) == 0x9D && head.byte(kChunkData + 4) == 0x01 &&
-        head.byte(kChunkData + 5) == 0x2A) {
-        return sized(ImageFormat::Webp, head.little16(kChunkData + 6) & 0x3FFF,
-                     head.little16(kChunkData + 8) & 0x3FFF);
+    if (startsWith(head, kChunk, "VP8 ") && has(head, kChunkData, 10) &&
+        head.at(kChunkData + 3) == 0x9D && head.at(kChunkData + 4) == 0x01 &&
+        head.at(kChunkData + 5) == 0x2A) {
+        return sized(ImageFormat::Webp, head.littleEndian(kChunkData + 6, 2) & 0x3FFF,
+                     head.littleEndian(kChunkData + 8, 2) & 0x3FFF);
     }
     return unsized(ImageFormat::Webp);
 }
 
-ImageFacts bmpFacts(const Head &head) {
+ImageFacts bmpFacts(ByteView head) {
     constexpr size_t kInfo = 14;
-    if (!head.has(kInfo, 4)) return unsized(ImageFormat::Bmp);
-    const uint32_t infoSize = head.little32(kInfo);
+    if (!has(head, kInfo, 4)) return unsized(ImageFormat::Bmp);
+    const uint32_t infoSize = head.littleEndian(kInfo, 4);
     if (infoSize == 12) {  // the OS/2 core header: 16-bit sizes
-        if (!head.has(kInfo + 4, 4)) return unsized(ImageFormat::Bmp);
-        return sized(ImageFormat::Bmp, head.little16(kInfo + 4), head.little16(kInfo + 6));
+        if (!has(head, kInfo + 4, 4)) return unsized(ImageFormat::Bmp);
+        return sized(ImageFormat::Bmp, head.littleEndian(kInfo + 4, 2), head.littleEndian(kInfo + 6, 2));
     }
-    if (infoSize < 40 || !head.has(kInfo + 4, 8)) return unsized(ImageFormat::Bmp);
-    const int32_t width = static_cast<int32_t>(head.little32(kInfo + 4));
+    if (infoSize < 40 || !has(head, kInfo + 4, 8)) return unsized(ImageFormat::Bmp);
+    const int32_t width = static_cast<int32_t>(head.littleEndian(kInfo + 4, 4));
     // A negative height means rows stored top-down.
-    const int32_t height = static_cast<int32_t>(head.little32(kInfo + 8));
+    const int32_t height = static_cast<int32_t>(head.littleEndian(kInfo + 8, 4));
     if (width <= 0 || height == 0 || height == INT32_MIN) return unsized(ImageFormat::Bmp);
     return sized(ImageFormat::Bmp, static_cast<uint32_t>(width),
                  static_cast<uint32_t>(height < 0 ? -height : height));
 }
 
-}  // namespace
-
-ImageFacts imageFactsOf(const unsigned char *bytes, size_t size) {
-    const Head head(bytes, size);
-    if (head.byte(0) == 0xFF && head.byte(1) == 0xD8 && head.byte(2) == 0xFF) return jpegFacts(head);
-    if (head.startsWith(0, "\x89PNG\r\n\x1A\n")) {
-        if (!head.startsWith(12, "IHDR") || !head.has(16, 8)) return unsized(ImageFormat::Png);
-        return sized(ImageFormat::Png, head.big32(16), head.big32(20));
-    }
-    if (head.startsWith(0, "GIF87a") || head.startsWith(0, "GIF89a")) {
-        if (!head.has(6, 4)) return unsized(ImageFormat::Gif);
-        return sized(ImageFormat::Gif, head.little16(6), head.little16(8));
-    }
-    if (head.startsWith(0, "RIFF") && head.startsWith(8, "WEBP")) return webpFacts(head);
-    if (head.startsWith(0, "BM")) return bmpFacts(head);
-    return ImageFacts{};
+ImageFacts pngFacts(ByteView head) {
+    if (!startsWith(head, 12, "IHDR") || !has(head, 16, 8)) return unsized(ImageFormat::Png);
+    return sized(ImageFormat::Png, head.bigEndian(16, 4), head.bigEndian(20, 4));
 }
 
-const char *extensionOf(ImageFormat format) {
-    switch (format) {
-        case ImageFormat::Jpeg: return "jpg";
-        case ImageFormat::Png: return "png";
-        case ImageFormat::Gif: return "gif";
-        case ImageFormat::Webp: return "webp";
-        case ImageFormat::Bmp: return "bmp";
-        case ImageFormat::Unknown: break;
+ImageFacts gifFacts(ByteView head) {
+    if (!has(head, 6, 4)) return unsized(ImageFormat::Gif);
+    return sized(ImageFormat::Gif, head.littleEndian(6, 2), head.littleEndian(8, 2));
+}
+
+bool isJpeg(ByteView head) { return head.at(0) == 0xFF && head.at(1) == 0xD8 && head.at(2) == 0xFF; }
+bool isPng(ByteView head) { return startsWith(head, 0, "\x89PNG\r\n\x1A\n"); }
+bool isGif(ByteView head) { return startsWith(head, 0, "GIF87a") || startsWith(head, 0, "GIF89a"); }
+bool isWebp(ByteView head) { return startsWith(head, 0, "RIFF") && startsWith(head, 8, "WEBP"); }
+bool isBmp(ByteView head) { return startsWith(head, 0, "BM"); }
+
+struct FormatRow {
+    ImageFormat format;
+    const char *extension;
+    const char *mimeType;
+    bool (*is)(ByteView head);  // the magic bytes
+    ImageFacts (*facts)(ByteView head);
+};
+
+// Tried in order: the first whose magic bytes match tells the format.
+const FormatRow kFormats[] = {
+    {ImageFormat::Jpeg, "jpg", "image/jpeg", isJpeg, jpegFacts},
+    {ImageFormat::Png, "png", "image/png", isPng, pngFacts},
+    {ImageFormat::Gif, "gif", "image/gif", isGif, gifFacts},
+    {ImageFormat::Webp, "webp", "image/webp", isWebp, webpFacts},
+    {ImageFormat::Bmp, "bmp", "image/bmp", isBmp, bmpFacts},
+};
+
+const FormatRow *rowOf(ImageFormat format) {
+    for (const FormatRow &row : kFormats) {
+        if (row.format == format) return &row;
     }
     return nullptr;
 }
 
-const char *mimeTypeOf(ImageFormat format) {
-    switch (format) {
-        case ImageFormat::Jpeg: return "image/jpeg";
-        case ImageFormat::Png: return "image/png";
-        case ImageFormat::Gif: return "image/gif";
-        case ImageFormat::Webp: return "image/webp";
-        case ImageFormat::Bmp: return "image/bmp";
-        case ImageFormat::Unknown: break;
+}  // namespace
+
+ImageFacts imageFactsOf(const unsigned char *bytes, size_t size) {
+    const ByteView head(bytes, size);
+    for (const FormatRow &row : kFormats) {
+        if (row.is(head)) return row.facts(head);
     }
-    return "application/octet-stream";
+    return ImageFacts{};
+}
+
+const char *extensionOf(ImageFormat format) {
+    const FormatRow *row = rowOf(format);
+    return row != nullptr ? row->extension : nullptr;
+}
+
+const char *mimeTypeOf(ImageFormat format) {
+    const FormatRow *row = rowOf(format);
+    return row != nullptr ? row->mimeType : "application/octet-stream";
 }
 
 }  // namespace mp3s_impl
