@@ -84,6 +84,8 @@ MP3SUMMARY_API void mp3sFree(Mp3sResult *result); /* NULL is fine */
 MP3SUMMARY_API Mp3sResult *mp3sFailure(Mp3sStatus status, int errorNumber, const char *error);
 
 MP3SUMMARY_API Mp3sStatus mp3sStatus(const Mp3sResult *result);
+/* 1 when the read succeeded (MP3S_OK or MP3S_NO_TAG: the JSON's "ok"), 0 otherwise and for NULL. */
+MP3SUMMARY_API int mp3sResultOk(const Mp3sResult *result);
 /* "ok", "no_tag", "not_mp3", "io_error", "too_large"; NULL for another value. */
 MP3SUMMARY_API const char *mp3sStatusName(Mp3sStatus status);
 MP3SUMMARY_API int mp3sErrno(const Mp3sResult *result);         /* 0 unless io_error */

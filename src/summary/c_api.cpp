@@ -12,6 +12,7 @@
 #include "file/file_reading.hpp"
 #include "tags/genre_names.hpp"
 #include "output/json_output.hpp"
+#include "output/result_members.hpp"
 #include "text/legacy_decoding.hpp"
 #include "mp3reader.h"
 #include "mp3summary.h"
@@ -48,7 +49,6 @@ ReadSettings settingsOf(const Mp3sOptions *options) {
 // A failed result; the status and errno hold even when the reason cannot be kept.
 void fail(Mp3sResult &result, Mp3sStatus status, int errorNumber, const char *reason) {
     setFailure(result, status, errorNumber, std::string());
-    result.warnings.clear();
     try {
         result.error = reason;
     } catch (const std::bad_alloc &) {
@@ -183,12 +183,16 @@ MP3SUMMARY_API const char *mp3sStatusName(Mp3sStatus status) {
     return nullptr;
 }
 
+MP3SUMMARY_API int mp3sResultOk(const Mp3sResult *result) {
+    return result != nullptr && resultOk(*result) ? 1 : 0;
+}
+
 MP3SUMMARY_API int mp3sErrno(const Mp3sResult *result) {
     return result != nullptr && result->status == MP3S_IO_ERROR ? result->errorNumber : 0;
 }
 
 MP3SUMMARY_API const char *mp3sError(const Mp3sResult *result) {
-    if (result == nullptr || result->status == MP3S_OK || result->status == MP3S_NO_TAG) return nullptr;
+    if (result == nullptr || resultOk(*result)) return nullptr;
     return result->error.c_str();
 }
 

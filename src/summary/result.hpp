@@ -35,3 +35,12 @@ struct Mp3sResult {
     std::string fieldText;  // the last mp3sFieldText that had to be made
     mp3s_impl::TextPool texts;
 };
+
+namespace mp3s_impl {
+
+// Empties everything a read could have filled, so that a failure shows nothing of what was read
+// before it: tags, values, binary frames, the raw summary, the audio, the encoding, the tag types,
+// pictures, chapters and warnings. The status and error stay as they are. Never throws.
+void emptyReadParts(Mp3sResult &result) noexcept;
+
+}  // namespace mp3s_impl

@@ -19,6 +19,7 @@
 #include "tags/tag_reading.hpp"
 #include "tags/trailing_tags.hpp"
 #include "text/utf8_validity.hpp"
+#include "value_join.hpp"
 
 namespace mp3s_impl {
 
@@ -123,13 +124,12 @@ MergedTags apeSource(ApeValues &ape, DisplayDecoding &decoding, TextPool &texts)
     for (ApeItemValues &item : ape.items) {
         source.spans.emplace_back(static_cast<uint32_t>(source.values.size()),
                                   static_cast<uint32_t>(item.values.size()));
-        joined.clear();
         for (const char *&value : item.values) {
             value = decoding.tagShown(value);
             source.values.push_back(value);
-            if (!joined.empty()) joined += '/';
-            joined += value;
         }
+        joined.clear();
+        if (item.values.size() > 1) joinValues(item.values, joined);
         source.tags.emplace_back(item.key, item.values.size() == 1 ? item.values[0] : texts.copy(joined));
     }
     return source;
@@ -405,15 +405,7 @@ void setFailure(Mp3sResult &result, Mp3sStatus status, int errorNumber, std::str
     result.status = status;
     result.errorNumber = errorNumber;
     result.error = std::move(error);
-    result.tags.clear();
-    result.tagSpans.clear();
-    result.tagValues.clear();
-    result.binary.clear();
-    result.hasRaw = false;
-    result.raw = RawSummary{};
-    result.encoding = nullptr;
-    result.codePage = 0;
-    result.hasAudio = false;
+    emptyReadParts(result);
 }
 
 // Locate the tags; read each (ID3v2 with the reader's own view, the audio after it, ID3v1,

@@ -8,14 +8,16 @@ namespace mp3s_impl {
 namespace {
 
 constexpr const char *kMemberNames[] = {
-    "file", "fileBytes", "ok", "status", "error", "tags", "values", "binary", "codePage",
-    "encoding", "audio", "tagTypes", "pictures", "chapters", "raw", "warnings",
+#define MP3S_MEMBER_NAME(Id, name, kind, presence) name,
+    MP3S_RESULT_MEMBERS(MP3S_MEMBER_NAME)
+#undef MP3S_MEMBER_NAME
 };
 static_assert(sizeof kMemberNames / sizeof *kMemberNames == size_t(Member::Count), "one name a member");
 
 constexpr const char *kAudioMemberNames[] = {
-    "duration", "bitrate", "sample_rate", "channels", "channel_mode", "mpeg_version", "layer",
-    "vbr", "frames", "encoder", "encoder_delay", "encoder_padding", "duration_from", "audio_offset",
+#define MP3S_AUDIO_NAME(Id, name, kind) name,
+    MP3S_AUDIO_MEMBERS(MP3S_AUDIO_NAME)
+#undef MP3S_AUDIO_NAME
 };
 static_assert(sizeof kAudioMemberNames / sizeof *kAudioMemberNames == size_t(AudioMember::Count),
               "one name an audio member");

@@ -6,17 +6,23 @@
 #include <string_view>
 #include <vector>
 
+#include "mp3summary_members.h"
+
 namespace mp3s_impl {
 
-// The JSON object's members, in its order.
+// The JSON object's members, in its order (mp3summary_members.h).
 enum class Member : uint8_t {
-    File, FileBytes, Ok, Status, Error, Tags, Values, Binary, CodePage, Encoding, Audio,
-    TagTypes, Pictures, Chapters, Raw, Warnings, Count
+#define MP3S_MEMBER_ID(Id, name, kind, presence) Id,
+    MP3S_RESULT_MEMBERS(MP3S_MEMBER_ID)
+#undef MP3S_MEMBER_ID
+    Count
 };
 // The audio object's members, in its order.
 enum class AudioMember : uint8_t {
-    Duration, Bitrate, SampleRate, Channels, ChannelMode, MpegVersion, Layer, Vbr, Frames,
-    Encoder, EncoderDelay, EncoderPadding, DurationFrom, AudioOffset, Count
+#define MP3S_AUDIO_ID(Id, name, kind) Id,
+    MP3S_AUDIO_MEMBERS(MP3S_AUDIO_ID)
+#undef MP3S_AUDIO_ID
+    Count
 };
 
 const char *memberName(Member member);

@@ -5,11 +5,13 @@
 #include <charconv>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "field_selection.hpp"
-#include "hex_text.hpp"
 #include "json_output.hpp"
+#include "result_members.hpp"
 #include "text/utf8_validity.hpp"
+#include "value_join.hpp"
 
 namespace mp3s_impl {
 
@@ -26,18 +28,6 @@ const char *made(Mp3sResult &result, std::string text) {
     return result.fieldText.c_str();
 }
 
-template <typename Texts>
-const char *joined(Mp3sResult &result, const Texts &texts) {
-    std::string text;
-    bool first = true;
-    for (const auto &item : texts) {
-        if (!first) text += '/';
-        first = false;
-        text += item;
-    }
-    return made(result, std::move(text));
-}
-
 const char *tagValue(Mp3sResult &result, std::string_view key) {
     for (const auto &tag : result.tags) {
         if (key == tag.first) return valid(result, tag.second);
@@ -45,43 +35,43 @@ const char *tagValue(Mp3sResult &result, std::string_view key) {
     return nullptr;
 }
 
-bool isOk(const Mp3sResult &result) { return result.status == MP3S_OK || result.status == MP3S_NO_TAG; }
+// A text held with a zero byte after it is handed out as it is, when it is UTF-8.
+const char *textOf(Mp3sResult &result, const MemberText &text) {
+    if (text.data == nullptr) return nullptr;
+    const std::string_view view(text.data, text.size);
+    if (isValidUtf8(view)) return text.terminated ? text.data : made(result, std::string(view));
+    return made(result, withReplacementCharacters(view));
+}
 
 const char *wholeMember(Mp3sResult &result, Member member, const char *fileName, size_t fileNameLength) {
-    const std::string_view name = fileName != nullptr ? std::string_view(fileName, fileNameLength) : "";
-    switch (member) {
-        case Member::File:
-            if (fileName == nullptr) return nullptr;
-            return made(result, isValidUtf8(name) ? std::string(name) : withReplacementCharacters(name));
-        case Member::FileBytes: {
-            if (fileName == nullptr || isValidUtf8(name)) return nullptr;
-            std::string hex;
-            hex.reserve(name.size() * 2);
-            appendHex(name, [&hex](char digit) { hex += digit; });
-            return made(result, std::move(hex));
+    const MemberSubject subject{result, fileName, fileNameLength};
+    const MemberRow &row = memberRow(member);
+    if (!memberPresent(row, subject, true)) return nullptr;
+    switch (row.kind) {
+        case MemberKind::TEXT: {
+            std::string scratch;
+            const MemberText text = row.text(subject, scratch);
+            // A text made in `scratch` goes on living in the result.
+            if (text.data == scratch.c_str()) return made(result, std::move(scratch));
+            return textOf(result, text);
         }
-        case Member::Ok: return isOk(result) ? "true" : "false";
-        case Member::Status: return mp3sStatusName(result.status);
-        case Member::Error: return isOk(result) ? nullptr : valid(result, result.error.c_str());
-        case Member::CodePage: {
-            char digits[16];
-            const auto written = std::to_chars(digits, digits + sizeof digits, result.codePage);
+        case MemberKind::NUMBER: {
+            char digits[24];
+            const auto written = std::to_chars(digits, digits + sizeof digits, row.number(subject));
             return made(result, std::string(digits, written.ptr));
         }
-        case Member::Encoding: return result.encoding;
-        case Member::TagTypes: return joined(result, result.tagTypes);
-        case Member::Warnings: return joined(result, result.warnings);
-        case Member::Audio:
-            if (!result.hasAudio) return nullptr;
-            break;
-        case Member::Raw:
-            if (!result.rawWanted || !result.hasRaw) return nullptr;
-            break;
-        default:
-            break;
+        case MemberKind::BOOLEAN: return row.flag(subject) ? "true" : "false";
+        case MemberKind::TEXTS: {
+            std::vector<std::string_view> texts(row.textCount(result));
+            for (size_t index = 0; index < texts.size(); ++index) texts[index] = row.textAt(result, index);
+            std::string joined;
+            joinValues(texts, joined);
+            return made(result, std::move(joined));
+        }
+        case MemberKind::OBJECT:
+        case MemberKind::OBJECTS: break;
     }
-    writeMemberJson(result, member, result.fieldText);
-    return result.fieldText.c_str();
+    return writeMemberJson(result, member, result.fieldText) ? result.fieldText.c_str() : nullptr;
 }
 
 }  // namespace

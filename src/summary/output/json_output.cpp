@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "hex_text.hpp"
 #include "mp3reader.h"
 #include "media/picture_type_names.hpp"
+#include "result_members.hpp"
 #include "text/utf8_validity.hpp"
 
 namespace mp3s_impl {
@@ -67,47 +67,47 @@ void appendTextOrNull(JsonSink &out, const char *text) {
     }
 }
 
-void appendHexString(JsonSink &out, std::string_view bytes) {
-    out.put('"');
-    appendHex(bytes, [&out](char digit) { out.put(digit); });
-    out.put('"');
+// The escape of an ASCII byte that a JSON string cannot hold as it is.
+void putEscape(JsonSink &out, unsigned char byte) {
+    switch (byte) {
+        case '"': out.put("\\\""); return;
+        case '\\': out.put("\\\\"); return;
+        case '\b': out.put("\\b"); return;
+        case '\f': out.put("\\f"); return;
+        case '\n': out.put("\\n"); return;
+        case '\r': out.put("\\r"); return;
+        case '\t': out.put("\\t"); return;
+        default: {
+            static const char kDigits[] = "0123456789abcdef";
+            const char escape[6] = {'\\', 'u', '0', '0', kDigits[byte >> 4], kDigits[byte & 0x0F]};
+            out.put(std::string_view(escape, sizeof escape));
+        }
+    }
 }
 
+// The runs of bytes that need no escape are copied whole; a byte that is not UTF-8 becomes U+FFFD.
 void appendJsonString(JsonSink &out, std::string_view text) {
     out.put('"');
+    size_t run = 0;  // where the bytes not yet written start
     size_t index = 0;
     while (index < text.size()) {
         const unsigned char byte = static_cast<unsigned char>(text[index]);
-        if (byte >= 0x80) {
-            const size_t length = sequenceLength(text.substr(index));
-            if (length == 0) {
-                out.put("\xEF\xBF\xBD");
-                ++index;
-            } else {
-                out.put(text.substr(index, length));
-                index += length;
-            }
+        if (byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\') {
+            ++index;
             continue;
         }
-        switch (byte) {
-            case '"': out.put("\\\""); break;
-            case '\\': out.put("\\\\"); break;
-            case '\b': out.put("\\b"); break;
-            case '\f': out.put("\\f"); break;
-            case '\n': out.put("\\n"); break;
-            case '\r': out.put("\\r"); break;
-            case '\t': out.put("\\t"); break;
-            default:
-                if (byte < 0x20) {
-                    char escape[8];
-                    std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-                    out.put(escape);
-                } else {
-                    out.put(static_cast<char>(byte));
-                }
+        if (byte >= 0x80) {
+            const size_t length = sequenceLength(text.substr(index));
+            if (length != 0) {
+                index += length;
+                continue;
+            }
         }
-        ++index;
+        out.put(text.substr(run, index - run));
+        if (byte >= 0x80) out.put("\xEF\xBF\xBD"); else putEscape(out, byte);
+        run = ++index;
     }
+    out.put(text.substr(run));
     out.put('"');
 }
 
@@ -128,7 +128,7 @@ private:
 };
 
 // "tags": each key's value, as one string.
-void appendTags(JsonSink &out, const Mp3sResult &result, const FieldSelection &selection) {
+bool writeTags(JsonSink &out, const Mp3sResult &result, const FieldSelection &selection) {
     out.put('{');
     bool first = true;
     for (const auto &tag : result.tags) {
@@ -140,10 +140,11 @@ void appendTags(JsonSink &out, const Mp3sResult &result, const FieldSelection &s
         appendJsonString(out, tag.second);
     }
     out.put('}');
+    return true;
 }
 
 // "values": the keys with several values, each as an array.
-void appendValues(JsonSink &out, const Mp3sResult &result, const FieldSelection &selection) {
+bool writeValues(JsonSink &out, const Mp3sResult &result, const FieldSelection &selection) {
     out.put('{');
     bool first = true;
     for (size_t index = 0; index < result.tags.size(); ++index) {
@@ -160,10 +161,11 @@ void appendValues(JsonSink &out, const Mp3sResult &result, const FieldSelection 
         out.put(']');
     }
     out.put('}');
+    return true;
 }
 
 // "binary": the frames held in binary, by identifier, owner or description, and size.
-void appendBinary(JsonSink &out, const Mp3sResult &result) {
+bool writeBinary(JsonSink &out, const Mp3sResult &result, const FieldSelection &) {
     out.put('[');
     bool first = true;
     for (const BinaryFrame &frame : result.binary) {
@@ -184,6 +186,7 @@ void appendBinary(JsonSink &out, const Mp3sResult &result) {
         out.put('}');
     }
     out.put(']');
+    return true;
 }
 
 // A name of the library's own, plain ASCII: nothing to escape.
@@ -233,11 +236,8 @@ bool appendAudioMember(JsonSink &out, const AudioProperties &audio, AudioMember 
     return false;
 }
 
-void appendAudio(JsonSink &out, const Mp3sResult &result, const FieldSelection &selection) {
-    if (!result.hasAudio) {
-        out.put("null");
-        return;
-    }
+bool writeAudio(JsonSink &out, const Mp3sResult &result, const FieldSelection &selection) {
+    if (!result.hasAudio) return false;
     out.put('{');
     Members members(out);
     for (size_t index = 0; index < size_t(AudioMember::Count); ++index) {
@@ -247,18 +247,10 @@ void appendAudio(JsonSink &out, const Mp3sResult &result, const FieldSelection &
         if (!appendAudioMember(out, result.audio, member, true)) out.put("null");
     }
     out.put('}');
+    return true;
 }
 
-void appendStrings(JsonSink &out, const std::vector<const char *> &texts) {
-    out.put('[');
-    for (size_t index = 0; index < texts.size(); ++index) {
-        if (index > 0) out.put(',');
-        appendJsonString(out, texts[index]);
-    }
-    out.put(']');
-}
-
-void appendPictures(JsonSink &out, const Mp3sResult &result) {
+bool writePictures(JsonSink &out, const Mp3sResult &result, const FieldSelection &) {
     out.put('[');
     bool first = true;
     for (const PictureInfo &picture : result.media.pictures) {
@@ -281,9 +273,10 @@ void appendPictures(JsonSink &out, const Mp3sResult &result) {
         out.put('}');
     }
     out.put(']');
+    return true;
 }
 
-void appendChapters(JsonSink &out, const Mp3sResult &result) {
+bool writeChapters(JsonSink &out, const Mp3sResult &result, const FieldSelection &) {
     out.put('[');
     bool first = true;
     for (const ChapterInfo &chapter : result.media.chapters) {
@@ -304,14 +297,12 @@ void appendChapters(JsonSink &out, const Mp3sResult &result) {
         out.put('}');
     }
     out.put(']');
+    return true;
 }
 
 // The reader's own summary; null when it was asked for and the file could not be read.
-void appendRaw(JsonSink &out, const Mp3sResult &result) {
-    if (!result.hasRaw) {
-        out.put("null");
-        return;
-    }
+bool writeRaw(JsonSink &out, const Mp3sResult &result, const FieldSelection &) {
+    if (!result.hasRaw) return false;
     const RawSummary &raw = result.raw;
     out.put("{\"title\":");
     appendTextOrNull(out, raw.title);
@@ -339,73 +330,65 @@ void appendRaw(JsonSink &out, const Mp3sResult &result) {
         out.put('}');
     }
     out.put("]}");
+    return true;
 }
 
-void appendWarnings(JsonSink &out, const Mp3sResult &result) {
-    out.put('[');
-    bool first = true;
-    for (const std::string &warning : result.warnings) {
-        if (!first) out.put(',');
-        first = false;
-        appendJsonString(out, warning);
+using ObjectWriter = bool (*)(JsonSink &out, const Mp3sResult &result, const FieldSelection &selection);
+
+// The writers of the members that are objects or lists of objects, beside the table's rows; a
+// writer false wrote nothing, for a null.
+#define MP3S_WRITER_TEXT(Id) nullptr
+#define MP3S_WRITER_NUMBER(Id) nullptr
+#define MP3S_WRITER_BOOLEAN(Id) nullptr
+#define MP3S_WRITER_TEXTS(Id) nullptr
+#define MP3S_WRITER_OBJECT(Id) write##Id
+#define MP3S_WRITER_OBJECTS(Id) write##Id
+const ObjectWriter kObjectWriters[] = {
+#define MP3S_MEMBER_WRITER(Id, name, kind, presence) MP3S_WRITER_##kind(Id),
+    MP3S_RESULT_MEMBERS(MP3S_MEMBER_WRITER)
+#undef MP3S_MEMBER_WRITER
+};
+static_assert(sizeof kObjectWriters / sizeof *kObjectWriters == size_t(Member::Count), "a writer a member");
+
+// A member's value as its row says; `scratch` holds a text that had to be made.
+void appendMember(JsonSink &out, const MemberSubject &subject, Member member, const FieldSelection &selection,
+                  std::string &scratch) {
+    const MemberRow &row = memberRow(member);
+    switch (row.kind) {
+        case MemberKind::TEXT: {
+            const MemberText text = row.text(subject, scratch);
+            if (text.data == nullptr) out.put("null"); else appendJsonString(out, {text.data, text.size});
+            return;
+        }
+        case MemberKind::NUMBER: out.putNumber(row.number(subject)); return;
+        case MemberKind::BOOLEAN: out.put(row.flag(subject) ? "true" : "false"); return;
+        case MemberKind::TEXTS: {
+            out.put('[');
+            const size_t count = row.textCount(subject.result);
+            for (size_t index = 0; index < count; ++index) {
+                if (index > 0) out.put(',');
+                appendJsonString(out, row.textAt(subject.result, index));
+            }
+            out.put(']');
+            return;
+        }
+        case MemberKind::OBJECT:
+        case MemberKind::OBJECTS:
+            if (!kObjectWriters[size_t(member)](out, subject.result, selection)) out.put("null");
+            return;
     }
-    out.put(']');
 }
 
-bool isOk(const Mp3sResult &result) { return result.status == MP3S_OK || result.status == MP3S_NO_TAG; }
-
-// A member's value; false, with nothing written, when the object leaves the member out.
-bool appendMember(JsonSink &out, const Mp3sResult &result, Member member, const FieldSelection &selection,
-                  const char *fileName, size_t fileNameLength) {
-    switch (member) {
-        case Member::File:
-            if (fileName == nullptr) out.put("null"); else appendJsonString(out, {fileName, fileNameLength});
-            return true;
-        case Member::FileBytes:
-            if (fileName == nullptr || isValidUtf8({fileName, fileNameLength})) return false;
-            appendHexString(out, {fileName, fileNameLength});
-            return true;
-        case Member::Ok: out.put(isOk(result) ? "true" : "false"); return true;
-        case Member::Status: appendJsonString(out, mp3sStatusName(result.status)); return true;
-        case Member::Error:
-            if (isOk(result)) return false;
-            appendJsonString(out, result.error);
-            return true;
-        case Member::Tags: appendTags(out, result, selection); return true;
-        case Member::Values: appendValues(out, result, selection); return true;
-        case Member::Binary: appendBinary(out, result); return true;
-        case Member::CodePage: out.putNumber(uint64_t{result.codePage}); return true;
-        case Member::Encoding: appendTextOrNull(out, result.encoding); return true;
-        case Member::Audio: appendAudio(out, result, selection); return true;
-        case Member::TagTypes: appendStrings(out, result.tagTypes); return true;
-        case Member::Pictures: appendPictures(out, result); return true;
-        case Member::Chapters: appendChapters(out, result); return true;
-        case Member::Raw:
-            if (!result.rawWanted) return false;
-            appendRaw(out, result);
-            return true;
-        case Member::Warnings: appendWarnings(out, result); return true;
-        case Member::Count: break;
-    }
-    return false;
-}
-
-void writeObject(JsonSink &out, const Mp3sResult &result, const char *fileName, size_t fileNameLength,
-                 const FieldSelection &selection) {
+void writeObject(JsonSink &out, const MemberSubject &subject, const FieldSelection &selection) {
     out.put('{');
     Members members(out);
+    std::string scratch;
     for (size_t index = 0; index < size_t(Member::Count); ++index) {
         const Member member = Member(index);
         if (!selection.wants(member)) continue;
-        // Only the members that always stand can be named before their value is known.
-        if (member == Member::FileBytes || member == Member::Error || member == Member::Raw) {
-            const bool present = member == Member::FileBytes
-                                     ? fileName != nullptr && !isValidUtf8({fileName, fileNameLength})
-                                     : member == Member::Error ? !isOk(result) : result.rawWanted;
-            if (!present) continue;
-        }
+        if (!memberPresent(memberRow(member), subject, !selection.everything())) continue;
         members.name(memberName(member));
-        appendMember(out, result, member, selection, fileName, fileNameLength);
+        appendMember(out, subject, member, selection, scratch);
     }
     out.put('}');
 }
@@ -414,21 +397,24 @@ void writeObject(JsonSink &out, const Mp3sResult &result, const char *fileName, 
 
 void writeJson(const Mp3sResult &result, const char *fileName, size_t fileNameLength,
                const FieldSelection &selection, std::string &line) {
+    const MemberSubject subject{result, fileName, fileNameLength};
     // Measured first, then written into a block of its size: a line of many megabytes is
     // never copied as it grows.
     JsonSink measure(nullptr);
-    writeObject(measure, result, fileName, fileNameLength, selection);
+    writeObject(measure, subject, selection);
     line.clear();
     line.shrink_to_fit();
     line.reserve(measure.size());
     JsonSink write(&line);
-    writeObject(write, result, fileName, fileNameLength, selection);
+    writeObject(write, subject, selection);
 }
 
-void writeMemberJson(const Mp3sResult &result, Member member, std::string &text) {
+bool writeMemberJson(const Mp3sResult &result, Member member, std::string &text) {
     text.clear();
+    const auto writer = kObjectWriters[size_t(member)];
+    if (writer == nullptr) return false;
     JsonSink out(&text);
-    appendMember(out, result, member, FieldSelection(), nullptr, 0);
+    return writer(out, result, FieldSelection());
 }
 
 bool writeAudioText(const Mp3sResult &result, AudioMember member, std::string &text) {

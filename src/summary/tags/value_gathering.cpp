@@ -6,6 +6,8 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "value_join.hpp"
+
 namespace mp3s_impl {
 
 void ValueGathering::addValuesOf(const TagFrame &frame) {
@@ -53,10 +55,7 @@ void ValueGathering::emit(const char *key) {
     const char *shown = kept[0];
     if (kept.size() > 1) {
         std::string joined;
-        for (const char *value : kept) {
-            if (!joined.empty()) joined += '/';
-            joined += value;
-        }
+        joinValues(kept, joined);
         shown = texts_.copy(joined);
     }
     merged_.tags.emplace_back(key, shown);
