@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -23,19 +24,105 @@ using mp3e2e::encodeLegacy;
 
 namespace {
 
-// What a caller can see of one result, copied out with no failure armed.
+// What a caller can see of one result, copied out with no failure armed: every accessor's
+// answer as a line of text, and the JSON.
 struct Outcome {
     bool made = false;
     Mp3sStatus status = MP3S_OK;
     int errorNumber = 0;
     std::string error;
-    std::optional<std::string> encoding;
-    std::vector<std::pair<std::string, std::string>> tags;
-    std::vector<std::string> warnings;
+    std::string accessors;  // everything but the status, errno and error
     std::optional<std::string> json;
 
-    auto fields() const { return std::tie(made, status, errorNumber, error, encoding, tags, warnings); }
+    auto fields() const { return std::tie(made, status, errorNumber, error, accessors); }
 };
+
+// Appends one accessor's answer, a text or "(null)".
+void put(std::string &out, const char *name, const char *text) {
+    out += name;
+    out += '=';
+    out += text != nullptr ? text : "(null)";
+    out += '\n';
+}
+
+void put(std::string &out, const char *name, double number) {
+    std::ostringstream text;
+    text.precision(17);
+    text << number;
+    put(out, name, text.str().c_str());
+}
+
+void putTags(std::string &out, const Mp3sResult *r) {
+    put(out, "tag count", double(mp3sTagCount(r)));
+    for (size_t index = 0; index < mp3sTagCount(r); ++index) {
+        put(out, "key", mp3sTagKey(r, index));
+        put(out, "value", mp3sTagValue(r, index));
+        put(out, "by key", mp3sTag(r, mp3sTagKey(r, index)));
+        for (size_t at = 0; at < mp3sTagValueCount(r, index); ++at) put(out, "one value", mp3sTagValueAt(r, index, at));
+    }
+    put(out, "binary count", double(mp3sBinaryFrameCount(r)));
+    for (size_t index = 0; index < mp3sBinaryFrameCount(r); ++index) {
+        put(out, "binary id", mp3sBinaryFrameId(r, index));
+        put(out, "binary owner", mp3sBinaryFrameOwner(r, index));
+        put(out, "binary description", mp3sBinaryFrameDescription(r, index));
+        put(out, "binary bytes", double(mp3sBinaryFrameBytes(r, index)));
+    }
+}
+
+void putRawAndAudio(std::string &out, const Mp3sResult *r) {
+    put(out, "has raw", double(mp3sHasRaw(r)));
+    put(out, "raw title", mp3sRawTitle(r));
+    put(out, "raw author", mp3sRawAuthor(r));
+    put(out, "raw comments", mp3sRawComments(r));
+    for (size_t index = 0; index < mp3sRawPropertyCount(r); ++index) {
+        put(out, "property", mp3sRawPropertyName(r, index));
+        put(out, "property type", double(mp3sRawPropertyType(r, index)));
+        put(out, "property text", mp3sRawPropertyText(r, index));
+        put(out, "property number", double(mp3sRawPropertyNumber(r, index)));
+    }
+    put(out, "has audio", double(mp3sHasAudio(r)));
+    put(out, "duration", mp3sAudioDuration(r));
+    put(out, "bitrate", double(mp3sAudioBitrate(r)));
+    put(out, "sample rate", double(mp3sAudioSampleRate(r)));
+    put(out, "channels", double(mp3sAudioChannels(r)));
+    put(out, "channel mode", mp3sAudioChannelMode(r));
+    put(out, "MPEG version", mp3sAudioMpegVersion(r));
+    put(out, "layer", double(mp3sAudioLayer(r)));
+    put(out, "VBR", double(mp3sAudioVbr(r)));
+    put(out, "frames", double(mp3sAudioFrames(r)));
+    put(out, "encoder", mp3sAudioEncoder(r));
+    put(out, "delay", double(mp3sAudioEncoderDelay(r)));
+    put(out, "padding", double(mp3sAudioEncoderPadding(r)));
+    put(out, "duration from", mp3sAudioDurationFrom(r));
+    put(out, "audio offset", double(mp3sAudioOffset(r)));
+}
+
+void putMedia(std::string &out, const Mp3sResult *r) {
+    for (size_t index = 0; index < mp3sTagTypeCount(r); ++index) put(out, "tag type", mp3sTagType(r, index));
+    put(out, "picture count", double(mp3sPictureCount(r)));
+    for (size_t index = 0; index < mp3sPictureCount(r); ++index) {
+        put(out, "picture type", mp3sPictureType(r, index));
+        put(out, "picture code", double(mp3sPictureTypeCode(r, index)));
+        put(out, "picture MIME", mp3sPictureMime(r, index));
+        put(out, "picture description", mp3sPictureDescription(r, index));
+        put(out, "picture bytes", double(mp3sPictureBytes(r, index)));
+        put(out, "picture width", double(mp3sPictureWidth(r, index)));
+        put(out, "picture height", double(mp3sPictureHeight(r, index)));
+        put(out, "picture extension", mp3sPictureExtension(r, index));
+        size_t size = 0;
+        put(out, "picture data", mp3sPictureData(r, index, &size) != nullptr ? "held" : nullptr);
+    }
+    put(out, "chapter count", double(mp3sChapterCount(r)));
+    for (size_t index = 0; index < mp3sChapterCount(r); ++index) {
+        put(out, "chapter id", mp3sChapterId(r, index));
+        put(out, "chapter start", double(mp3sChapterStartMs(r, index)));
+        put(out, "chapter end", double(mp3sChapterEndMs(r, index)));
+        put(out, "chapter title", mp3sChapterTitle(r, index));
+        put(out, "chapter subtitle", mp3sChapterSubtitle(r, index));
+        put(out, "chapter URL", mp3sChapterUrl(r, index));
+    }
+    for (size_t index = 0; index < mp3sWarningCount(r); ++index) put(out, "warning", mp3sWarning(r, index));
+}
 
 std::optional<std::string> textOf(const char *text) {
     return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
@@ -48,14 +135,22 @@ Outcome outcomeOf(const Mp3sResult *result, const char *json) {
     outcome.status = mp3sStatus(result);
     outcome.errorNumber = mp3sErrno(result);
     outcome.error = textOf(mp3sError(result)).value_or("");
-    outcome.encoding = textOf(mp3sEncoding(result));
-    for (size_t index = 0; index < mp3sTagCount(result); ++index) {
-        outcome.tags.emplace_back(mp3sTagKey(result, index), mp3sTagValue(result, index));
-    }
-    for (size_t index = 0; index < mp3sWarningCount(result); ++index) {
-        outcome.warnings.emplace_back(mp3sWarning(result, index));
-    }
+    put(outcome.accessors, "ok", double(mp3sResultOk(result)));
+    put(outcome.accessors, "encoding", mp3sEncoding(result));
+    put(outcome.accessors, "code page", double(mp3sCodePage(result)));
+    putTags(outcome.accessors, result);
+    putRawAndAudio(outcome.accessors, result);
+    putMedia(outcome.accessors, result);
     outcome.json = textOf(json);
+    return outcome;
+}
+
+// What a result made by mp3sFailure shows: the shape every failed read must have.
+Outcome failureOutcome(Mp3sStatus status, int errorNumber, const std::string &error) {
+    Mp3sResult *result = mp3sFailure(status, errorNumber, error.c_str());
+    const char *json = mp3sJson(result, "f.mp3", 5);
+    Outcome outcome = outcomeOf(result, json);
+    mp3sFree(result);
     return outcome;
 }
 
@@ -111,6 +206,14 @@ std::vector<File> files(const mp3e2e::ScratchFolder &scratch) {
                         mpegAudio(2);
     const Bytes truncated =
         Id3v2Builder(4).frame("TIT2", latin1Body("Cut short")).statedSize(4000).build() + mpegAudio(1);
+    // Pictures and chapters are read with the tag: a failure after it must not keep them.
+    const Bytes media =
+        Id3v2Builder(3)
+            .frame("TIT2", latin1Body("Pictured"))
+            .frame("APIC", pictureBody("image/png", 3, "cover", bytesOf("\x89PNG\r\n\x1a\n") + Bytes(40, 0)))
+            .frame("CHAP", chapterBody("ch1", 0, 500, Bytes()))
+            .build() +
+        mpegAudio(2);
     const std::string bothPath = scratch.write("both.mp3", bothTags);
     const std::string fifoPath = scratch.path() + "/fifo.mp3";
     if (mkfifo(fifoPath.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
@@ -126,29 +229,31 @@ std::vector<File> files(const mp3e2e::ScratchFolder &scratch) {
         {"Western 8-bit texts", inMemory(westernTag())},
         {"ID3v2.4 UTF-16", inMemory(utf16)},
         {"truncated tag", inMemory(truncated)},
+        {"picture and chapter", inMemory(media)},
         {"missing file", atPath(scratch.path() + "/no such file.mp3")},
         {"FIFO", atPath(fifoPath)},
     };
 }
 
-// Empty when `got` is one of the outcomes allowed after a failed allocation.
+// Empty when `got` is one of the outcomes allowed after a failed allocation: the whole read, or
+// a failure that shows nothing of what was read, as mp3sFailure's result shows it.
 std::string problemWith(const Outcome &got, const Outcome &whole, size_t failAt) {
     if (!got.made) return failAt == 1 ? "" : "no result, though the result record was allocated";
-    if (got.fields() == whole.fields()) {
-        if (got.json && *got.json != whole.json.value_or("")) return "a different JSON: " + *got.json;
-        return "";
-    }
-    if (got.status == MP3S_IO_ERROR && got.errorNumber == ENOMEM) {
-        if (!got.tags.empty() || !got.warnings.empty()) return "out of memory, with tags or warnings";
-        return "";
-    }
+    // mp3sJson gives NULL when memory runs out writing it: the result stays whole.
+    if (got.fields() == whole.fields()) return !got.json || got.json == whole.json ? "" : "a different JSON: " + *got.json;
+    const bool outOfMemory = got.status == MP3S_IO_ERROR && got.errorNumber == ENOMEM;
     // A failure whose reason could not be kept still has its status and errno.
-    if (whole.status != MP3S_OK && whole.status != MP3S_NO_TAG && got.status == whole.status &&
-        got.errorNumber == whole.errorNumber && got.error.empty() && got.tags.empty()) {
+    const bool failedAsWhole = whole.status != MP3S_OK && whole.status != MP3S_NO_TAG &&
+                               got.status == whole.status && got.errorNumber == whole.errorNumber &&
+                               got.error.empty();
+    if (outOfMemory || failedAsWhole) {
+        const Outcome failure = failureOutcome(got.status, got.errorNumber, got.error);
+        if (got.accessors != failure.accessors) return "a failure that keeps some of the read:\n" + got.accessors;
+        if (got.json && got.json != failure.json) return "a failure whose JSON is not a failure's: " + *got.json;
         return "";
     }
     return "status " + std::to_string(got.status) + ", errno " + std::to_string(got.errorNumber) +
-           ", " + std::to_string(got.tags.size()) + " tags, JSON " + got.json.value_or("null");
+           ", JSON " + got.json.value_or("null") + "\n" + got.accessors;
 }
 
 TEST(AllocationFailure, EachFailedAllocationGivesTheWholeReadOrOutOfMemory) {
