@@ -248,9 +248,16 @@ MP3SUMMARY_API const char *mp3sJsonFields(Mp3sResult *result, const char *fileNa
    absent key, "error" of a file that was read, "audio.bitrate" of a free-format stream, the
    audio's members without audio), a JSON null and a name of nothing. The text belongs to the
    result until mp3sFree or the next mp3sFieldText on it. NULL too when memory ran out making
-   a text (a tag's value is handed out as the result holds it and needs none). */
+   a text (a tag's value is handed out as the result holds it and needs none): a caller that
+   must tell the two apart asks mp3sFieldTextChecked. */
 MP3SUMMARY_API const char *mp3sFieldText(Mp3sResult *result, const char *name,
                                          const char *fileName, size_t fileNameLength);
+/* mp3sFieldText that tells an absent field from a failure: `*errorNumber` (when not NULL) gets
+   0 when the text, or NULL for an absent field, is the answer; ENOMEM when memory ran out
+   making the text; EINVAL for a NULL result or name. NULL in both failures. */
+MP3SUMMARY_API const char *mp3sFieldTextChecked(Mp3sResult *result, const char *name,
+                                                const char *fileName, size_t fileNameLength,
+                                                int *errorNumber);
 
 /* The JSON objects of `count` files, read one after another on the calling thread with the same
    options, each named by its path, joined with "," (no brackets, no newlines): "[" + text + "]"

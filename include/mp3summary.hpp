@@ -1,9 +1,11 @@
 // mp3summary.hpp -- header-only C++17 wrapper over mp3summary.h: one owning result per file.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -256,10 +258,15 @@ public:
                                           fields.empty() ? kNoNames : fields.data(), fields.size());
         return text != nullptr ? std::string_view(text) : std::string_view();
     }
-    // One field by its JSON name (mp3sFieldText); empty for an absent field. The view lasts
-    // until the next fieldText on this result.
+    // One field by its JSON name (mp3sFieldTextChecked); empty for an absent field. The view
+    // lasts until the next fieldText on this result. Throws std::bad_alloc when memory ran out
+    // making the text, which an empty field must not hide.
     std::optional<std::string_view> fieldText(const std::string &name, std::string_view fileName = {}) {
-        return optionalText(mp3sFieldText(result_.get(), name.c_str(), fileName.data(), fileName.size()));
+        int error = 0;
+        const char *text =
+            mp3sFieldTextChecked(result_.get(), name.c_str(), fileName.data(), fileName.size(), &error);
+        if (error == ENOMEM) throw std::bad_alloc();
+        return optionalText(text);
     }
 
 private:

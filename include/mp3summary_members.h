@@ -13,7 +13,8 @@
  *             NAME_NOT_UTF8  only when the file's name is not UTF-8
  *             NOT_OK         only when the read failed (mp3sResultOk is 0)
  *             RAW_WANTED     only when MP3S_WANT_RAW was given
- *             NAMED          only when a list of fields names it (never in the whole object)
+ *             NAMED          only when a list of fields names it, never in the whole object
+ *                            (these come last: the whole object is every member before them)
  *
  * MP3S_AUDIO_MEMBERS(X) calls X(Id, name, kind) for each member of "audio":
  *   kind      SECONDS  a number with three decimals
@@ -40,11 +41,11 @@
     X(Audio, "audio", OBJECT, ALWAYS)                       \
     X(TagTypes, "tagTypes", TEXTS, ALWAYS)                  \
     X(Pictures, "pictures", OBJECTS, ALWAYS)                \
-    X(FrontCover, "front_cover", BOOLEAN, NAMED)            \
-    X(PictureCount, "pictures.count", NUMBER, NAMED)        \
     X(Chapters, "chapters", OBJECTS, ALWAYS)                \
     X(Raw, "raw", OBJECT, RAW_WANTED)                       \
-    X(Warnings, "warnings", TEXTS, ALWAYS)
+    X(Warnings, "warnings", TEXTS, ALWAYS)                  \
+    X(FrontCover, "front_cover", BOOLEAN, NAMED)            \
+    X(PictureCount, "pictures.count", NUMBER, NAMED)
 
 #define MP3S_AUDIO_MEMBERS(X)                               \
     X(Duration, "duration", SECONDS)                        \

@@ -1,4 +1,5 @@
 // field_api.cpp -- the exported calls that give a result's fields by their JSON names.
+#include <cerrno>
 #include <cstring>
 
 #include "output/field_selection.hpp"
@@ -11,14 +12,26 @@ using namespace mp3s_impl;
 
 extern "C" {
 
+MP3SUMMARY_API const char *mp3sFieldTextChecked(Mp3sResult *result, const char *name, const char *fileName,
+                                                size_t fileNameLength, int *errorNumber) {
+    int error = 0;
+    const char *text = nullptr;
+    if (result == nullptr || name == nullptr) {
+        error = EINVAL;
+    } else {
+        try {
+            text = fieldText(*result, name, fileName, fileNameLength);
+        } catch (...) {
+            error = ENOMEM;
+        }
+    }
+    if (errorNumber != nullptr) *errorNumber = error;
+    return text;
+}
+
 MP3SUMMARY_API const char *mp3sFieldText(Mp3sResult *result, const char *name, const char *fileName,
                                          size_t fileNameLength) {
-    if (result == nullptr || name == nullptr) return nullptr;
-    try {
-        return fieldText(*result, name, fileName, fileNameLength);
-    } catch (...) {
-        return nullptr;
-    }
+    return mp3sFieldTextChecked(result, name, fileName, fileNameLength, nullptr);
 }
 
 MP3SUMMARY_API const char *mp3sJsonFields(Mp3sResult *result, const char *fileName, size_t fileNameLength,

@@ -2,6 +2,7 @@
 // costs (a binding that hands a lock back and forth around each one).
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "mp3summary.h"
@@ -15,10 +16,11 @@ extern "C" MP3SUMMARY_API char *mp3sJsonOfPaths(const char *const *paths, size_t
         for (size_t index = 0; index < count; ++index) {
             if (index > 0) joined += ',';
             const char *path = paths[index] != nullptr ? paths[index] : "";
-            Mp3sResult *result = mp3sReadPath(paths[index], options);
-            const char *json = mp3sJson(result, path, std::strlen(path));
+            // Owned while its JSON is joined, which may throw.
+            const std::unique_ptr<Mp3sResult, void (*)(Mp3sResult *)> result(mp3sReadPath(paths[index], options),
+                                                                             mp3sFree);
+            const char *json = mp3sJson(result.get(), path, std::strlen(path));
             joined += json != nullptr ? json : "null";
-            mp3sFree(result);
         }
     } catch (...) {
         return nullptr;

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,12 @@ void project(const Json &whole, const std::string &name, Json &out) {
     if (std::find(kMembers.begin(), kMembers.end(), name) != kMembers.end()) {
         if (whole.contains(name)) out[name] = whole[name];
         if (name == "file" && whole.contains("fileBytes")) out["fileBytes"] = whole["fileBytes"];
+    } else if (name == "front_cover") {
+        bool front = false;
+        for (const Json &picture : whole["pictures"]) front = front || picture["type_code"] == 3;
+        out[name] = front;
+    } else if (name == "pictures.count") {
+        out[name] = whole["pictures"].size();
     } else if (name.rfind("audio.", 0) == 0) {
         const std::string member = name.substr(6);
         if (whole["audio"].is_null()) {
@@ -99,6 +106,7 @@ const SelectionCase kSelections[] = {
     {"audio_members", {"audio.duration", "audio.bitrate", "audio.encoder", "audio.nothing"}},
     {"whole_members", {"audio", "pictures", "chapters", "binary", "tagTypes", "warnings", "codePage", "encoding"}},
     {"values_and_error", {"values.artist", "values.title", "error", "ok"}},
+    {"pictures_named", {"front_cover", "pictures.count", "file"}},
     {"repeated_and_unknown", {"title", "title", "nothing"}},
     {"nothing_at_all", {}},
 };
@@ -152,6 +160,8 @@ TEST(Fields, TextsOfTheCommonMembers) {
         {"encoding", std::nullopt},
         {"tagTypes", "id3v2.4/id3v1.1"},
         {"warnings", ""},
+        {"front_cover", "true"},
+        {"pictures.count", "1"},
         {"raw", std::nullopt},
         {"audio.nothing", std::nullopt},
         {"nothing", std::nullopt},
@@ -165,6 +175,25 @@ TEST(Fields, TextsOfTheCommonMembers) {
     }
     EXPECT_EQ(whole["pictures"].size(), 1u);
     EXPECT_EQ(whole["chapters"].size(), 1u);
+}
+
+TEST(Fields, WithoutPicturesAndWhenAbsentOrRefused) {
+    mp3s::Result result = readBytes(mpegAudio(4));
+    EXPECT_EQ(field(result, "front_cover"), "false");
+    EXPECT_EQ(field(result, "pictures.count"), "0");
+    // The whole object never holds the members that are only named.
+    const Json whole = Json::parse(std::string(result.json("x.mp3")));
+    EXPECT_FALSE(whole.contains("front_cover") || whole.contains("pictures.count")) << whole.dump();
+    // Absent is not a failure: the checked call tells them apart.
+    Mp3sResult *raw = const_cast<Mp3sResult *>(result.get());
+    int error = -1;
+    EXPECT_EQ(mp3sFieldTextChecked(raw, "title", "x.mp3", 5, &error), nullptr);
+    EXPECT_EQ(error, 0);
+    EXPECT_STREQ(mp3sFieldTextChecked(raw, "status", "x.mp3", 5, &error), "no_tag");
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(mp3sFieldTextChecked(nullptr, "status", "x.mp3", 5, &error), nullptr);
+    EXPECT_EQ(error, EINVAL);
+    EXPECT_EQ(mp3sFieldTextChecked(raw, nullptr, "x.mp3", 5, nullptr), nullptr);
 }
 
 TEST(Fields, EveryAudioMemberIsItsJsonValueAsText) {

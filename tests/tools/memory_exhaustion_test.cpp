@@ -151,3 +151,42 @@ TEST(MemoryExhausted, EachAllocationOfTheMainThreadFailingNeverAbortsNorLosesALi
 }
 
 }  // namespace
+
+// A field's text that could not be made for want of memory is the file's error, never an empty
+// cell or field of a line that passes for whole.
+TEST(MemoryExhausted, AFieldTextThatCouldNotBeMadeIsTheFilesError) {
+    if (unavailable()) GTEST_SKIP() << "no preloaded allocator under a wrapper or sanitizer";
+    ScratchFolder scratch;
+    const std::string file = scratch.write("only.mp3", titled("only"));
+    for (const std::vector<std::string> &form : std::vector<std::vector<std::string>>{
+             {"--csv", "--fields", "file,title,status,audio.duration,tagTypes"},
+             {"-f", "{title} {status} {audio.duration} {tagTypes}"},
+             {"--fields", "title,status,audio.duration"}}) {
+        std::vector<std::string> arguments = form;
+        arguments.push_back(file);
+        const ToolRun plain = runTool(arguments, scratch.path());
+        ASSERT_EQ(plain.exitCode, 0) << plain.err;
+        // From the n-th on, every allocation fails; past the last one the run is whole.
+        size_t allocations = 0;
+        for (size_t n = 1; n < 100000 && allocations == 0; ++n) {
+            const ToolRun run = runTool(arguments, scratch.path(), failingFrom(n, "persistent"));
+            if (run.exitCode == 0 && run.out == plain.out) allocations = n - 1;
+        }
+        size_t fileErrors = 0;
+        for (size_t n = 1; n <= allocations; ++n) {
+            SCOPED_TRACE(form.front() + ", failing allocation " + std::to_string(n));
+            const ToolRun run = runTool(arguments, scratch.path(), failingFrom(n, "transient"));
+            if (run.exitCode == 0) {
+                EXPECT_EQ(run.out, plain.out);
+                EXPECT_EQ(run.err, "");
+            } else if (run.exitCode == 1) {
+                ++fileErrors;
+                EXPECT_NE(run.err.find(file + ": out of memory"), std::string::npos) << run.err;
+            } else {
+                EXPECT_EQ(run.exitCode, 2) << run.err;
+            }
+            if (HasFailure()) return;
+        }
+        EXPECT_GT(fileErrors, 0u);
+    }
+}
