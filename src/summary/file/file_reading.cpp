@@ -346,6 +346,9 @@ void FileRead::chooseDecoding() {
         for (const char *value : item.values) decoding_.considerTag(value);
     }
     decoding_.choose(settings_.forcedEncoding, id3v2_.codePage);
+    if (const char *overridden = decoding_.overrideWarning(settings_.forcedEncoding)) {
+        warnings_.emplace_back(overridden);
+    }
     decoding_.show(id3v2_);
     decoding_.show(appended_);
     if (haveRaw_) decoding_.show(raw_);

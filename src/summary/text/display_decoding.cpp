@@ -6,6 +6,7 @@
 #include "encoding_guess.hpp"
 #include "legacy_decoding.hpp"
 #include "utf8_validity.hpp"
+#include "western_plausibility.hpp"
 
 namespace mp3s_impl {
 
@@ -50,7 +51,16 @@ void DisplayDecoding::choose(const std::string &forcedEncoding, uint32_t codePag
             return;
         }
     }
-    encoding_ = guessEncoding(legacy_);
+    // The declaration stands while the bytes read well as what taggers mean by it.
+    bool western = true;
+    for (std::string_view text : legacy_) western = western && isPlausibleWindows1252(text);
+    encoding_ = western ? kFallbackEncoding : guessEncoding(legacy_);
+}
+
+const char *DisplayDecoding::overrideWarning(const std::string &forcedEncoding) const {
+    if (encoding_.empty() || !forcedEncoding.empty() || encoding_ == kFallbackEncoding) return nullptr;
+    warning_ = "text declared ISO-8859-1 read as " + encoding_;
+    return warning_.c_str();
 }
 
 const char *DisplayDecoding::shown(const char *text) {

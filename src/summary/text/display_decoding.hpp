@@ -24,11 +24,14 @@ public:
     void consider(const TagFrames &frames);
 
     // The encoding is the forced one when given, else the tag's code page (TLAN) when iconv
-    // knows it, else uchardet's guess over all the texts that are not UTF-8 (with the CJK
-    // preference), else Windows-1252.
+    // knows it, else Windows-1252 while every text reads plausibly so, else the guess over
+    // all the texts that are not UTF-8.
     void choose(const std::string &forcedEncoding, uint32_t codePage);
     // The encoding chosen, or empty when every text was UTF-8 already.
     const std::string &encoding() const { return encoding_; }
+    // The warning due when the chosen encoding overrides what the texts declared (not when the
+    // caller forced it), or null.
+    const char *overrideWarning(const std::string &forcedEncoding) const;
 
     // `text` itself when it is UTF-8 (or null), else its decoded copy.
     const char *shown(const char *text);
@@ -42,6 +45,7 @@ private:
     TextPool &texts_;
     std::vector<std::string_view> legacy_;
     std::string encoding_;
+    mutable std::string warning_;
 };
 
 // An ID3v1 field as people read it: a last UTF-8 sequence cut at the field's end (the text

@@ -5,7 +5,6 @@
 #include <uchardet.h>
 
 #include <algorithm>
-#include <bitset>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include <type_traits>
 #include <unordered_set>
 
+#include "common_hangul.hpp"
 #include "frequent_han.hpp"
 #include "legacy_decoding.hpp"
 
@@ -89,40 +89,10 @@ const std::unordered_set<uint32_t> &frequentKanji() {
 // How much of a text must be common characters for a CJK code page to beat a single-byte guess.
 constexpr double kConfidentShare = 0.9;
 
-constexpr uint32_t kFirstHangul = 0xAC00;
-constexpr uint32_t kHangulCount = 11172;
-
-// The 2,350 syllables of KS X 1001, the ones Korean text is made of; the other 8,822 are
-// reached only through CP949's extension, which is where wrong decodings land.
-std::bitset<kHangulCount> computeCommonHangul() {
-    std::bitset<kHangulCount> common;
-    // Only an iconv without EUC-KR makes every syllable common; a failure for want of memory
-    // throws, and the next caller computes the set again.
-    iconv_t converter = openConverter("EUC-KR", "UTF-8");
-    if (converter == reinterpret_cast<iconv_t>(-1)) return common.set();
-    for (uint32_t offset = 0; offset < kHangulCount; ++offset) {
-        const uint32_t point = kFirstHangul + offset;
-        char utf8[3] = {static_cast<char>(0xE0 | (point >> 12)),
-                        static_cast<char>(0x80 | ((point >> 6) & 0x3F)),
-                        static_cast<char>(0x80 | (point & 0x3F))};
-        char out[8];
-        char *input = utf8;
-        size_t inputLeft = sizeof utf8;
-        char *output = out;
-        size_t outputLeft = sizeof out;
-        iconv(converter, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(converter, &input, &inputLeft, &output, &outputLeft) != static_cast<size_t>(-1)) {
-            common.set(offset);
-        }
-    }
-    iconv_close(converter);
-    return common;
-}
-
 bool isCommonHangul(uint32_t point) {
-    static const std::bitset<kHangulCount> common = computeCommonHangul();
-    return point >= kFirstHangul && point < kFirstHangul + kHangulCount &&
-           common.test(point - kFirstHangul);
+    if (point < kFirstHangulSyllable || point >= kFirstHangulSyllable + kHangulSyllableCount) return false;
+    const uint32_t offset = point - kFirstHangulSyllable;
+    return (kCommonHangulBits[offset / 8] >> (offset % 8)) & 1;
 }
 
 bool isKana(uint32_t point) { return point >= 0x3041 && point <= 0x30FF && point != 0x30FB; }

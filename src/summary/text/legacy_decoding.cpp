@@ -4,13 +4,17 @@
 #include <iconv.h>
 #include <pthread.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include "single_byte_decoding.hpp"
 
 namespace mp3s_impl {
 
@@ -123,12 +127,52 @@ public:
         if (key.made && pthread_setspecific(key.key, cache_) == 0) own_.release();
     }
 
-    iconv_t get(const std::string &encoding) { return cache_->get(encoding); }
+    ~Converters() {
+        for (iconv_t converter : fresh_) iconv_close(converter);
+    }
+    Converters(const Converters &) = delete;
+    Converters &operator=(const Converters &) = delete;
+
+    // A converter in its initial state. One that keeps state a reset does not undo (UTF-16's
+    // byte order, from the mark of a text before) is opened for this decoding alone.
+    iconv_t get(const std::string &encoding) {
+        if (isResettable(encoding)) return cache_->get(encoding);
+        fresh_.reserve(fresh_.size() + 1);
+        const iconv_t converter = openConverter("UTF-8", encoding.c_str());
+        if (converter != kNoConverter) fresh_.push_back(converter);
+        return converter;
+    }
 
 private:
     std::unique_ptr<ConverterCache> own_;
     ConverterCache *cache_ = nullptr;
+    std::vector<iconv_t> fresh_;
 };
+
+bool startsWith(const std::string &name, const char *prefix) {
+    const size_t length = std::strlen(prefix);
+    if (name.size() < length) return false;
+    for (size_t index = 0; index < length; ++index) {
+        if (std::toupper(static_cast<unsigned char>(name[index])) != prefix[index]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool isResettable(const std::string &encoding) {
+    // Byte-per-character and double-byte code pages, whose whole state a reset clears.
+    static const char *const kPrefixes[] = {"CP", "WINDOWS-", "ISO-8859-", "ISO8859-", "KOI8", "LATIN",
+                                            "SHIFT", "SJIS", "EUC-", "GBK", "GB2312", "UHC", "TIS-620",
+                                            "MAC", "IBM", "ASCII", "US-ASCII", "ANSI"};
+    if (startsWith(encoding, "BIG5")) return encoding.size() == 4;
+    for (const char *prefix : kPrefixes) {
+        if (startsWith(encoding, prefix)) return !startsWith(encoding, "IBM93");
+    }
+    return false;
+}
+
+namespace {
 
 // Decodes all of `bytes`; bad bytes become U+FFFD, or end the decoding when `strict`.
 bool convert(iconv_t converter, std::string_view bytes, bool strict, std::string &out) {
@@ -161,12 +205,16 @@ bool convert(iconv_t converter, std::string_view bytes, bool strict, std::string
 }  // namespace
 
 bool canDecode(const std::string &encoding) {
+    if (singleByteCodePage(encoding) != nullptr) return true;
     return !encoding.empty() && Converters().get(encoding) != kNoConverter;
 }
 
 std::string encodingForCodePage(uint32_t codePage) { return "CP" + std::to_string(codePage); }
 
 std::string decodeToUtf8(std::string_view bytes, const std::string &encoding) {
+    if (const SingleByteCodePage *page = singleByteCodePage(encoding.empty() ? kFallbackEncoding : encoding)) {
+        return decodeSingleByte(*page, bytes);
+    }
     Converters converters;
     iconv_t converter = encoding.empty() ? kNoConverter : converters.get(encoding);
     if (converter == kNoConverter) converter = converters.get(kFallbackEncoding);
@@ -183,6 +231,14 @@ std::string decodeToUtf8(std::string_view bytes, const std::string &encoding) {
 }
 
 bool decodeStrictly(std::string_view bytes, const std::string &encoding, std::string &out) {
+    if (const SingleByteCodePage *page = singleByteCodePage(encoding)) {
+        for (char byte : bytes) {
+            const uint8_t code = static_cast<uint8_t>(byte);
+            if (code >= 0x80 && page->upper[code - 0x80] == 0) return false;
+        }
+        out = decodeSingleByte(*page, bytes);
+        return true;
+    }
     Converters converters;
     iconv_t converter = encoding.empty() ? kNoConverter : converters.get(encoding);
     return converter != kNoConverter && convert(converter, bytes, true, out);

@@ -19,6 +19,10 @@ inline const char *const kFallbackEncoding = "WINDOWS-1252";
 // iconv_open(to, from), or (iconv_t)-1 only when iconv does not know one of the encodings.
 iconv_t openConverter(const char *to, const char *from);
 
+// True for encodings whose converter a reset returns to its first state, so that one converter
+// can serve text after text; not for UTF-16 and the like, whose byte order outlives a reset.
+bool isResettable(const std::string &encoding);
+
 // True when iconv can decode from `encoding`.
 bool canDecode(const std::string &encoding);
 
