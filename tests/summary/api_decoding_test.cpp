@@ -122,3 +122,93 @@ TEST(Threads, ResultsMadeOnManyThreadsAtOnceAgree) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> warningsOf(const mp3s::Result &result) {
+    std::vector<std::string> warnings;
+    for (size_t index = 0; index < result.warningCount(); ++index) {
+        warnings.emplace_back(*result.warning(index));
+    }
+    return warnings;
+}
+
+TEST(Decoding, AccentedWesternLatin1IsReadAsStoredWithoutAWarning) {
+    // As mutagen and most taggers write them: Latin-1 frames, no TLAN.
+    const char *const texts[][3] = {
+        {"Æther river", "night Señor love", "Ünïcødé"},
+        {"Ça plane pour moi", "Plastic Bertrand", "Ils étaient cinq"},
+        {"Björk Guðmundsdóttir", "Sigur Rós", "Ágætis byrjun"},
+        {"Über den Fluß", "Jürgen Müller", "Grüße aus Köln"},
+        {"Él", "Mañana", "Canción"},
+        {"Ünïcødé", "", ""},
+    };
+    for (const auto &file : texts) {
+        SCOPED_TRACE(file[0]);
+        Id3v2Builder tag(3);
+        tag.frame("TIT2", latin1Body(encodeLegacy(file[0], "ISO-8859-1")));
+        if (*file[1] != '\0') tag.frame("TPE1", latin1Body(encodeLegacy(file[1], "ISO-8859-1")));
+        if (*file[2] != '\0') tag.frame("TALB", latin1Body(encodeLegacy(file[2], "ISO-8859-1")));
+        mp3s::Result result = readBytes(tag.build() + mpegAudio(1));
+        EXPECT_EQ(tagOf(result, "title"), file[0]);
+        if (*file[1] != '\0') EXPECT_EQ(tagOf(result, "artist"), file[1]);
+        if (*file[2] != '\0') EXPECT_EQ(tagOf(result, "album"), file[2]);
+        EXPECT_EQ(result.encoding(), std::string_view("WINDOWS-1252"));
+        EXPECT_TRUE(warningsOf(result).empty());
+    }
+}
+
+TEST(Decoding, AnOverriddenDeclarationIsNamedInAWarning) {
+    mp3s::Result guessed = readBytes(latin1Titled(encodeLegacy("Подмосковные вечера", "CP1251")));
+    EXPECT_EQ(warningsOf(guessed), std::vector<std::string>{"text declared ISO-8859-1 read as WINDOWS-1251"});
+    mp3s::Result fromTlan = readBytes(latin1Titled(encodeLegacy("Калинка", "CP1251"), "rus"));
+    EXPECT_EQ(warningsOf(fromTlan), std::vector<std::string>{"text declared ISO-8859-1 read as CP1251"});
+    // What the caller forces is no surprise.
+    mp3s::Options forced;
+    forced.encoding = "CP1251";
+    EXPECT_TRUE(warningsOf(readBytes(latin1Titled(encodeLegacy("Калинка", "CP1251")), forced)).empty());
+}
+
+// The same files, read in several orders and on several threads at once, give the same results.
+TEST(Threads, ResultsDoNotDependOnWhatWasReadBefore) {
+    mp3s::Options utf16;
+    utf16.encoding = "UTF-16";
+    struct Read {
+        Bytes bytes;
+        mp3s::Options options;
+    };
+    const std::vector<Read> reads = {
+        {latin1Titled(std::string("\xFE\xFF\x34\xFF", 4)), utf16},  // big-endian by its mark
+        {latin1Titled(std::string("\x34\xFF", 2)), utf16},          // no mark: iconv's default
+        {latin1Titled(encodeLegacy("静かな夜の歌です", "SHIFT_JIS")), {}},
+        {latin1Titled(encodeLegacy("아리랑", "CP949")), {}},
+        {latin1Titled(encodeLegacy("Калинка", "CP1251")), {}},
+        {latin1Titled(encodeLegacy("Françoise Hardy", "CP1252")), {}},
+        {latin1Titled(encodeLegacy("我们的歌", "GBK")), {}},
+    };
+    const auto outcome = [&](size_t index) {
+        mp3s::Result result = readBytes(reads[index].bytes, reads[index].options);
+        return tagOf(result, "title") + "|" + std::string(result.encoding().value_or("-"));
+    };
+    std::vector<std::string> expected;
+    for (size_t index = 0; index < reads.size(); ++index) expected.push_back(outcome(index));
+    EXPECT_NE(expected[0], expected[1]);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (size_t thread = 0; thread < 6; ++thread) {
+        threads.emplace_back([&, thread] {
+            for (size_t round = 0; round < 30; ++round) {
+                // Each thread walks the files in its own order: forwards, backwards, strided.
+                for (size_t step = 0; step < reads.size(); ++step) {
+                    const size_t index = thread % 2 == 0 ? (step * (thread + 1) + round) % reads.size()
+                                                         : reads.size() - 1 - (step + round) % reads.size();
+                    wrong += outcome(index) != expected[index];
+                }
+            }
+        });
+    }
+    for (std::thread &thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+}  // namespace

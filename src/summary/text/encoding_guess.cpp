@@ -175,6 +175,19 @@ std::string uchardetGuess(const std::vector<std::string_view> &texts) {
     return found != nullptr ? found : "";
 }
 
+// The single-byte pages of other scripts than Latin that uchardet names. A Latin page it prefers
+// to Windows-1252 is mostly Western text with accents it did not expect.
+bool isOtherScript(const std::string &encoding) {
+    static const char *const kNames[] = {"WINDOWS-1251", "WINDOWS-1253", "WINDOWS-1255", "WINDOWS-1256",
+                                         "KOI8-R", "KOI8-U", "ISO-8859-5", "ISO-8859-6", "ISO-8859-7",
+                                         "ISO-8859-8", "ISO-8859-11", "IBM855", "IBM866", "MAC-CYRILLIC",
+                                         "TIS-620", "WINDOWS-874"};
+    for (const char *name : kNames) {
+        if (encoding == name) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool isCjkEncoding(const std::string &encoding) { return scriptOf(encoding) != Script::None; }
@@ -186,7 +199,8 @@ double commonCharacterShare(std::string_view utf8, const std::string &encoding) 
 std::string guessEncoding(const std::vector<std::string_view> &texts) {
     std::string guess = uchardetGuess(texts);
     // ASCII or UTF-8 cannot be right for texts that failed the UTF-8 check.
-    if (guess.empty() || guess == "ASCII" || guess == "UTF-8" || !canDecode(guess)) {
+    if (guess.empty() || guess == "ASCII" || guess == "UTF-8" || !canDecode(guess) ||
+        (scriptOf(guess) == Script::None && !isOtherScript(guess))) {
         guess = kFallbackEncoding;
     }
     const Script guessScript = scriptOf(guess);
