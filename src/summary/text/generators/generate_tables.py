@@ -118,7 +118,10 @@ def common_hangul(folder):
     bits = bytearray((11172 + 7) // 8)
     for offset in range(11172):
         try:
-            chr(0xAC00 + offset).encode("euc_kr")
+            # Python also spells the other syllables out in eight bytes of jamo; only the two
+            # bytes of a syllable of the set count.
+            if len(chr(0xAC00 + offset).encode("euc_kr")) != 2:
+                continue
         except UnicodeEncodeError:
             continue
         bits[offset // 8] |= 1 << (offset % 8)
