@@ -151,8 +151,12 @@ TEST(Decoding, AccentedWesternLatin1IsReadAsStoredWithoutAWarning) {
         if (*file[2] != '\0') tag.frame("TALB", latin1Body(encodeLegacy(file[2], "ISO-8859-1")));
         mp3s::Result result = readBytes(tag.build() + mpegAudio(1));
         EXPECT_EQ(tagOf(result, "title"), file[0]);
-        if (*file[1] != '\0') EXPECT_EQ(tagOf(result, "artist"), file[1]);
-        if (*file[2] != '\0') EXPECT_EQ(tagOf(result, "album"), file[2]);
+        if (*file[1] != '\0') {
+            EXPECT_EQ(tagOf(result, "artist"), file[1]);
+        }
+        if (*file[2] != '\0') {
+            EXPECT_EQ(tagOf(result, "album"), file[2]);
+        }
         EXPECT_EQ(result.encoding(), std::string_view("WINDOWS-1252"));
         EXPECT_TRUE(warningsOf(result).empty());
     }
