@@ -36,6 +36,7 @@ unsigned char typeOf(mode_t mode) {
     if (S_ISSOCK(mode)) return DT_SOCK;
     if (S_ISCHR(mode)) return DT_CHR;
     if (S_ISBLK(mode)) return DT_BLK;
+    if (S_ISLNK(mode)) return DT_LNK;
     return DT_UNKNOWN;
 }
 
@@ -90,7 +91,10 @@ bool FolderWalk::enter(const std::string &path, std::string name, std::shared_pt
         item = PathItem{path, nullptr, 0, reason("cannot open the folder", errno)};
         return true;
     }
-    if (!visited_.insert({info.st_dev, info.st_ino}).second) return false;
+    for (const Level &above : levels_) {
+        if (above.device == info.st_dev && above.inode == info.st_ino) return false;
+    }
+    if (levels_.empty()) aboveFirst_ = foldersAbove(folder->fd());
     // fdopendir takes its descriptor over; the folder's own stays open for the files in it.
     DescriptorPressure &descriptors = DescriptorPressure::shared();
     const int listFd = descriptors.openFolder([&] { return ::fcntl(folder->fd(), F_DUPFD_CLOEXEC, 0); },
@@ -213,8 +217,12 @@ bool FolderWalk::next(PathItem &item) {
         std::string path = level.path + entry.name;
         const int folderFd = level.folder->fd();
         unsigned char type = entry.type;
+        struct stat info {};
+        if (type == DT_UNKNOWN && ::fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            type = typeOf(info.st_mode);
+        }
+        const bool link = type == DT_LNK;
         if (type == DT_LNK || type == DT_UNKNOWN) {
-            struct stat info {};
             if (::fstatat(folderFd, name, &info, 0) != 0) {
                 // A dangling link is worth a line only when it looks like a file we would read.
                 if (errno == ENOENT && !wanted(name)) continue;
@@ -222,6 +230,10 @@ bool FolderWalk::next(PathItem &item) {
                 return true;
             }
             type = typeOf(info.st_mode);
+        }
+        if (type == DT_DIR && link &&
+            joinsTree(folderFd, name, {levels_.front().device, levels_.front().inode}, aboveFirst_)) {
+            continue;
         }
         if (type == DT_DIR) {
             makeRoom();

@@ -4,11 +4,11 @@
 #include <sys/types.h>
 
 #include <memory>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "folder_lineage.hpp"
 #include "path_item.hpp"
 
 namespace mp3summary {
@@ -21,9 +21,11 @@ struct WalkRules {
 // Folders are walked in name order, entries opened relative to their folder's
 // descriptor (no length limit on the path), each entry's type taken from the
 // folder listing and a stat made only when the listing does not say or names a
-// link. Links are followed, no folder is entered twice, so a link loop ends.
-// What cannot be entered or examined, and special files with a wanted ending,
-// come out as items with an error.
+// link. A link to a folder is followed unless that folder is in the walked tree
+// (it is walked where it stands) or holds it; a folder already on the way down
+// (a loop) is not entered again. What cannot be entered or examined, and special
+// files with a wanted ending, come out as items with an error. The partitioner
+// of python/mp3summary/_shards.py walks by the same rules.
 //
 // Only the deepest few folders of the walk stay open: one closed for want of
 // descriptors is opened again on the way back up, through ".." of the folder
@@ -62,7 +64,8 @@ private:
         std::vector<Entry> entries;
         size_t next = 0;
     };
-    // Lists the folder and pushes it; an item with an error when it cannot be listed.
+    // Lists the folder and pushes it; an item with an error when it cannot be listed. A folder
+    // on the way down already is passed over.
     bool enter(const std::string &path, std::string name, std::shared_ptr<const FolderHandle> folder,
                PathItem &item);
     // The first folder and levels_[firstOpen_..]; the ones between are closed.
@@ -79,7 +82,7 @@ private:
     std::shared_ptr<const FolderHandle> pending_;
     std::vector<Level> levels_;
     size_t firstOpen_ = 0;  // from 1 once walking; levels_[1..firstOpen_) are closed
-    std::set<std::pair<dev_t, ino_t>> visited_;
+    std::vector<FolderId> aboveFirst_;  // the folders above the walk's first one
 };
 
 }  // namespace mp3summary

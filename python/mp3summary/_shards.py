@@ -7,8 +7,10 @@ stands. Every item has a key, the tuple of its path's parts below the root, and 
 compare in walk order; a shard of a folder is the range of keys [lo, hi) (None: open),
 which holds each item exactly once whatever process lists it, and also a file made
 between the survey and the read. A list file is cut at the byte offsets where its lines
-start. Links to folders are not followed: a shard cannot know whether another walked
-the folder they lead to.
+start. A link to a folder is followed unless the folder it leads to is in the walked tree
+(it is walked where it stands) or holds it, and a folder already on the way down (a loop)
+is not entered again: rules that each shard can apply alone. tools/folder_walk.cpp walks
+by the same rules.
 """
 import bisect
 import collections
@@ -16,7 +18,8 @@ import os
 import stat
 import threading
 
-FOLDER, FILE, EXAMINE = 0, 1, 2  # a listing's entries: walked, read, stat'ed first
+# A listing's entries: walked, read, stat'ed first, walked unless it joins the walked tree.
+FOLDER, FILE, EXAMINE, LINKED_FOLDER = 0, 1, 2, 3
 
 # A folder's listing is kept for the shards after the first, so that a huge folder is
 # listed once per process instead of once per shard; only large listings are worth it.
@@ -42,6 +45,13 @@ def _wanted(name, wanted_endings):
     return lower.endswith(wanted_endings) and lower not in wanted_endings
 
 
+def _is_linked_folder(entry):
+    try:
+        return entry.is_symlink() and entry.is_dir()
+    except OSError:
+        return False
+
+
 def _list_now(folder, wanted_endings):
     try:
         listing = os.scandir(folder)
@@ -61,6 +71,9 @@ def _list_now(folder, wanted_endings):
                 if is_folder:
                     names.append(name)
                     others[name] = FOLDER
+                elif _is_linked_folder(entry):
+                    names.append(name)
+                    others[name] = LINKED_FOLDER
                 elif _wanted(name, wanted_endings):
                     names.append(name)
                     # A link or a special file is looked at when it is reached.
@@ -125,13 +138,64 @@ def _examined(path):
     return True, "not a regular file"
 
 
+def _folder_id(path):
+    info = os.stat(path)
+    return info.st_dev, info.st_ino
+
+
+def _folders_above(path):
+    """The (device, inode) of the folders above the folder `path`, nearest first, up to the
+    top of the file system; as far as they can be examined."""
+    ids = []
+    at = os.path.realpath(path)
+    while os.path.dirname(at) != at:
+        at = os.path.dirname(at)
+        try:
+            ids.append(_folder_id(at))
+        except OSError:
+            break
+    return ids
+
+
+class _Tree:
+    """The walk's first folder and the folders above it."""
+    __slots__ = ("top", "above")
+
+    def __init__(self, root):
+        try:
+            self.top = _folder_id(root)
+        except OSError:
+            self.top = None
+        self.above = set(_folders_above(root))
+
+    def joined_by(self, path):
+        """Whether the folder `path` is the first folder, lies in its tree or holds it."""
+        try:
+            target = _folder_id(path)
+        except OSError:
+            return False
+        if target == self.top or target in self.above:
+            return True
+        for folder in _folders_above(path):
+            if folder == self.top or folder in self.above:
+                return folder == self.top
+        return False
+
+
 class _Level:
-    __slots__ = ("base", "prefix", "names", "others", "next", "end")
+    __slots__ = ("base", "prefix", "names", "others", "next", "end", "id")
 
 
-def _enter(levels, folder, prefix, lo, hi, wanted_endings, token):
+def _enter(levels, down, folder, prefix, lo, hi, wanted_endings, token):
     """Pushes the folder's entries that may hold keys in [lo, hi); an item with the reason
-    when it cannot be listed (and its own key is in the range), else None."""
+    when it cannot be listed (and its own key is in the range), else None. A folder on the
+    way down already (`down`: the ids of the levels) is passed over."""
+    try:
+        folder_id = _folder_id(folder)
+    except OSError:
+        folder_id = None  # the listing tells why
+    if folder_id is not None and folder_id in down:
+        return None
     try:
         names, others = _listing(folder, wanted_endings, token)
     except _Unlisted as error:
@@ -139,7 +203,7 @@ def _enter(levels, folder, prefix, lo, hi, wanted_endings, token):
     depth = len(prefix)
     level = _Level()
     level.base = folder if folder.endswith(b"/") else folder + b"/"
-    level.prefix, level.names, level.others = prefix, names, others
+    level.prefix, level.names, level.others, level.id = prefix, names, others, folder_id
     # The names before lo's and after hi's part at this depth hold no key of the range.
     level.next, level.end = 0, len(names)
     if lo is not None and len(lo) > depth and lo[:depth] == prefix:
@@ -147,6 +211,7 @@ def _enter(levels, folder, prefix, lo, hi, wanted_endings, token):
     if hi is not None and len(hi) > depth and hi[:depth] == prefix:
         level.end = bisect.bisect_right(names, hi[depth])
     levels.append(level)
+    down.add(folder_id)
     return None
 
 
@@ -154,14 +219,16 @@ def walk(root, lo, hi, wanted_endings, token):
     """(key, path, error) of each item of the folder `root` whose key lies in [lo, hi), in
     walk order: error is None for a file to read, else why the item is a failure."""
     levels = []
+    down = set()
+    tree = _Tree(root)
     # A stack, not recursion: however deep the tree, no recursion limit is reached.
-    failure = _enter(levels, root, (), lo, hi, wanted_endings, token)
+    failure = _enter(levels, down, root, (), lo, hi, wanted_endings, token)
     if failure is not None:
         yield failure
     while levels:
         level = levels[-1]
         if level.next == level.end:
-            levels.pop()
+            down.discard(levels.pop().id)
             continue
         index = level.next
         level.next += 1
@@ -169,9 +236,13 @@ def walk(root, lo, hi, wanted_endings, token):
         key = level.prefix + (name,)
         path = level.base + name
         kind = level.others.get(name, FILE)
+        if kind == LINKED_FOLDER:
+            if not _may_hold(key, lo, hi) or tree.joined_by(path):
+                continue
+            kind = FOLDER
         if kind == FOLDER:
             if _may_hold(key, lo, hi):
-                failure = _enter(levels, path, key, lo, hi, wanted_endings, token)
+                failure = _enter(levels, down, path, key, lo, hi, wanted_endings, token)
                 if failure is not None:
                     yield failure
             continue
@@ -204,7 +275,7 @@ def survey_folder(root, size, wanted_endings, token, groups):
         names, others = _listing(root, wanted_endings, token)
     except _Unlisted:
         return "pieces", [(None, 1, [])]
-    folders = sorted(name for name, kind in others.items() if kind == FOLDER)
+    folders = sorted(name for name, kind in others.items() if kind in (FOLDER, LINKED_FOLDER))
     if not others:
         # Only files: the listing is the walk.
         return "pieces", [(None, len(names), [(name,) for name in names[size::size]])]

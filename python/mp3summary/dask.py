@@ -217,7 +217,7 @@ def read_collection(paths_or_folders=(), partition_size=1000, columns=None, all_
     """A dask DataFrame with one row per file of the collection.
 
     `paths_or_folders`: a folder (walked as `mp3summary -r` walks it, links to folders
-    not followed), a file, or a list of them. `files_from`: list files of names, one a
+    and all), a file, or a list of them. `files_from`: list files of names, one a
     line, read on the workers (a relative name is taken from the caller's working
     folder, as is a relative path given). `extensions`: the name endings a walk takes,
     in any case. About `partition_size` files make a partition, each read on `jobs`

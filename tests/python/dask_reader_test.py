@@ -45,7 +45,7 @@ def tree(tmp_path_factory, corpus_writer, samples):
     (root / ".mp3").write_bytes(b"")
     os.mkfifo(root / "fifo.mp3")
     os.symlink(root / "missing", root / "dangling.mp3")
-    # Walked by the tool once only, as c, which comes first; never entered here.
+    # Into the walked tree: c is walked where it stands, never through the link.
     os.symlink(root / "c", root / "linked")
     return root
 

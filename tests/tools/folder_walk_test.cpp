@@ -51,6 +51,27 @@ TEST(FolderWalk, FindsMp3FilesInAnyCaseInNameOrderAndEntersNoFolderTwice) {
     EXPECT_EQ(filesIn(viaLink.out).front(), link + "/A.MP3");
 }
 
+// Only a link that leads out of the tree is followed, as often as it is there; one that leads
+// into it or above it is passed over, and so is a folder below itself (a loop).
+TEST(FolderWalk, ALinkToAFolderIsFollowedOnlyOutOfTheWalkedTree) {
+    ScratchFolder scratch;
+    const std::string root = scratch.makeFolder("tree");
+    scratch.write("tree/c/z.mp3", titled("z"));
+    scratch.write("outside/o.mp3", titled("o"));
+    scratch.write("outside/deeper/p.mp3", titled("p"));
+    for (const auto &[link, target] : std::vector<std::pair<std::string, std::string>>{
+             {"tree/b-into-the-tree", "c"}, {"tree/c/up", ".."}, {"tree/c/top", "/"},
+             {"tree/ext", "../outside"}, {"tree/ext2", "../outside"}, {"tree/w.mp3", "c"},
+             {"outside/again", "."}, {"outside/back", "../tree"}, {"outside/deeper/loop", ".."}}) {
+        ASSERT_EQ(symlink(target.c_str(), (scratch.path() + "/" + link).c_str()), 0) << link;
+    }
+    const ToolRun run = runTool({"--json", "-r", root}, scratch.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(filesIn(run.out), (std::vector<std::string>{root + "/c/z.mp3", root + "/ext/deeper/p.mp3",
+                                                          root + "/ext/o.mp3", root + "/ext2/deeper/p.mp3",
+                                                          root + "/ext2/o.mp3"}));
+}
+
 TEST(FolderWalk, BadFilesInsideAFolderAreReportedAndTheRestRead) {
     ScratchFolder scratch;
     const std::string root = scratch.makeFolder("mixed");
