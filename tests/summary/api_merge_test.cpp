@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "tags/common_keys.hpp"
 
@@ -97,9 +98,14 @@ const KeyCase kKeys[] = {
     {"initial_key", "TKEY", text("TKEY", "Am"), "Am"},
     {"length", "TLEN", text("TLEN", "215000"), "215000"},
     {"compilation", "TCMP", text("TCMP", "1"), "1"},
+    // As ffmpeg writes them: TXXX names in ID3v2.3, TXXX TCMP in ID3v2.4.
+    {"compilation", "TXXX", userText("compilation", "1"), "1"},
+    {"compilation", "TXXX", userText("TCMP", "1"), "1"},
     {"title_sort", "TSOT", text("TSOT", "Title, The"), "Title, The"},
     {"artist_sort", "TSOP", text("TSOP", "Band, The"), "Band, The"},
+    {"artist_sort", "TXXX", userText("Artist-Sort", "Band, The"), "Band, The"},
     {"album_sort", "TSOA", text("TSOA", "Album, The"), "Album, The"},
+    {"album_sort", "TXXX", userText("album-sort", "Album, The"), "Album, The"},
     {"album_artist_sort", "TSO2", text("TSO2", "Artists, Various"), "Artists, Various"},
     {"composer_sort", "TSOC", text("TSOC", "Bach, J. S."), "Bach, J. S."},
     {"rating", "POPM", frame("POPM", popularimeter("someone@example.org", 196, 3)), "196", 2},
@@ -169,27 +175,37 @@ INSTANTIATE_TEST_SUITE_P(Frames, Keys, ::testing::ValuesIn(kKeys), [](const auto
     for (char c : std::string(info.param.key) + "_" + info.param.frame) {
         name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     }
-    return name;
+    // Two TXXX descriptions of one key: the second case is numbered.
+    const size_t earlier = std::count_if(std::begin(kKeys), std::begin(kKeys) + info.index, [&](const KeyCase &c) {
+        return std::string(c.key) == info.param.key && std::string(c.frame) == info.param.frame;
+    });
+    return earlier == 0 ? name : name + "_" + std::to_string(earlier + 1);
 });
 
 // The cases above stand row for row beside the key table: none is missing, none is extra
 // among the keys the table names.
 TEST(Keys, EveryRowOfTheKeyTableHasItsCase) {
-    std::set<std::pair<std::string, std::string>> rows;
+    std::set<std::tuple<std::string, std::string, std::string>> unique;
+    std::multiset<std::pair<std::string, std::string>> rows;
     for (const mp3s_impl::CommonKey &row : mp3s_impl::kCommonKeys) {
-        EXPECT_TRUE(rows.emplace(row.key, row.frame).second) << row.key << " " << row.frame;
+        const std::string described = row.described != nullptr ? row.described : "";
+        EXPECT_TRUE(unique.emplace(row.key, row.frame, described).second) << row.key << " " << row.frame;
+        rows.emplace(row.key, row.frame);
     }
-    std::set<std::pair<std::string, std::string>> cases;
+    std::multiset<std::pair<std::string, std::string>> cases;
     for (const KeyCase &c : kKeys) {
         const std::pair<std::string, std::string> row(c.key, c.frame);
         const bool named = std::any_of(std::begin(mp3s_impl::kCommonKeys), std::end(mp3s_impl::kCommonKeys),
                                        [&](const mp3s_impl::CommonKey &key) { return row.first == key.key; });
         if (named) {
-            EXPECT_EQ(rows.count(row), 1u) << c.key << " " << c.frame;
+            EXPECT_GE(rows.count(row), 1u) << c.key << " " << c.frame;
         }
         cases.insert(row);
     }
-    for (const auto &row : rows) EXPECT_EQ(cases.count(row), 1u) << row.first << " " << row.second;
+    // A key that two rows of one identifier give (TXXX descriptions) has a case for each.
+    for (const auto &row : rows) {
+        EXPECT_EQ(cases.count(row), rows.count(row)) << row.first << " " << row.second;
+    }
 }
 
 // No key of the table is a description from the reader's frame table.
@@ -234,12 +250,16 @@ TEST(Genre, ReferencesResolveToNames) {
         std::string stored;
         const char *shown;
     } cases[] = {
-        {"(17)", "Rock"},       {"17", "Rock"},          {"(17)Text", "Text"},   {"(RX)", "Remix"},
+        {"(17)", "Rock"},       {"17", "Rock"},          {"(17)Text", "Rock/Text"}, {"(RX)", "Remix"},
         {"(CR)", "Cover"},      {"(0)(12)", "Blues/Other"}, {"Synthwave", "Synthwave"},
         {"(17)(6)", "Rock/Grunge"}, {"(17)Rock", "Rock"},
-        {"(255)", "(255)"},     {"300", "300"},          {"((Paren)", "(Paren)"}, {"(17", "(17"},
+        // As mid3v2 stores it: the text names neither the reference it follows nor a new genre.
+        {"(17)(6)Rock", "Rock/Grunge"},
+        {"(255)", "(absent)"},  {"300", "300"},          {"((Paren)", "(Paren)"}, {"(17", "(17"},
         // Values separated by zero bytes are resolved one by one; "/" separates nothing.
         {"17\0Pop"s, "Rock/Pop"}, {"(17)\0(RX)"s, "Rock/Remix"}, {"Pop/Funk", "Pop/Funk"},
+        // ID3v2.4's list gives the same as ID3v2.3's references.
+        {"17\0RX\0CR\0Synthpop"s, "Rock/Remix/Cover/Synthpop"}, {"(17)(RX)(CR)Synthpop", "Rock/Remix/Cover/Synthpop"},
         {"17/Pop", "17/Pop"}, {"/17/", "/17/"},
         // Three digits are a reference; four are not, even with a known number inside.
         {"(144)", "Thrash Metal"}, {"144", "Thrash Metal"}, {"(0144)", "(0144)"}, {"0017", "0017"},

@@ -34,7 +34,7 @@ struct CommonKey {
     KeyReading reading;
 };
 
-constexpr size_t kCommonKeyCount = 79;
+constexpr size_t kCommonKeyCount = 83;
 extern const CommonKey kCommonKeys[kCommonKeyCount];
 
 }  // namespace mp3s_impl

@@ -11,14 +11,15 @@ std::string_view withoutSpaces(std::string_view text) {
     return text;
 }
 
-// The digits without leading zeros ("0" for zeros alone), or false for what is not a number.
+// The digits without leading zeros, empty for zeros alone (no number), or false for what is not
+// a number.
 bool decimal(std::string_view text, std::string &number) {
     if (text.empty()) return false;
     for (char c : text) {
         if (c < '0' || c > '9') return false;
     }
     const size_t first = text.find_first_not_of('0');
-    number = first == std::string_view::npos ? "0" : std::string(text.substr(first));
+    number = first == std::string_view::npos ? std::string() : std::string(text.substr(first));
     return true;
 }
 

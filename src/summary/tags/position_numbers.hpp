@@ -8,8 +8,8 @@ namespace mp3s_impl {
 
 struct Position {
     bool numeric = false;  // both parts (the total may be absent) are decimal numbers
-    std::string number;    // without leading zeros; the text as stored when not numeric
-    std::string total;     // empty when absent or when not numeric
+    std::string number;    // without leading zeros, empty for 0; the text as stored when not numeric
+    std::string total;     // the same; empty when absent, 0 or not numeric
 };
 
 // Splits at the first "/"; spaces around each part are dropped.
