@@ -109,7 +109,9 @@ bool readFrameHeader(const TagBytes &tag, size_t position, TagVersion version, F
         header.headerSize = kV22HeaderSize;
         bodySize = frame.bigEndian(3, 3);
         const char *successor = v22Successor(frame.data());
-        if (successor != nullptr) std::memcpy(header.identifier, successor, 4);
+        // An identifier without successor is kept as it stands, three characters.
+        std::memcpy(header.identifier, successor != nullptr ? successor : reinterpret_cast<const char *>(frame.data()),
+                    successor != nullptr ? 4 : 3);
     } else {
         if (!frame.has(kHeaderSize)) return false;
         header.headerSize = kHeaderSize;

@@ -11,7 +11,7 @@
 namespace mp3 {
 
 struct FrameHeader {
-    char identifier[5];  // ID3v2.3 form; empty when an ID3v2.2 one has no successor
+    char identifier[5];  // ID3v2.3 form; an ID3v2.2 one without successor as it stands
     size_t headerSize;
     size_t bodySize;
     uint16_t flags;

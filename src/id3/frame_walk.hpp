@@ -14,7 +14,7 @@ namespace mp3 {
 
 struct Frame {
     uint32_t word;        // the identifier's four bytes as one word, in their ID3v2.3 form
-    char identifier[5];   // the same as text; empty for an ID3v2.2 frame without successor
+    char identifier[5];   // the same as text; an ID3v2.2 one without successor as it stands
     uint16_t flags;       // the frame's format flags as read big-endian (0 in ID3v2.2)
     size_t bodyOffset;    // in the walked tag
     size_t bodySize;      // as the header states it

@@ -24,9 +24,9 @@ bool readTagHeader(ByteView bytes, TagHeader &header) { return readMarked(bytes,
 
 bool readTagFooter(ByteView bytes, TagHeader &footer) { return readMarked(bytes, "3DI", footer); }
 
-bool isFrameIdentifier(ByteView bytes) {
-    if (!bytes.has(4)) return false;
-    for (size_t index = 0; index < 4; ++index) {
+bool isFrameIdentifier(ByteView bytes, size_t length) {
+    if (!bytes.has(length)) return false;
+    for (size_t index = 0; index < length; ++index) {
         const uint8_t byte = bytes.at(index);
         const bool capital = byte >= 'A' && byte <= 'Z';
         const bool digit = byte >= '0' && byte <= '9';

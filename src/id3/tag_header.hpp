@@ -39,8 +39,8 @@ bool readTagFooter(ByteView bytes, TagHeader &footer);
 
 constexpr uint8_t kTagHasFooter = 0x10;  // ID3v2.4
 
-// Four capital letters or digits.
-bool isFrameIdentifier(ByteView bytes);
+// Four capital letters or digits (`length` of them: three for ID3v2.2).
+bool isFrameIdentifier(ByteView bytes, size_t length = 4);
 
 // The frames after an extended header. A header that would run past the tag,
 // or a frame identifier where it should stand, means the flag was set in error.

@@ -21,4 +21,13 @@ inline TextPart encodedText(ByteView body) { return TextPart{body.at(0), body.af
 // A text frame's body: the encoding byte, then values.
 inline TextPart encodedValues(ByteView body) { return TextPart{body.at(0), body.after(1), true}; }
 
+// WFED's body. iTunes writes it as a text frame, after an encoding byte; mutagen and the taggers
+// built on it as a URL frame, Latin-1 with no such byte. A URL never starts with a byte of 0 to
+// 3, so only such a byte is an encoding.
+inline TextPart feedUrlText(ByteView body) {
+    constexpr uint8_t kLastEncoding = 3;
+    if (!body.empty() && body.at(0) <= kLastEncoding) return encodedValues(body);
+    return TextPart{0 /* Latin-1 */, body, true};
+}
+
 }  // namespace mp3

@@ -24,6 +24,7 @@ const V22Identifier kV22Identifiers[kV22IdentifierCount] = {
     {"TBP", "TBPM"},
     {"TCM", "TCOM"},
     {"TCO", "TCON"},
+    {"TCP", "TCMP"},  // iTunes' compilation flag
     {"TCR", "TCOP"},
     {"TDY", "TDLY"},
     {"TEN", "TENC"},
@@ -45,7 +46,12 @@ const V22Identifier kV22Identifiers[kV22IdentifierCount] = {
     {"TPB", "TPUB"},
     {"TRC", "TSRC"},
     {"TRK", "TRCK"},
+    {"TS2", "TSO2"},  // iTunes' sort orders, TS2 to TST
+    {"TSA", "TSOA"},
+    {"TSC", "TSOC"},
+    {"TSP", "TSOP"},
     {"TSS", "TSSE"},
+    {"TST", "TSOT"},
     {"TT1", "TIT1"},
     {"TT2", "TIT2"},
     {"TT3", "TIT3"},

@@ -10,7 +10,7 @@ struct V22Identifier {
     char successor[5];  // four characters and a terminator
 };
 
-constexpr size_t kV22IdentifierCount = 56;
+constexpr size_t kV22IdentifierCount = 62;
 extern const V22Identifier kV22Identifiers[kV22IdentifierCount];
 
 // The ID3v2.3 identifier for a three-byte ID3v2.2 one, or null when unknown.

@@ -154,8 +154,10 @@ TEST(V22Identifiers, EveryOldIdentifierMapsToAKnownRowOrToPictures) {
         SCOPED_TRACE(row.legacy);
         EXPECT_EQ(std::strlen(row.legacy), 3u);
         EXPECT_TRUE(seen.insert(row.legacy).second);
-        // APIC alone is no FrameInfo row: the reader passes pictures over, libmp3summary reads them.
-        if (std::strcmp(row.successor, "APIC") != 0) {
+        // APIC is no FrameInfo row: the reader passes pictures over, libmp3summary reads them;
+        // nor are three of iTunes' frames, which libmp3summary alone reads.
+        const std::set<std::string> summaryOnly = {"APIC", "TCMP", "TSO2", "TSOC"};
+        if (summaryOnly.count(row.successor) == 0) {
             EXPECT_LT(mp3GetFrameNum(nullptr, row.successor), MP3_FRAME_INFO_COUNT);
         }
         EXPECT_STREQ(mp3::v22Successor(reinterpret_cast<const unsigned char *>(row.legacy)),

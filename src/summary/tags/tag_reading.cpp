@@ -14,6 +14,7 @@
 #include "id3/frame_walk.hpp"
 #include "id3/tag_header.hpp"
 #include "id3/text_decoding.hpp"
+#include "id3/text_part.hpp"
 #include "id3/text_values.hpp"
 
 namespace mp3s_impl {
@@ -38,7 +39,8 @@ bool is(const char *identifier, const char *wanted) { return std::memcmp(identif
 // Pictures and chapters are read apart; an identifier of other bytes than capitals and
 // digits names no frame, and would make a key that is not text.
 bool leftOut(const char *identifier) {
-    return !mp3::isFrameIdentifier(mp3::ByteView(reinterpret_cast<const uint8_t *>(identifier), 4)) ||
+    const size_t length = identifier[3] == '\0' ? 3 : 4;  // ID3v2.2's, without successor
+    return !mp3::isFrameIdentifier(mp3::ByteView(reinterpret_cast<const uint8_t *>(identifier), 4), length) ||
            is(identifier, "APIC") || is(identifier, "CHAP") || is(identifier, "CTOC");
 }
 
@@ -118,9 +120,12 @@ private:
 // The frame's values and descriptor from its content.
 void readContent(Keeper &keeper, mp3::ByteView content, TagFrame &frame) {
     switch (frame.shape) {
-        case FrameShape::kText:
-            keeper.values(frame, content.at(0), content.after(1));
+        case FrameShape::kText: {
+            const mp3::TextPart text =
+                is(frame.identifier, "WFED") ? mp3::feedUrlText(content) : mp3::encodedValues(content);
+            keeper.values(frame, text.encoding, text.bytes);
             break;
+        }
         case FrameShape::kPeople:
             keeper.values(frame, content.at(0), content.after(1), true);
             break;
