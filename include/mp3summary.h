@@ -112,8 +112,8 @@ MP3SUMMARY_API const char *mp3sTagValueAt(const Mp3sResult *result, size_t tagIn
                                           size_t valueIndex);
 
 /* The frames held in binary (PRIV, GEOB, MCDI, SYLT, ETCO, a UFID of another owner than
-   MusicBrainz, ...), in tag order; pictures and chapters are not among them. The identifier
-   ("PRIV"); the owner of a UFID or PRIV and the description of a GEOB, NULL when the frame has
+   MusicBrainz, ...), then the binary APE items but covers, in tag order; pictures and chapters
+   are not among them. The identifier ("PRIV", "APE:Key" for an APE item); the owner of a UFID or PRIV and the description of a GEOB, NULL when the frame has
    none; the body's size as its header states it. NULL and 0 past the last frame. */
 MP3SUMMARY_API size_t mp3sBinaryFrameCount(const Mp3sResult *result);
 MP3SUMMARY_API const char *mp3sBinaryFrameId(const Mp3sResult *result, size_t index);

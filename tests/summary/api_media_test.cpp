@@ -196,14 +196,83 @@ TEST(ApeTags, KeysPrecedenceCoversAndDamage) {
         EXPECT_EQ(mp3sPictureWidth(result.get(), 0), 32u);
         EXPECT_EQ(result.warningCount(), 0u);
     }
-    // An item whose size runs past the tag: what came before it stays, with a warning.
-    Bytes damaged = apeTag(2000, {{"Title", "Kept"}, {"Artist", "Lost"}}, false);
-    damaged[8 + 5 + 1 + 4 + 2] = 0x40;  // the second item's value size
-    mp3s::Result result = readBytes(mpegAudio(2) + damaged);
-    EXPECT_EQ(tagOf(result, "title"), "Kept");
-    EXPECT_EQ(tagOf(result, "artist"), "(absent)");
-    ASSERT_EQ(result.warningCount(), 1u);
-    EXPECT_EQ(result.warning(0), std::string_view("a tag at the end of the file is damaged"));
+}
+
+// A bad APE tag gives what can be read of it, and says so.
+TEST(ApeTags, DamageKeepsWhatCanBeReadAndWarns) {
+    const Bytes good = apeTag(2000, {{"Title", "Kept"}, {"Artist", "Second"}}, false);
+    const size_t footer = good.size() - 32;
+    const auto changed = [&](size_t at, uint8_t byte) {
+        Bytes bytes = good;
+        bytes[at] = byte;
+        return bytes;
+    };
+    const struct {
+        const char *name;
+        Bytes file;
+        Mp3sStatus status;
+        const char *title;
+        const char *artist;
+    } cases[] = {
+        // The second item's value size runs past the tag.
+        {"item_size_past_the_tag", mpegAudio(2) + changed(8 + 5 + 1 + 4 + 2, 0x40), MP3S_OK, "Kept", "(absent)"},
+        // The footer counts more items than the tag holds.
+        {"item_count_past_the_tag", mpegAudio(2) + changed(footer + 16, 3), MP3S_OK, "Kept", "Second"},
+        {"item_count_past_the_tag_with_id3v1", mpegAudio(2) + changed(footer + 16, 9) + id3v1(Id3v1Fields{}),
+         MP3S_OK, "Kept", "Second"},
+        // The tag claims more bytes than the file holds: nothing of it can be read.
+        {"tag_larger_than_the_file", mpegAudio(2) + changed(footer + 14, 0x40), MP3S_NO_TAG, "(absent)", "(absent)"},
+        {"tag_larger_than_the_file_with_id3v1", mpegAudio(2) + changed(footer + 14, 0x40) + id3v1(sampleId3v1()),
+         MP3S_OK, "Trailer Title", "Trailer Artist"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        mp3s::Result result = readBytes(c.file);
+        EXPECT_EQ(result.status(), c.status);
+        EXPECT_EQ(tagOf(result, "title"), c.title);
+        EXPECT_EQ(tagOf(result, "artist"), c.artist);
+        ASSERT_EQ(result.warningCount(), 1u) << result.json();
+        EXPECT_EQ(result.warning(0), std::string_view("a tag at the end of the file is damaged"));
+    }
+}
+
+// APE items as the keys ID3 frames give: a track and a disc split as TRCK and TPOS are, binary
+// items listed as ID3 binary frames are.
+TEST(ApeTags, ItemsGiveTheKeysAndListsOfTheirFrames) {
+    const struct {
+        const char *name;
+        std::vector<ApeItemSpec> items;
+        std::vector<std::pair<std::string, std::string>> tags;
+        std::vector<std::pair<std::string, uint64_t>> binary;
+    } cases[] = {
+        {"track_and_disc_with_totals",
+         {{"Track", "7/9"}, {"Disc", "1/2"}},
+         {{"track", "7"}, {"track_total", "9"}, {"disc", "1"}, {"disc_total", "2"}},
+         {}},
+        {"track_alone", {{"TRACK", "07"}}, {{"track", "7"}, {"track_total", "(absent)"}}, {}},
+        {"zero_track_and_total", {{"Track", "0/9"}, {"Disc", "3/0"}},
+         {{"track", "(absent)"}, {"track_total", "9"}, {"disc", "3"}, {"disc_total", "(absent)"}},
+         {}},
+        {"track_that_is_no_number", {{"Track", "A1"}}, {{"track", "A1"}, {"track_total", "(absent)"}}, {}},
+        {"binary_item",
+         {{"Title", "T"}, {"Blob", std::string("\0\1\2\3\4", 5), 1}},
+         {{"title", "T"}, {"APE:Blob", "(absent)"}},
+         {{"APE:Blob", 5}}},
+        {"binary_item_alone", {{"Serato Markers", std::string(40, '\x7F'), 1}}, {}, {{"APE:Serato Markers", 40}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        mp3s::Result result = readBytes(mpegAudio(2) + apeTag(2000, c.items, true));
+        EXPECT_EQ(result.status(), MP3S_OK);
+        for (const auto &[key, value] : c.tags) EXPECT_EQ(tagOf(result, key), value) << key;
+        ASSERT_EQ(result.binaryFrameCount(), c.binary.size()) << result.json();
+        for (size_t index = 0; index < c.binary.size(); ++index) {
+            EXPECT_EQ(result.binaryFrameId(index), std::string_view(c.binary[index].first));
+            EXPECT_EQ(result.binaryFrameBytes(index), c.binary[index].second);
+            EXPECT_EQ(result.binaryFrameOwner(index), std::nullopt);
+        }
+        EXPECT_EQ(result.warningCount(), 0u);
+    }
 }
 
 TEST(ApeTags, LargerThanTheTailTakesOneMoreRead) {

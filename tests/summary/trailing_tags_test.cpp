@@ -140,10 +140,10 @@ TEST(ApeItems, KeysKindsAndValuesInTurn) {
                               {"REPLAYGAIN_TRACK_GAIN", "-6.5 dB"}},
                              false);
     ApeFooter footer;
-    ASSERT_TRUE(readApeFooter(tag.data() + tag.size() - 32, 32, footer));
+    ASSERT_TRUE(readApeFooter(mp3::ByteView(tag.data() + tag.size() - 32, 32), footer));
     EXPECT_EQ(footer.version, 2000u);
     EXPECT_EQ(footer.itemCount, 4u);
-    ApeItems items(tag.data(), tag.size() - 32, footer.itemCount);
+    ApeItems items(mp3::ByteView(tag.data(), tag.size() - 32), footer.itemCount);
     std::vector<std::string> seen;
     ApeItem item;
     while (items.next(item)) {
@@ -163,13 +163,103 @@ TEST(ApeItems, AnItemPastTheTagEndsTheWalk) {
     const size_t second = 8 + 5 + 1 + 5;
     tag[second + 2] = 0x10;
     ApeFooter footer;
-    ASSERT_TRUE(readApeFooter(tag.data() + tag.size() - 32, 32, footer));
-    ApeItems items(tag.data(), tag.size() - 32, footer.itemCount);
+    ASSERT_TRUE(readApeFooter(mp3::ByteView(tag.data() + tag.size() - 32, 32), footer));
+    ApeItems items(mp3::ByteView(tag.data(), tag.size() - 32), footer.itemCount);
     ApeItem item;
     ASSERT_TRUE(items.next(item));
     EXPECT_EQ(item.value, "first");
     EXPECT_FALSE(items.next(item));
     EXPECT_TRUE(items.damaged());
+}
+
+// One item as it stands in the tag: the stated value size, the flags, the key and its zero
+// byte, then the value's bytes.
+Bytes apeItem(uint32_t statedSize, uint32_t flags, const std::string &key, const std::string &value) {
+    return littleEndianBytes(statedSize, 4) + littleEndianBytes(flags, 4) + bytesOf(key) + Bytes{0} +
+           bytesOf(value);
+}
+
+Bytes apeItem(const std::string &key, const std::string &value, uint32_t flags = 0) {
+    return apeItem(static_cast<uint32_t>(value.size()), flags, key, value);
+}
+
+// The item walk's bounds, one at a time: the bytes between the header and the footer, and the
+// footer's count of items.
+TEST(ApeItems, BoundsOfSizesKeysAndCounts) {
+    const std::string longestKey(255, 'K');
+    const struct {
+        const char *name;
+        Bytes items;
+        uint32_t count;
+        std::vector<std::string> read;  // key=value, kind as a digit
+        bool damaged;
+    } cases[] = {
+        {"one_item", apeItem("Title", "T"), 1, {"Title=T0"}, false},
+        {"value_to_the_last_byte", apeItem("Title", "abc"), 1, {"Title=abc0"}, false},
+        {"empty_value", apeItem("Title", ""), 1, {"Title=0"}, false},
+        {"value_one_byte_past_the_end", apeItem(4, 0, "Title", "abc"), 1, {}, true},
+        {"value_size_of_four_gib", apeItem(0xFFFFFFFFu, 0, "Title", "abc"), 1, {}, true},
+        {"key_of_255_bytes", apeItem(longestKey, "v"), 1, {longestKey + "=v0"}, false},
+        {"key_of_256_bytes", apeItem(longestKey + "K", "v"), 1, {}, true},
+        {"empty_key", apeItem("", "v"), 1, {}, true},
+        {"key_without_its_zero_byte", littleEndianBytes(1, 4) + littleEndianBytes(0, 4) + bytesOf("Title"), 1, {},
+         true},
+        {"head_cut_short", apeItem("Title", "T") + Bytes(8, 0), 2, {"Title=T0"}, true},
+        {"head_and_nothing_more", Bytes(8, 0), 1, {}, true},
+        // The count says how many items there are: fewer bytes is damage, more are left alone.
+        {"count_past_the_items", apeItem("Title", "T") + apeItem("Artist", "A"), 3, {"Title=T0", "Artist=A0"}, true},
+        {"count_below_the_items", apeItem("Title", "T") + apeItem("Artist", "A"), 1, {"Title=T0"}, false},
+        {"count_of_none", apeItem("Title", "T"), 0, {}, false},
+        {"nothing_and_no_count", Bytes(), 0, {}, false},
+        {"nothing_but_a_count", Bytes(), 1, {}, true},
+        // Bits 1 and 2 of the flags give the kind; bit 0 (read only) and the others do not.
+        {"kinds", apeItem("B", "b", 2) + apeItem("L", "l", 4) + apeItem("R", "r", 6) + apeItem("O", "o", 0xFFFFFFF9u),
+         4, {"B=b1", "L=l2", "R=r3", "O=o0"}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ApeItems items(mp3::ByteView(c.items.data(), c.items.size()), c.count);
+        std::vector<std::string> read;
+        ApeItem item;
+        while (items.next(item)) {
+            read.push_back(std::string(item.key) + "=" + std::string(item.value) +
+                           std::to_string(static_cast<int>(item.kind)));
+        }
+        EXPECT_EQ(read, c.read);
+        EXPECT_EQ(items.damaged(), c.damaged);
+        EXPECT_FALSE(items.next(item));  // and stays over
+    }
+}
+
+TEST(ApeFooter, MarkerVersionSizeAndHeaderFlag) {
+    const auto footer = [](const std::string &marker, uint32_t version, uint32_t size, uint32_t flags) {
+        return bytesOf(marker) + littleEndianBytes(version, 4) + littleEndianBytes(size, 4) + littleEndianBytes(2, 4) +
+               littleEndianBytes(flags, 4) + Bytes(8, 0);
+    };
+    const Bytes whole = footer("APETAGEX", 2000, 32, 0);
+    const struct {
+        const char *name;
+        Bytes bytes;
+        bool read;
+        bool hasHeader;
+    } cases[] = {
+        {"apev2_with_header", footer("APETAGEX", 2000, 32, 0x80000000u), true, true},
+        {"apev2_without_header", footer("APETAGEX", 2000, 100, 0x7FFFFFFFu), true, false},
+        // APEv1 has no flags: a set bit there means nothing.
+        {"apev1", footer("APETAGEX", 1000, 32, 0x80000000u), true, false},
+        {"other_version", footer("APETAGEX", 3000, 32, 0), false, false},
+        {"size_below_the_footer", footer("APETAGEX", 2000, 31, 0), false, false},
+        {"other_marker", footer("APETAGEY", 2000, 32, 0), false, false},
+        {"cut_short", Bytes(whole.begin(), whole.end() - 1), false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ApeFooter read;
+        EXPECT_EQ(readApeFooter(mp3::ByteView(c.bytes.data(), c.bytes.size()), read), c.read);
+        if (!c.read) continue;
+        EXPECT_EQ(read.hasHeader, c.hasHeader);
+        EXPECT_EQ(read.itemCount, 2u);
+    }
 }
 
 }  // namespace

@@ -132,6 +132,7 @@ MergedTags apeSource(ApeValues &ape, DisplayDecoding &decoding, TextPool &texts)
         if (item.values.size() > 1) joinValues(item.values, joined);
         source.tags.emplace_back(item.key, item.values.size() == 1 ? item.values[0] : texts.copy(joined));
     }
+    source.binary = std::move(ape.binary);
     return source;
 }
 
@@ -359,7 +360,7 @@ void FileRead::chooseDecoding() {
 }
 
 void FileRead::merge() {
-    if (!haveAppended_ && ape_.items.empty()) {
+    if (!haveAppended_ && ape_.items.empty() && ape_.binary.empty()) {
         merged_ = mergeTags(haveId3v2_ ? &id3v2_ : nullptr, layout_.hasTrailer ? &id3v1_ : nullptr, texts_);
         return;
     }
@@ -391,6 +392,7 @@ void FileRead::finish(Mp3sResult &result) {
 
 void FileRead::finishUntagged(Mp3sResult &result) {
     result.status = MP3S_NO_TAG;
+    if (layout_.trailing.damaged) warnings_.emplace_back(kDamagedEndWarning);
     for (std::string &warning : warnings_) result.warnings.push_back(std::move(warning));
     result.hasAudio = true;
     result.audio = std::move(audio_);

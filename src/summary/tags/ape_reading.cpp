@@ -4,9 +4,11 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ape_keys.hpp"
 #include "ape_tag.hpp"
+#include "position_numbers.hpp"
 
 namespace mp3s_impl {
 
@@ -67,6 +69,27 @@ void takeCover(const ApeItem &item, bool wantData, TextPool &texts, TagMedia &me
     media.pictures.push_back(std::move(picture));
 }
 
+// An item's values under its key; a track or disc "7/9" as a number and a total, as TRCK and
+// TPOS give them.
+void addItem(std::string key, std::vector<const char *> values, TextPool &texts, ApeValues &ape) {
+    if (key == "track" || key == "disc") {
+        const Position position = positionOf(values[0]);
+        const std::string total = key + "_total";
+        for (const auto &[name, text] : {std::pair{key, position.number}, std::pair{total, position.total}}) {
+            if (!text.empty()) ape.items.push_back(ApeItemValues{texts.copy(name), {texts.copy(text)}});
+        }
+        return;
+    }
+    ape.items.push_back(ApeItemValues{texts.copy(key), std::move(values)});
+}
+
+BinaryFrame binaryItem(const ApeItem &item, TextPool &texts) {
+    BinaryFrame binary;
+    binary.identifier = texts.copy("APE:" + std::string(item.key));
+    binary.bytes = item.value.size();
+    return binary;
+}
+
 }  // namespace
 
 bool readApeTag(FileBytes &bytes, const TrailingTags &trailing, uint64_t fileSize, uint64_t bound,
@@ -85,7 +108,7 @@ bool readApeTag(FileBytes &bytes, const TrailingTags &trailing, uint64_t fileSiz
         if (!bytes.readRange(trailing.apeItemsStart, static_cast<size_t>(itemsSize), read)) return false;
         items = read.data();
     }
-    ApeItems walk(items, static_cast<size_t>(itemsSize), trailing.ape.itemCount);
+    ApeItems walk(mp3::ByteView(items, static_cast<size_t>(itemsSize)), trailing.ape.itemCount);
     ApeItem item;
     while (walk.next(item)) {
         // Keys are printable ASCII; any other byte would make a key that is not text.
@@ -98,13 +121,15 @@ bool readApeTag(FileBytes &bytes, const TrailingTags &trailing, uint64_t fileSiz
         if (item.kind == ApeItemKind::Binary) {
             if (lowerCase(item.key).compare(0, 9, "cover art") == 0) {
                 takeCover(item, wantPictureData, texts, media);
+            } else {
+                values.binary.push_back(binaryItem(item, texts));
             }
             continue;
         }
         if (item.kind == ApeItemKind::Reserved) continue;
         std::vector<const char *> itemValues = valuesOf(item.value, trailing.ape.version == 2000, texts);
         if (itemValues.empty()) continue;
-        values.items.push_back(ApeItemValues{texts.copy(keyOf(item.key)), std::move(itemValues)});
+        addItem(keyOf(item.key), std::move(itemValues), texts, values);
     }
     values.damaged = values.damaged || walk.damaged();
     return true;

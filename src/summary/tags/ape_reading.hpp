@@ -7,6 +7,7 @@
 
 #include "file/file_bytes.hpp"
 #include "media/tag_media.hpp"
+#include "tag_merge.hpp"
 #include "text_pool.hpp"
 #include "trailing_tags.hpp"
 
@@ -20,6 +21,7 @@ struct ApeItemValues {
 
 struct ApeValues {
     std::vector<ApeItemValues> items;  // in item order
+    std::vector<BinaryFrame> binary;   // the binary items but covers, as "APE:Key"
     bool damaged = false;              // an item past the tag, or a tag past the bound
 };
 

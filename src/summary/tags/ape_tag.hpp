@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "id3/byte_view.hpp"
+
 namespace mp3s_impl {
 
 constexpr size_t kApeFooterSize = 32;
@@ -17,7 +19,7 @@ struct ApeFooter {
 };
 
 // The footer in the 32 bytes given ("APETAGEX", a known version, a size that holds it).
-bool readApeFooter(const unsigned char *bytes, size_t size, ApeFooter &footer);
+bool readApeFooter(mp3::ByteView bytes, ApeFooter &footer);
 
 enum class ApeItemKind { Text, Binary, Locator, Reserved };
 
@@ -28,19 +30,23 @@ struct ApeItem {
 };
 
 // The items, one at a time, from the bytes between the header (or the tag's start) and
-// the footer. An item whose size or key runs past them ends the walk, with `damaged` set.
+// the footer. An item whose size or key runs past them ends the walk, with `damaged` set; so
+// do fewer items than the footer counts.
 class ApeItems {
 public:
-    ApeItems(const unsigned char *items, size_t size, uint32_t count)
-        : bytes_(items), size_(size), left_(count) {}
+    ApeItems(mp3::ByteView items, uint32_t count) : rest_(items), left_(count) {}
 
     bool next(ApeItem &item);
     bool damaged() const { return damaged_; }
 
 private:
-    const unsigned char *bytes_;
-    size_t size_;
-    size_t position_ = 0;
+    bool stop() {
+        damaged_ = true;
+        left_ = 0;
+        return false;
+    }
+
+    mp3::ByteView rest_;
     uint32_t left_;
     bool damaged_ = false;
 };

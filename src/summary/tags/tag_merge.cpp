@@ -95,9 +95,9 @@ bool binaryListed(const TagFrame &frame) {
     return frame.shape == FrameShape::kBinary || frame.shape == FrameShape::kUniqueId;
 }
 
-BinaryFrame binaryOf(const TagFrame &frame) {
+BinaryFrame binaryOf(const TagFrame &frame, TextPool &texts) {
     BinaryFrame binary;
-    std::memcpy(binary.identifier, frame.identifier, sizeof(binary.identifier));
+    binary.identifier = texts.copy(frame.identifier);
     const char *label = hasText(frame.descriptor) ? frame.descriptor : nullptr;
     if (std::strcmp(frame.identifier, "GEOB") == 0) {
         binary.description = label;
@@ -124,7 +124,7 @@ void sortFrames(const TagFrames &tag, const KeyRows &rows, FramesByRow &byRow, N
         });
         if (taken) continue;
         if (binaryListed(frame)) {
-            binary.push_back(binaryOf(frame));
+            binary.push_back(binaryOf(frame, texts));
         } else if (frame.valueCount > 0) {
             std::string name = ownName(frame);
             if (!name.empty()) named.take(std::move(name), frame, index, texts);

@@ -24,9 +24,9 @@ struct Id3v1Fields {
 
 using Tags = std::vector<std::pair<const char *, const char *>>;
 
-// A frame held in binary, listed by its size.
+// A frame (or an APE item) held in binary, listed by its size.
 struct BinaryFrame {
-    char identifier[5] = {};
+    const char *identifier = nullptr;   // "PRIV"; "APE:" and the key for an APE item
     const char *owner = nullptr;        // UFID, PRIV
     const char *description = nullptr;  // GEOB
     uint64_t bytes = 0;

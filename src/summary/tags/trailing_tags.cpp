@@ -61,7 +61,7 @@ TrailingTags findTrailingTags(const unsigned char *bytes, size_t size, uint64_t 
         if (tags.hasApe || tags.damaged || position < kApeFooterSize) continue;
         if (!end.holds(position - kApeFooterSize, kApeFooterSize)) {
             want(position - kApeFooterSize);
-        } else if (readApeFooter(end.at(position - kApeFooterSize), kApeFooterSize, tags.ape)) {
+        } else if (readApeFooter(mp3::ByteView(end.at(position - kApeFooterSize), kApeFooterSize), tags.ape)) {
             const uint64_t header = tags.ape.hasHeader ? kApeFooterSize : 0;
             if (tags.ape.tagSize + header > position) {
                 tags.damaged = true;
