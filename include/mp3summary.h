@@ -189,7 +189,9 @@ MP3SUMMARY_API size_t mp3sTagTypeCount(const Mp3sResult *result);
 MP3SUMMARY_API const char *mp3sTagType(const Mp3sResult *result, size_t index);
 
 /* The attached pictures (APIC, PIC), in tag order. Only a picture's first bytes are read, for
-   its width and height, unless MP3S_WANT_PICTURE_DATA asks for its bytes. */
+   its width and height, unless MP3S_WANT_PICTURE_DATA asks for its bytes. A picture that the
+   file's end cuts short is truncated: its bytes are those in the file. A linked picture (MIME
+   type "-->") has its URL and no bytes. */
 MP3SUMMARY_API size_t mp3sPictureCount(const Mp3sResult *result);
 /* "front_cover", "back_cover", ... (snake case); "other" for a code past 20. */
 MP3SUMMARY_API const char *mp3sPictureType(const Mp3sResult *result, size_t index);
@@ -200,10 +202,14 @@ MP3SUMMARY_API uint64_t mp3sPictureBytes(const Mp3sResult *result, size_t index)
 /* 0 when the image's first bytes did not tell (a format not known, a header cut short). */
 MP3SUMMARY_API uint32_t mp3sPictureWidth(const Mp3sResult *result, size_t index);
 MP3SUMMARY_API uint32_t mp3sPictureHeight(const Mp3sResult *result, size_t index);
-/* "jpg", "png", "gif", "webp", "bmp" from the MIME type or the first bytes, else "bin". */
+/* "jpg", "png", "gif", "webp", "bmp" from the first bytes, else from the MIME type, else "bin". */
 MP3SUMMARY_API const char *mp3sPictureExtension(const Mp3sResult *result, size_t index);
 /* The image's bytes (`*size` of them); NULL without MP3S_WANT_PICTURE_DATA. */
 MP3SUMMARY_API const void *mp3sPictureData(const Mp3sResult *result, size_t index, size_t *size);
+/* A linked picture's URL; NULL for a picture held in the tag. */
+MP3SUMMARY_API const char *mp3sPictureUrl(const Mp3sResult *result, size_t index);
+/* 1 when the file ends before the picture does, else 0. */
+MP3SUMMARY_API int mp3sPictureTruncated(const Mp3sResult *result, size_t index);
 
 /* Podcast chapters (CHAP), in the order of a top-level ordered table of contents (CTOC), else
    by start. Texts are NULL where a chapter has none. */

@@ -68,6 +68,8 @@ struct Picture {
     uint32_t height = 0;
     const void *data = nullptr;  // with Options::pictureData only
     size_t dataSize = 0;
+    std::optional<std::string_view> url;  // a linked picture's, which has no bytes
+    bool truncated = false;               // the file ends before the picture does
 };
 
 struct Chapter {
@@ -219,6 +221,8 @@ public:
         picture.width = mp3sPictureWidth(get(), index);
         picture.height = mp3sPictureHeight(get(), index);
         picture.data = mp3sPictureData(get(), index, &picture.dataSize);
+        picture.url = optionalText(mp3sPictureUrl(get(), index));
+        picture.truncated = mp3sPictureTruncated(get(), index) != 0;
         return picture;
     }
 

@@ -19,9 +19,10 @@ void savePictures(const mp3s::Result &result, const std::string &path, int folde
     const std::string baseName = pictureBaseName(path);
     for (size_t index = 0; index < result.pictureCount(); ++index) {
         const mp3s::Picture picture = *result.picture(index);
+        if (!worthSaving(picture)) continue;
         std::string savedName;
-        if (!savePicture(folder, baseName, std::string(picture.type), std::string(picture.extension),
-                         picture.data, picture.dataSize, savedName, file.error)) {
+        if (!savePicture(folder, baseName, pictureKindName(picture.type, picture.truncated),
+                         std::string(picture.extension), picture.data, picture.dataSize, savedName, file.error)) {
             file.ok = false;
             return;
         }

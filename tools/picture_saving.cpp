@@ -32,6 +32,12 @@ std::string pictureBaseName(const std::string &path) {
     return name;
 }
 
+std::string pictureKindName(std::string_view type, bool truncated) {
+    return std::string(type) + (truncated ? ".partial" : "");
+}
+
+bool worthSaving(const mp3s::Picture &picture) { return !picture.url && picture.dataSize > 0; }
+
 bool savePicture(int folderFd, const std::string &baseName, const std::string &typeName,
                  const std::string &extension, const void *data, size_t size, std::string &savedName,
                  std::string &error) {

@@ -83,6 +83,16 @@ MP3SUMMARY_API const void *mp3sPictureData(const Mp3sResult *result, size_t inde
     return picture->data->empty() ? static_cast<const void *>("") : picture->data->data();
 }
 
+MP3SUMMARY_API const char *mp3sPictureUrl(const Mp3sResult *result, size_t index) {
+    const PictureInfo *picture = pictureAt(result, index);
+    return picture != nullptr ? picture->url : nullptr;
+}
+
+MP3SUMMARY_API int mp3sPictureTruncated(const Mp3sResult *result, size_t index) {
+    const PictureInfo *picture = pictureAt(result, index);
+    return picture != nullptr && picture->truncated ? 1 : 0;
+}
+
 MP3SUMMARY_API size_t mp3sChapterCount(const Mp3sResult *result) {
     return result != nullptr ? result->media.chapters.size() : 0;
 }

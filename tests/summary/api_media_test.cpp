@@ -1,7 +1,9 @@
 // api_media_test.cpp -- pictures, chapters and tag types through the C API.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,91 @@ TEST(Pictures, BytesOnRequestAndPicOfId3v22) {
     ASSERT_EQ(size, png.size());
     EXPECT_EQ(std::memcmp(data, png.data(), size), 0);
     mp3sFree(result);
+}
+
+Bytes jpegImage(uint32_t width, uint32_t height, size_t totalSize) {
+    Bytes image = Bytes{0xFF, 0xD8, 0xFF, 0xC0} + bigEndianBytes(17, 2) + Bytes{8} + bigEndianBytes(height, 2) +
+                  bigEndianBytes(width, 2) + Bytes{3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1};
+    image.resize(totalSize, 0x33);
+    return image;
+}
+
+// A tag whose picture the file's end cuts: of the image's 36,061 bytes, 35,843 are there.
+Bytes cutPictureFile() {
+    const Bytes tag = Id3v2Builder(3)
+                          .frame("TIT2", latin1Body("Cut"))
+                          .frame("APIC", pictureBody("image/jpeg", 3, "", jpegImage(300, 200, 36061)))
+                          .build();
+    // The image starts after the tag's header, TIT2, APIC's header and its fields.
+    const size_t imageStart = 10 + (10 + 4) + 10 + (1 + 11 + 1 + 1);
+    return Bytes(tag.begin(), tag.begin() + static_cast<std::ptrdiff_t>(imageStart + 35843));
+}
+
+// What each kind of picture gives: its bytes, its extension, a URL, whether the file cut it.
+TEST(Pictures, LinksEmptyPicturesCutPicturesAndTheExtensionTheBytesGive) {
+    const Bytes png = pngImage(40, 30, 900);
+    const struct {
+        const char *name;
+        Bytes file;
+        const char *extension;
+        uint64_t bytes;
+        const char *url;
+        bool truncated;
+        const char *json;  // the picture's members after "description"
+    } cases[] = {
+        {"png_declared_jpeg",
+         Id3v2Builder(3).frame("APIC", pictureBody("image/jpeg", 3, "", png)).build() + mpegAudio(2), "png", 900,
+         nullptr, false, "\"bytes\":900,\"width\":40,\"height\":30}"},
+        {"jpeg_declared_png",
+         Id3v2Builder(4).frame("APIC", pictureBody("image/png", 3, "", jpegImage(8, 6, 400))).build() + mpegAudio(2),
+         "jpg", 400, nullptr, false, "\"bytes\":400,\"width\":8,\"height\":6}"},
+        {"unknown_bytes_by_their_mime_type",
+         Id3v2Builder(3).frame("APIC", pictureBody("image/gif", 3, "", Bytes(20, 7))).build() + mpegAudio(2), "gif",
+         20, nullptr, false, "\"bytes\":20,\"width\":null,\"height\":null}"},
+        {"no_bytes", Id3v2Builder(3).frame("APIC", pictureBody("image/jpeg", 3, "", {})).build() + mpegAudio(2),
+         "jpg", 0, nullptr, false, "\"bytes\":0,\"width\":null,\"height\":null}"},
+        {"linked",
+         Id3v2Builder(3).frame("APIC", pictureBody("-->", 3, "", bytesOf("http://example.com/cover.jpg"))).build() +
+             mpegAudio(2),
+         "bin", 0, "http://example.com/cover.jpg", false,
+         "\"bytes\":0,\"width\":null,\"height\":null,\"url\":\"http://example.com/cover.jpg\"}"},
+        {"linked_v22",
+         Id3v2Builder(2).frame("PIC", pictureBodyV22("-->", 3, "", bytesOf("http://example.com/c.png"))).build() +
+             mpegAudio(2),
+         "bin", 0, "http://example.com/c.png", false,
+         "\"bytes\":0,\"width\":null,\"height\":null,\"url\":\"http://example.com/c.png\"}"},
+        {"cut_by_the_files_end", cutPictureFile(), "jpg", 35843, nullptr, true,
+         "\"bytes\":35843,\"width\":300,\"height\":200,\"truncated\":true}"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool data : {false, true}) {
+            SCOPED_TRACE(data ? "with data" : "without data");
+            mp3s::Options options;
+            options.pictureData = data;
+            mp3s::Result result = readBytes(c.file, options);
+            ASSERT_EQ(result.pictureCount(), 1u) << result.json();
+            const mp3s::Picture picture = *result.picture(0);
+            EXPECT_EQ(picture.extension, c.extension);
+            EXPECT_EQ(picture.bytes, c.bytes);
+            EXPECT_EQ(picture.url, c.url != nullptr ? std::optional<std::string_view>(c.url) : std::nullopt);
+            EXPECT_EQ(picture.truncated, c.truncated);
+            if (data) {
+                EXPECT_EQ(picture.dataSize, c.bytes);
+            }
+            const std::string json(result.json());
+            EXPECT_NE(json.find(std::string("\"description\":\"\",") + c.json), std::string::npos) << json;
+            std::vector<std::string> warnings;
+            for (size_t index = 0; index < result.warningCount(); ++index) warnings.emplace_back(*result.warning(index));
+            if (c.truncated) {
+                EXPECT_EQ(warnings, (std::vector<std::string>{
+                                        "the ID3v2 tag is truncated",
+                                        "the picture front_cover is truncated: 35843 of its 36061 bytes are in the file"}));
+            } else {
+                EXPECT_TRUE(warnings.empty()) << json;
+            }
+        }
+    }
 }
 
 TEST(Chapters, OrderOfTheTableOfContentsTitlesAndUrls) {

@@ -1,8 +1,14 @@
 // media_test.cpp -- the tool's picture and chapter lines, and --save-pictures.
+#include <dirent.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "scratch_folder.hpp"
 #include "tag_builder.hpp"
@@ -64,6 +70,63 @@ TEST(Media, SavedPicturesAreNamedByFileAndTypeAndReplaceNothing) {
     EXPECT_EQ(contentsOf(existing), "mine");
     EXPECT_EQ(contentsOf(out + "/Covered.front_cover.2.jpg"), std::string(kFront.begin(), kFront.end()));
     EXPECT_EQ(contentsOf(out + "/Covered.front_cover.3.jpg"), std::string(kSecond.begin(), kSecond.end()));
+}
+
+std::vector<std::string> namesIn(const std::string &folder) {
+    std::vector<std::string> names;
+    DIR *listing = ::opendir(folder.c_str());
+    if (listing == nullptr) return names;
+    while (const dirent *entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(listing);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What is saved of each kind of picture, and under which name: the bytes decide the ending,
+// a picture the file cuts short says so in its name, a link and an empty picture are not saved.
+TEST(Media, SavedPicturesAreNamedByWhatTheyAre) {
+    Bytes png = bytesOf("\x89PNG\r\n\x1A\n") + bigEndianBytes(13, 4) + bytesOf("IHDR") + bigEndianBytes(4, 4) +
+                bigEndianBytes(4, 4) + Bytes{8, 6, 0, 0, 0};
+    png.resize(300, 0x11);
+    const Bytes cutTag = Id3v2Builder(3).frame("APIC", pictureBody("image/jpeg", 3, "", kFront)).build();
+    const size_t imageStart = 10 + 10 + (1 + 11 + 1 + 1);
+    const struct {
+        const char *name;
+        Bytes file;
+        std::vector<std::string> saved;
+        Bytes savedBytes;  // of the first saved picture
+        const char *warning;
+    } cases[] = {
+        {"png_declared_jpeg", Id3v2Builder(3).frame("APIC", pictureBody("image/jpeg", 3, "", png)).build() + mpegAudio(3),
+         {"song.front_cover.png"}, png, nullptr},
+        {"no_bytes", Id3v2Builder(3).frame("APIC", pictureBody("image/jpeg", 3, "", {})).build() + mpegAudio(3), {}, {},
+         nullptr},
+        {"linked",
+         Id3v2Builder(4).frame("APIC", pictureBody("-->", 4, "", bytesOf("http://example.com/b.jpg"))).build() +
+             mpegAudio(3),
+         {}, {}, nullptr},
+        {"cut_by_the_files_end", Bytes(cutTag.begin(), cutTag.begin() + static_cast<std::ptrdiff_t>(imageStart + 30000)),
+         {"song.front_cover.partial.jpg"}, Bytes(kFront.begin(), kFront.begin() + 30000),
+         "warning: the picture front_cover is truncated: 30000 of its 45000 bytes are in the file"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder scratch;
+        const std::string path = scratch.write("song.mp3", c.file);
+        const std::string out = scratch.makeFolder("out");
+        const ToolRun run = runTool({"--save-pictures", out, path}, scratch.path());
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(namesIn(out), c.saved);
+        if (!c.saved.empty()) {
+            EXPECT_EQ(contentsOf(out + "/" + c.saved[0]), std::string(c.savedBytes.begin(), c.savedBytes.end()));
+        }
+        if (c.warning != nullptr) {
+            EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+        }
+    }
 }
 
 TEST(Media, AFolderForPicturesThatCannotBeOpenedIsAUsageError) {

@@ -89,6 +89,7 @@ void showMedia(DisplayDecoding &decoding, TagMedia &media) {
     for (PictureInfo &picture : media.pictures) {
         picture.description = decoding.tagShown(picture.description);
         picture.mime = decoding.tagShown(picture.mime);
+        picture.url = decoding.tagShown(picture.url);
     }
     for (ChapterInfo &chapter : media.chapters) {
         chapter.id = decoding.tagShown(chapter.id);
@@ -275,6 +276,7 @@ bool FileRead::readId3v2() {
     const uint64_t regionEnd = layout_.truncated ? tagEnd : std::min<uint64_t>(tagEnd + kAudioStartBytes, size);
     bytes_.holdRegion(regionEnd, layout_.truncated ? visibleEnd : regionEnd);
     MediaGathering media(media_, texts_, settings_.wantPictureData, layout_.header.majorVersion);
+    if (layout_.truncated) media.presentUntil(static_cast<size_t>(visibleEnd - mp3::kTagHeaderSize));
     if (readTagFrames(bytes_, layout_.header, texts_, id3v2_, &media)) return true;
     failure_ = readFailure(bytes_.readError());
     return false;
@@ -288,6 +290,9 @@ bool FileRead::readRaw() {
     }
     if (layout_.truncated || bytes_.cameUpShort()) warnings_.emplace_back(kTruncatedWarning);
     if (media_.chaptersDamaged) warnings_.emplace_back(kDamagedChaptersWarning);
+    for (const PictureInfo &picture : media_.pictures) {
+        if (picture.truncated) warnings_.push_back(truncatedPictureWarning(picture));
+    }
     return true;
 }
 

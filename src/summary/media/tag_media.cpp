@@ -12,6 +12,7 @@
 #include "id3/frame_text.hpp"
 #include "id3/picture_frame.hpp"
 #include "id3/text_part.hpp"
+#include "picture_type_names.hpp"
 
 namespace mp3s_impl {
 
@@ -25,6 +26,8 @@ constexpr uint32_t kSubtitleWord = mp3::identifierWord("TIT3");
 constexpr uint32_t kUserUrlWord = mp3::identifierWord("WXXX");
 // A picture's fields before its image are short; this much more covers an image's header.
 constexpr size_t kPictureFieldsRoom = 4096;
+// What APIC and PIC hold in place of a MIME type or format when their data is a URL.
+constexpr std::string_view kLinkMarker = "-->";
 
 const char *keepBytes(TextPool &texts, mp3::ByteView bytes) {
     const std::string_view view(reinterpret_cast<const char *>(bytes.data()), bytes.size());
@@ -60,13 +63,20 @@ bool sameWithoutCase(const char *left, const char *right) {
 }  // namespace
 
 const char *pictureExtension(const PictureInfo &picture) {
+    // Taggers label PNG bytes image/jpeg: the bytes say better what they are.
+    const char *fromBytes = extensionOf(picture.image.format);
+    if (fromBytes != nullptr) return fromBytes;
     if (picture.mime != nullptr) {
         for (const MimeExtension &row : kMimeExtensions) {
             if (sameWithoutCase(picture.mime, row.mime)) return row.extension;
         }
     }
-    const char *fromBytes = extensionOf(picture.image.format);
-    return fromBytes != nullptr ? fromBytes : "bin";
+    return "bin";
+}
+
+std::string truncatedPictureWarning(const PictureInfo &picture) {
+    return std::string("the picture ") + pictureTypeName(picture.typeCode) + " is truncated: " +
+           std::to_string(picture.size) + " of its " + std::to_string(picture.claimedSize) + " bytes are in the file";
 }
 
 bool MediaGathering::take(mp3::FrameWalk &walk, const mp3::Frame &frame) {
@@ -104,16 +114,38 @@ void MediaGathering::takePicture(mp3::FrameWalk &walk, const mp3::Frame &frame) 
     picture.typeCode = fields.pictureType;
     picture.mime = keepBytes(texts_, fields.mime);
     picture.description = keepText(texts_, mp3::TextPart{fields.encoding, fields.description});
-    const mp3::ByteView image = start.after(fields.dataOffset);
-    picture.image = imageFactsOf(image.data(), image.size());
+    mp3::ByteView image = start.after(fields.dataOffset);
+    if (picture.mime == kLinkMarker) {
+        picture.url = keepBytes(texts_, image);
+        media_.pictures.push_back(std::move(picture));
+        return;
+    }
     // Unflagged, the content is the body itself; flagged, all of it was read.
     const size_t contentSize = start.size() < frame.bodySize && frame.flags == 0 ? frame.bodySize
                                                                                  : start.size();
     picture.size = contentSize - fields.dataOffset;
+    const size_t present = presentImageBytes(frame, contentSize, fields.dataOffset);
+    if (present < picture.size) {
+        picture.truncated = true;
+        picture.claimedSize = picture.size;
+        picture.size = present;
+        image = image.first(present);
+    }
+    picture.image = imageFactsOf(image.data(), image.size());
     if (wantData_) {
         picture.data = std::make_shared<std::vector<unsigned char>>(image.data(), image.end());
     }
     media_.pictures.push_back(std::move(picture));
+}
+
+size_t MediaGathering::presentImageBytes(const mp3::Frame &frame, size_t contentSize, size_t dataOffset) const {
+    if (frame.bodyOffset + frame.bodySize <= presentEnd_) return contentSize - dataOffset;
+    const size_t presentBody = presentEnd_ > frame.bodyOffset ? presentEnd_ - frame.bodyOffset : 0;
+    // A flagged body is longer than its content by what the flags add; the content's last
+    // bytes are the missing ones.
+    const size_t missing = frame.bodySize - presentBody;
+    const size_t presentContent = contentSize > missing ? contentSize - missing : 0;
+    return presentContent > dataOffset ? presentContent - dataOffset : 0;
 }
 
 void MediaGathering::takeChapter(mp3::ByteView content) {

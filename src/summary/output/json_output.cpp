@@ -270,6 +270,11 @@ bool writePictures(JsonSink &out, const Mp3sResult &result, const FieldSelection
         if (picture.image.sized) out.putNumber(uint64_t{picture.image.width}); else out.put("null");
         out.put(",\"height\":");
         if (picture.image.sized) out.putNumber(uint64_t{picture.image.height}); else out.put("null");
+        if (picture.url != nullptr) {
+            out.put(",\"url\":");
+            appendJsonString(out, picture.url);
+        }
+        if (picture.truncated) out.put(",\"truncated\":true");
         out.put('}');
     }
     out.put(']');
