@@ -72,6 +72,8 @@ typedef struct Functions {
     const char *(*chapterUrl)(const Mp3sResult *, size_t);
     size_t (*warningCount)(const Mp3sResult *);
     const char *(*warning)(const Mp3sResult *, size_t);
+    const char *(*pictureUrl)(const Mp3sResult *, size_t);
+    int (*pictureTruncated)(const Mp3sResult *, size_t);
 } Functions;
 
 /* The library's names of the table's members, in order. */

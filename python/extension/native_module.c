@@ -34,7 +34,7 @@ const char *const FUNCTION_NAMES[] = {
     "mp3sPictureMime", "mp3sPictureDescription", "mp3sPictureBytes", "mp3sPictureWidth",
     "mp3sPictureHeight", "mp3sPictureData", "mp3sChapterCount", "mp3sChapterId",
     "mp3sChapterStartMs", "mp3sChapterEndMs", "mp3sChapterTitle", "mp3sChapterSubtitle",
-    "mp3sChapterUrl", "mp3sWarningCount", "mp3sWarning",
+    "mp3sChapterUrl", "mp3sWarningCount", "mp3sWarning", "mp3sPictureUrl", "mp3sPictureTruncated",
 };_Static_assert(sizeof FUNCTION_NAMES / sizeof FUNCTION_NAMES[0] == FUNCTION_COUNT,
                "one name for each function of the table");
 

@@ -10,7 +10,7 @@ static const char *const KEY_TEXTS[KEY_COUNT] = {
     "encoder", "encoder_delay", "encoder_padding", "duration_from", "audio_offset", "tagTypes",
     "pictures", "type", "type_code", "mime", "width", "height", "data", "chapters", "start",
     "end", "title", "subtitle", "url", "raw", "author", "comments", "properties", "name",
-    "value", "warnings",
+    "value", "warnings", "truncated",
 };
 static PyObject *keys[KEY_COUNT];
 

@@ -280,6 +280,15 @@ static void pictures(Record *record, const Functions *f, const Mp3sResult *r, in
         numberOrNone(record, sized, width);
         key(record, K_HEIGHT);
         numberOrNone(record, sized, height);
+        const char *url = f->pictureUrl(r, index);
+        if (url != NULL) {
+            key(record, K_URL);
+            text(record, f, url);
+        }
+        if (f->pictureTruncated(r, index)) {
+            key(record, K_TRUNCATED);
+            boolean(record, 1);
+        }
         if (withData) {
             size_t size = 0;
             const void *data = f->pictureData(r, index, &size);

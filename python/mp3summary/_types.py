@@ -41,7 +41,10 @@ class _PictureMembers(TypedDict):
 
 class Picture(_PictureMembers, total=False):
     """An attached picture (APIC, PIC); "data" is there when pictures=True was asked,
-    None where its bytes could not be read."""
+    None where its bytes could not be read. A linked picture has its "url" and no bytes; one
+    that the file's end cuts short is "truncated", its "bytes" those in the file."""
+    url: str
+    truncated: bool
     data: Optional[bytes]
 
 

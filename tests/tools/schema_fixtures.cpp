@@ -63,6 +63,11 @@ int main(int argc, char **argv) {
     ok = writeBytesFile(folder + "pictures-chapters.mp3", pictures + audio) && ok;
     const Bytes v22 = Id3v2Builder(2).frame("TT2", latin1Body("Old")).frame("PIC", pictureBodyV22("PNG", 4, "", pngHead())).build();
     ok = writeBytesFile(folder + "id3v22-picture.mp3", v22 + audio) && ok;
+    // A linked picture, and one that the file's end cuts short.
+    const Bytes linked = Id3v2Builder(3).frame("APIC", pictureBody("-->", 3, "", bytesOf("http://example.org/c.jpg"))).build();
+    ok = writeBytesFile(folder + "linked-picture.mp3", linked + audio) && ok;
+    const Bytes cut = Id3v2Builder(3).frame("APIC", pictureBody("image/png", 3, "", pngHead() + Bytes(4000, 0x22))).build();
+    ok = writeBytesFile(folder + "cut-picture.mp3", Bytes(cut.begin(), cut.end() - 1000)) && ok;
 
     // The tags at the end: APEv2 with a header and a cover before Lyrics3v2 and ID3v1; APEv1 alone;
     // Lyrics3v1; an ID3v2.4 tag appended with its footer.
