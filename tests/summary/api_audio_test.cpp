@@ -49,6 +49,12 @@ MpegFrameShape shape(uint8_t versionBits, int layer, unsigned kbps, uint8_t chan
     return frame;
 }
 
+const Bytes &secondTag() {
+    static const Bytes tag =
+        Id3v2Builder(4).frame("APIC", pictureBody("image/jpeg", 3, "", mpegFrames(shape(3, 3, 320, 0), 8))).build();
+    return tag;
+}
+
 // Seconds of `bytes` at `kbps`: the estimate's duration.
 double atRate(size_t bytes, unsigned kbps) { return static_cast<double>(bytes) * 8 / (kbps * 1000.0); }
 double ofFrames(uint64_t frames, const MpegFrameShape &frame) {
@@ -104,6 +110,11 @@ const AudioCase kCases[] = {
     {"vbri", [] { return smallTag() + vbriFrame(kMpeg1, 70, 71 * 417) + mpegFrames(kMpeg1, 70); },
      {ofFrames(70, kMpeg1), static_cast<uint32_t>(std::lround(71 * 417 * 8 / ofFrames(70, kMpeg1))), 44100, 2,
       "joint_stereo", "1", 3, true, 70, "vbri", smallTag().size()}},
+    // A second tag right after the first, holding what looks like audio: the audio is after both.
+    {"after_two_tags_in_a_row",
+     [] { return smallTag() + secondTag() + mpegFrames(kMpeg1, 100); },
+     {atRate(100 * 417, 128), 128000, 44100, 2, "joint_stereo", "1", 3, false, std::nullopt, "estimate",
+      smallTag().size() + secondTag().size()}},
     // Junk before the audio, with a false sync in it: a header that no second header follows.
     {"junk_and_false_sync_before_the_first_frame",
      [] { return smallTag() + Bytes(300, 0x55) + mpegHeader(kMpeg1) + Bytes(700, 0) + mpegFrames(kMpeg1, 10); },

@@ -219,6 +219,10 @@ TEST(TagTypes, WhatTheFileHoldsInFileOrder) {
                                    apeTag(2000, {{"Title", "a"}}, true) + lyrics3v2("LYR00003abc") +
                                    id3v1(Id3v1Fields{"t", "a", "b", "2000", "c", -1, 1}),
          {"id3v2.2", "apev2", "lyrics3v2", "id3v1.0"}},
+        {"two_id3v2_tags_in_a_row",
+         Id3v2Builder(3).frame("TIT2", latin1Body("x")).build() + Id3v2Builder(4).frame("TALB", latin1Body("y")).build() +
+             mpegAudio(2),
+         {"id3v2.3", "id3v2.4"}},
         {"appended_v24_and_apev1", mpegAudio(2) + Id3v2Builder(4).footer().frame("TIT2", latin1Body("x")).build() +
                                        apeTag(1000, {{"Title", "a"}}, false),
          {"id3v2.4", "apev1"}},

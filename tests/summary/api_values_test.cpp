@@ -227,6 +227,20 @@ const FaultCase kFaults[] = {
      [] { return Id3v2Builder(3).frame("TCON", latin1Body("(255)")).frame("TIT2", latin1Body("T")).build(); },
      {{"genre", "(absent)"}},
      {}},
+    {"two_id3v2_tags_in_a_row_the_first_wins_a_key",
+     [] {
+         return Id3v2Builder(3).frame("TIT2", latin1Body("First")).frame("TPE1", latin1Body("One")).build() +
+                Id3v2Builder(4).frame("TIT2", textBody(3, "Second")).frame("TALB", textBody(3, "Album")).build();
+     },
+     {{"title", "First"}, {"artist", "One"}, {"album", "Album"}},
+     {{"title", {"First"}}}},
+    {"two_id3v2_tags_in_a_row_after_a_footer",
+     [] {
+         return Id3v2Builder(4).footer().frame("TIT2", textBody(3, "First")).build() +
+                Id3v2Builder(3).frame("TCOM", latin1Body("Composer")).build();
+     },
+     {{"title", "First"}, {"composer", "Composer"}},
+     {}},
     {"utf8_with_a_stray_byte_in_a_latin1_frame",
      [] { return Id3v2Builder(3).frame("TIT2", latin1Body("Caf\xC3\xA9 M\xC3\xBCller\x9C")).build(); },
      {{"title", "Caf\xC3\xA9 M\xC3\xBCller\xEF\xBF\xBD"}},

@@ -41,6 +41,7 @@ const char *id3v2TypeOf(uint8_t majorVersion) {
 std::vector<const char *> tagTypesOf(const FileLayout &layout) {
     std::vector<const char *> types;
     if (layout.hasHeader) types.push_back(id3v2TypeOf(layout.header.majorVersion));
+    if (layout.hasFollowing) types.push_back(id3v2TypeOf(layout.following.majorVersion));
     const TrailingTags &trailing = layout.trailing;
     if (trailing.hasAppended) types.push_back(id3v2TypeOf(trailing.appended.majorVersion));
     if (trailing.hasApe) types.push_back(trailing.ape.version == 1000 ? "apev1" : "apev2");

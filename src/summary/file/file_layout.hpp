@@ -21,6 +21,8 @@ struct FileLayout {
     int64_t tagEnd = 0;     // the file offset after the claimed tag
     bool truncated = false;  // the claim runs into the trailer or past the file
     bool tagReadable = false;  // within the per-file bound
+    bool hasFollowing = false;      // a second ID3v2 tag right after the first, once read
+    mp3::TagHeader following;
     TrailingTags trailing;     // what the tail shows of the tags at the end
 };
 

@@ -15,6 +15,7 @@
 #include "id3/tag_header.hpp"
 #include "audio/mp3_sniff.hpp"
 #include "raw_view.hpp"
+#include "tags/following_tag.hpp"
 #include "tags/tag_merge.hpp"
 #include "tags/tag_reading.hpp"
 #include "tags/trailing_tags.hpp"
@@ -204,6 +205,7 @@ public:
     // Neither tag at the start nor any at the end: MPEG audio without tags, or no MP3 at all.
     bool untagged() const;
     bool readId3v2();
+    bool readFollowing();
     bool readRaw();
     bool measureAudio();
     bool measureUntaggedAudio();
@@ -226,6 +228,7 @@ private:
     Failure failure_;
     std::vector<std::string> warnings_;
     TagFrames id3v2_;
+    FollowingTag following_;
     bool haveId3v2_ = false;
     RawSummary raw_;
     bool haveRaw_ = false;
@@ -280,6 +283,22 @@ bool FileRead::readId3v2() {
     if (readTagFrames(bytes_, layout_.header, texts_, id3v2_, &media)) return true;
     failure_ = readFailure(bytes_.readError());
     return false;
+}
+
+bool FileRead::readFollowing() {
+    if (!haveId3v2_ || layout_.truncated) return true;
+    const bool footer = layout_.header.majorVersion == 4 && (layout_.header.flags & mp3::kTagHasFooter) != 0;
+    const uint64_t offset = static_cast<uint64_t>(layout_.tagEnd) + (footer ? mp3::kTagHeaderSize : 0);
+    if (!readFollowingTag(bytes_, offset, layout_.trailing.audioEnd, settings_.maxFileMemory,
+                          settings_.wantPictureData, texts_, media_, warnings_, following_)) {
+        failure_ = readFailure(bytes_.readError());
+        return false;
+    }
+    layout_.hasFollowing = following_.found;
+    layout_.following = following_.header;
+    // The audio starts after both.
+    if (following_.found) layout_.tagEnd = static_cast<int64_t>(following_.end);
+    return true;
 }
 
 bool FileRead::readRaw() {
@@ -342,6 +361,7 @@ bool FileRead::readApe() {
 
 void FileRead::chooseDecoding() {
     decoding_.consider(id3v2_);
+    decoding_.consider(following_.frames);
     decoding_.consider(appended_);
     if (haveRaw_) decoding_.consider(raw_);
     for (const char *text : {id3v1_.title, id3v1_.artist, id3v1_.album, id3v1_.comment, id3v1_.year}) {
@@ -356,6 +376,7 @@ void FileRead::chooseDecoding() {
         warnings_.emplace_back(overridden);
     }
     decoding_.show(id3v2_);
+    decoding_.show(following_.frames);
     decoding_.show(appended_);
     if (haveRaw_) decoding_.show(raw_);
     for (const char **text : {&id3v1_.title, &id3v1_.artist, &id3v1_.album, &id3v1_.comment, &id3v1_.year}) {
@@ -365,13 +386,14 @@ void FileRead::chooseDecoding() {
 }
 
 void FileRead::merge() {
-    if (!haveAppended_ && ape_.items.empty() && ape_.binary.empty()) {
+    if (!following_.found && !haveAppended_ && ape_.items.empty() && ape_.binary.empty()) {
         merged_ = mergeTags(haveId3v2_ ? &id3v2_ : nullptr, layout_.hasTrailer ? &id3v1_ : nullptr, texts_);
         return;
     }
-    // Key by key: the tag at the start, then the one appended at the end, then APE, then ID3v1.
+    // Key by key: the tag at the start, one right after it, the one appended at the end, APE, ID3v1.
     std::vector<MergedTags> sources;
     sources.push_back(mergeTags(haveId3v2_ ? &id3v2_ : nullptr, nullptr, texts_));
+    if (following_.found) sources.push_back(mergeTags(&following_.frames, nullptr, texts_));
     if (haveAppended_) sources.push_back(mergeTags(&appended_, nullptr, texts_));
     sources.push_back(apeSource(ape_, decoding_, texts_));
     if (layout_.hasTrailer) sources.push_back(mergeTags(nullptr, &id3v1_, texts_));
@@ -418,15 +440,15 @@ void setFailure(Mp3sResult &result, Mp3sStatus status, int errorNumber, std::str
     emptyReadParts(result);
 }
 
-// Locate the tags; read each (ID3v2 with the reader's own view, the audio after it, ID3v1,
-// the appended tag, APE); choose the decoding; merge; finish.
+// Locate the tags; read each (ID3v2, a second one right after it, the reader's own view, the
+// audio after them, ID3v1, the appended tag, APE); choose the decoding; merge; finish.
 void summarizeFile(const ByteSource &source, const ReadSettings &settings, Mp3sResult &result) {
     FileRead read(source, settings, result);
     if (!read.locateTags()) return read.fail(result);
     if (read.untagged()) {
         return read.measureUntaggedAudio() ? read.finishUntagged(result) : read.fail(result);
     }
-    const bool readAll = read.readId3v2() && read.readRaw() && read.measureAudio() && read.readId3v1() &&
+    const bool readAll = read.readId3v2() && read.readFollowing() && read.readRaw() && read.measureAudio() && read.readId3v1() &&
                          read.readAppended() && read.readApe();
     if (!readAll) return read.fail(result);
     read.chooseDecoding();
