@@ -50,6 +50,12 @@ Bytes bmp(uint32_t infoSize, int32_t width, int32_t height) {
            Bytes(infoSize - 4 - sizes.size(), 0);
 }
 
+// The first `size` bytes of an image.
+Bytes cutTo(Bytes bytes, size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+
 struct ImageCase {
     const char *name;
     Bytes (*image)();
@@ -77,11 +83,7 @@ const ImageCase kImages[] = {
     {"jpeg_cut_before_the_frame", [] { return Bytes{0xFF, 0xD8} + segment(0xE0, Bytes(40, 1)); },
      ImageFormat::Jpeg, 0, 0, true},
     {"png", [] { return png(500, 500); }, ImageFormat::Png, 500, 500, false},
-    {"png_cut_in_its_header", [] {
-         Bytes cut = png(500, 500);
-         cut.resize(20);
-         return cut;
-     },
+    {"png_cut_in_its_header", [] { return cutTo(png(500, 500), 20); },
      ImageFormat::Png, 0, 0, false},
     {"gif", [] { return gif(320, 240); }, ImageFormat::Gif, 320, 240, false},
     {"webp_lossy", [] {
@@ -129,17 +131,9 @@ const ImageCase kImages[] = {
          return jpeg(half + half + frameHeader(0xC0, 9, 9));
      },
      ImageFormat::Jpeg, 0, 0, false},
-    {"png_ending_at_the_height", [] {
-         Bytes whole = png(300, 200);
-         whole.resize(24);
-         return whole;
-     },
+    {"png_ending_at_the_height", [] { return cutTo(png(300, 200), 24); },
      ImageFormat::Png, 300, 200, false},
-    {"png_cut_in_the_height", [] {
-         Bytes cut = png(300, 200);
-         cut.resize(23);
-         return cut;
-     },
+    {"png_cut_in_the_height", [] { return cutTo(png(300, 200), 23); },
      ImageFormat::Png, 0, 0, false},
     {"png_without_its_header_chunk", [] {
          Bytes other = png(300, 200);
@@ -173,29 +167,13 @@ const ImageCase kImages[] = {
     {"bmp_of_negative_width", [] { return bmp(40, -64, 32); }, ImageFormat::Bmp, 0, 0, false},
     {"bmp_of_no_height", [] { return bmp(40, 64, 0); }, ImageFormat::Bmp, 0, 0, false},
     {"bmp_of_the_most_negative_height", [] { return bmp(40, 64, INT32_MIN); }, ImageFormat::Bmp, 0, 0, false},
-    {"bmp_ending_at_the_height", [] {
-         Bytes whole = bmp(40, 64, 32);
-         whole.resize(26);
-         return whole;
-     },
+    {"bmp_ending_at_the_height", [] { return cutTo(bmp(40, 64, 32), 26); },
      ImageFormat::Bmp, 64, 32, false},
-    {"bmp_cut_in_the_height", [] {
-         Bytes cut = bmp(40, 64, 32);
-         cut.resize(25);
-         return cut;
-     },
+    {"bmp_cut_in_the_height", [] { return cutTo(bmp(40, 64, 32), 25); },
      ImageFormat::Bmp, 0, 0, false},
-    {"bmp_core_header_ending_at_the_height", [] {
-         Bytes whole = bmp(12, 20, 10);
-         whole.resize(22);
-         return whole;
-     },
+    {"bmp_core_header_ending_at_the_height", [] { return cutTo(bmp(12, 20, 10), 22); },
      ImageFormat::Bmp, 20, 10, false},
-    {"bmp_core_header_cut_in_the_height", [] {
-         Bytes cut = bmp(12, 20, 10);
-         cut.resize(21);
-         return cut;
-     },
+    {"bmp_core_header_cut_in_the_height", [] { return cutTo(bmp(12, 20, 10), 21); },
      ImageFormat::Bmp, 0, 0, false},
     {"bmp_file_header_alone", [] { return bytesOf("BM") + little(0, 4) + little(0, 4) + little(54, 4); },
      ImageFormat::Bmp, 0, 0, false},
