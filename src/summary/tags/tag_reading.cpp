@@ -5,11 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "frame_shape.hpp"
 #include "id3/binary_frames.hpp"
 #include "id3/described_text.hpp"
 #include "id3/frame_identifier_words.hpp"
-#include "id3/frame_kinds.hpp"
-#include "id3/frame_lookup.hpp"
 #include "id3/frame_text.hpp"
 #include "id3/frame_walk.hpp"
 #include "id3/tag_header.hpp"
@@ -42,33 +41,6 @@ bool leftOut(const char *identifier) {
     const size_t length = identifier[3] == '\0' ? 3 : 4;  // ID3v2.2's, without successor
     return !mp3::isFrameIdentifier(mp3::ByteView(reinterpret_cast<const uint8_t *>(identifier), 4), length) ||
            is(identifier, "APIC") || is(identifier, "CHAP") || is(identifier, "CTOC");
-}
-
-// The layout src/id3 gives a known frame, told finer where this library reads more of it;
-// frames outside the core's table are told by their identifier's family.
-FrameShape shapeOf(const char *identifier) {
-    const int32_t row = mp3::rowOfWord(mp3::identifierWordOf(identifier));
-    switch (row < MP3_FRAME_INFO_COUNT ? mp3::kFrameKinds[row] : mp3::FrameKind::kBinary) {
-        case mp3::FrameKind::kUserText: return FrameShape::kUserText;
-        case mp3::FrameKind::kUserUrl: return FrameShape::kUserUrl;
-        case mp3::FrameKind::kLanguageText: return FrameShape::kLanguageText;
-        case mp3::FrameKind::kDescribedLanguageText:
-            return is(identifier, "COMM") ? FrameShape::kComment : FrameShape::kLyrics;
-        case mp3::FrameKind::kText:
-            return is(identifier, "TIPL") || is(identifier, "TMCL") ? FrameShape::kPeople : FrameShape::kText;
-        case mp3::FrameKind::kBinary: break;
-    }
-    if (is(identifier, "IPLS")) return FrameShape::kPeople;
-    // Text frames of players whose identifiers do not start with T.
-    if (identifier[0] == 'T' || is(identifier, "WFED") || is(identifier, "GRP1") ||
-        is(identifier, "MVNM") || is(identifier, "MVIN")) {
-        return FrameShape::kText;
-    }
-    if (identifier[0] == 'W') return FrameShape::kUrl;
-    if (is(identifier, "POPM")) return FrameShape::kPopularimeter;
-    if (is(identifier, "PCNT")) return FrameShape::kCounter;
-    if (is(identifier, "UFID")) return FrameShape::kUniqueId;
-    return FrameShape::kBinary;
 }
 
 // Whether a binary frame's body says something of itself.
