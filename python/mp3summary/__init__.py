@@ -5,7 +5,8 @@ where it was built, the compiled mp3summary._native, which makes the dicts in C)
     >>> mp3summary.read("song.mp3")["tags"].get("title")
 
 read() takes a path or a binary file object, read_bytes() a file held in memory,
-read_many() many paths, read on threads.
+read_many() many paths, read on threads, and iter_read() as many, even endlessly many,
+yielded in their order as they are read, with a few batches in memory at a time.
 
 Each result is the dict that one line of `mp3summary --json` holds: "file", "ok",
 "status" ("ok", "no_tag", "not_mp3", "io_error", "too_large"), "error" when not ok,
@@ -32,7 +33,7 @@ part as $MP3SUMMARY_NATIVE, then beside this module.
 """
 from __future__ import annotations
 
-from typing import BinaryIO, Iterable, List, Optional, Union, cast
+from typing import BinaryIO, Iterable, Iterator, List, Optional, Union, cast
 
 from . import _library, _many, _names, _reading
 from ._library import LibraryNotFoundError
@@ -40,7 +41,7 @@ from ._types import (Audio, BinaryFrame, Chapter, PathArgument, Picture, Raw, Ra
                      Result)
 from ._version import __version__
 
-__all__ = ["read", "read_bytes", "read_many", "Reader", "LibraryNotFoundError", "Result",
+__all__ = ["read", "read_bytes", "read_many", "iter_read", "Reader", "LibraryNotFoundError", "Result",
            "Audio", "Picture", "Chapter", "BinaryFrame", "Raw", "RawProperty", "__version__"]
 
 # What read() takes: a name, or a binary file object.
@@ -105,6 +106,20 @@ class Reader:
         options = self._library.options(encoding, max_file_memory, exact_duration, pictures, raw)
         return _many.read_many(self._library, paths, jobs, options, pictures)
 
+    def iter_read(self, paths: Iterable[PathArgument], *, jobs: Optional[int] = None,
+                  encoding: Optional[str] = None, max_file_memory: Optional[int] = None,
+                  exact_duration: bool = False, pictures: bool = False,
+                  raw: bool = False) -> Iterator[Result]:
+        """A generator of the summaries of `paths` (any iterable of paths, endless too), in
+        their order, read as read_many reads them, a few batches ahead of the caller: its
+        memory does not grow with the count. A name that is not a path raises when reached."""
+        if _is_path(paths):
+            raise TypeError(f"iter_read takes an iterable of paths, not one path "
+                            f"({type(paths).__name__}): use read() for one file")
+        jobs = _many.check_jobs(jobs)
+        options = self._library.options(encoding, max_file_memory, exact_duration, pictures, raw)
+        return _many.iter_read(self._library, paths, jobs, options, pictures)
+
 
 _default_reader: Optional[Reader] = None
 
@@ -138,5 +153,15 @@ def read_many(paths: Iterable[PathArgument], *, jobs: Optional[int] = None,
               raw: bool = False) -> List[Result]:
     """The summaries of many files read on threads; see Reader.read_many."""
     return _reader().read_many(paths, jobs=jobs, encoding=encoding,
+                               max_file_memory=max_file_memory, exact_duration=exact_duration,
+                               pictures=pictures, raw=raw)
+
+
+def iter_read(paths: Iterable[PathArgument], *, jobs: Optional[int] = None,
+              encoding: Optional[str] = None, max_file_memory: Optional[int] = None,
+              exact_duration: bool = False, pictures: bool = False,
+              raw: bool = False) -> Iterator[Result]:
+    """The summaries of many files as a generator, in their order; see Reader.iter_read."""
+    return _reader().iter_read(paths, jobs=jobs, encoding=encoding,
                                max_file_memory=max_file_memory, exact_duration=exact_duration,
                                pictures=pictures, raw=raw)

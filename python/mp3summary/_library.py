@@ -41,6 +41,7 @@ _PROTOTYPES: Dict[str, Tuple[Any, List[Any], bool]] = {
     "mp3sReadMemory": (ctypes.c_void_p, [ctypes.c_void_p, ctypes.c_size_t, ctypes.POINTER(Options)],
                        True),
     "mp3sFree": (None, [ctypes.c_void_p], False),
+    "mp3sFailure": (ctypes.c_void_p, [ctypes.c_int, ctypes.c_int, ctypes.c_char_p], False),
     # The text belongs to the result: taken as a raw pointer and copied before mp3sFree.
     "mp3sJson": (ctypes.c_void_p, [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_size_t], False),
     # Many files in one call: the GIL is let go once for all of them.
@@ -64,6 +65,7 @@ class Library:
     mp3sReadFd: Any
     mp3sReadMemory: Any
     mp3sFree: Any
+    mp3sFailure: Any
     mp3sJson: Any
     mp3sJsonOfPaths: Any
     mp3sFreeText: Any

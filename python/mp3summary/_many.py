@@ -8,22 +8,30 @@ text. Handing the GIL from thread to thread once per file cost more than the rea
 threads were slower than one."""
 from __future__ import annotations
 
+import collections
 import ctypes
 import itertools
 import json
 import os
 import threading
-from typing import Callable, Iterable, List, Optional, Tuple, Union, cast
+from concurrent.futures import Future, ThreadPoolExecutor
+from typing import Callable, Deque, Iterable, Iterator, List, Optional, Tuple, cast
 
 from . import _extension, _library, _names, _reading
 from ._types import PathArgument, Result
 
-Named = Tuple[bytes, Union[str, bytes]]
+Named = Tuple[bytes, str]
 
 # Files read in one call of the library: few enough that the threads share a list evenly,
 # enough that the GIL changes hands seldom.
 BATCH_FILES = 32
 
+
+# Files a streaming read takes from its iterable at once, and how many such runs it reads
+# ahead while the caller takes the results of the first: memory stays a few runs' results
+# however many paths come, and the reading never waits for the caller between runs.
+STREAM_RUN_FILES = 1024
+STREAM_RUNS_AHEAD = 2
 
 # On files in the page cache, more threads than this spend more on handing the GIL
 # to one another than they gain; on slow storage a caller may well ask for more.
@@ -120,3 +128,27 @@ def _read(library: _library.Library, names: List[Named], jobs: int, options: _li
 
     _on_threads(len(batches), jobs, work)
     return [result for batch in results for result in batch]
+
+
+def iter_read(library: _library.Library, paths: Iterable[PathArgument], jobs: int,
+              options: _library.Options, pictures: bool = False) -> Iterator[Result]:
+    """The summaries of `paths` in their order, as they are read: runs of files taken from
+    the iterable as the results are taken, a few runs read ahead on one thread of its own
+    (itself reading on `jobs` threads). A bad name raises when its run is reached."""
+    pending = iter(paths)
+    ahead: Deque["Future[List[Result]]"] = collections.deque()
+    with ThreadPoolExecutor(1, thread_name_prefix="mp3summary-stream") as pool:
+        try:
+            while True:
+                while len(ahead) <= STREAM_RUNS_AHEAD:
+                    run = [_names.as_bytes(path) for path in itertools.islice(pending, STREAM_RUN_FILES)]
+                    if not run:
+                        break
+                    ahead.append(pool.submit(_read, library, run, jobs, options, pictures))
+                if not ahead:
+                    return
+                yield from ahead.popleft().result()
+        finally:
+            # A caller that stops early (or a bad name) leaves runs not yet read: dropped.
+            for future in ahead:
+                future.cancel()

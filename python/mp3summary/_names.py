@@ -4,7 +4,7 @@ from __future__ import annotations
 
 import os
 import sys
-from typing import Optional, Tuple, Union
+from typing import Optional, Tuple
 
 from ._types import PathArgument
 
@@ -13,11 +13,12 @@ _FILE_SYSTEM_ENCODING = sys.getfilesystemencoding()
 _FILE_SYSTEM_ERRORS = sys.getfilesystemencodeerrors()
 
 
-def as_bytes(path: PathArgument) -> Tuple[bytes, Union[str, bytes]]:
-    """The bytes of a path given as str, bytes or os.PathLike, and the form to report it in.
+def as_bytes(path: PathArgument) -> Tuple[bytes, str]:
+    """The bytes of a path given as str, bytes or os.PathLike, and the str to report it as.
 
     A str is encoded as the file system encodes it (surrogateescape), so a name that
-    came from os.listdir or sys.argv gives back its exact bytes."""
+    came from os.listdir or sys.argv gives back its exact bytes; bytes are decoded the same
+    way, so the str reported opens the same file."""
     if type(path) is str:  # the common case, without os.fsencode's own checks
         try:
             encoded = path.encode(_FILE_SYSTEM_ENCODING, _FILE_SYSTEM_ERRORS)
@@ -39,7 +40,7 @@ def as_bytes(path: PathArgument) -> Tuple[bytes, Union[str, bytes]]:
         encoded = given
     if b"\0" in encoded:
         raise ValueError(f"path {given!r} contains a zero byte")
-    return encoded, given
+    return encoded, encoded.decode(_FILE_SYSTEM_ENCODING, _FILE_SYSTEM_ERRORS)
 
 
 def hex_unless_utf8(name: bytes) -> Optional[str]:

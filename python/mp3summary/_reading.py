@@ -12,11 +12,15 @@ from . import _extension, _library, _names
 from ._types import Picture, Result
 
 _OUT_OF_MEMORY = "out of memory"
+# Mp3sStatus MP3S_TOO_LARGE.
+_TOO_LARGE = 4
+# MP3S_DEFAULT_MAX_FILE_MEMORY, the bound when Mp3sOptions.maxFileMemory is 0.
+_DEFAULT_MAX_FILE_MEMORY = 64 * 1024 * 1024
 
 
 def failed(name_bytes: Optional[bytes], error: str, raw: bool = False) -> Result:
     """The shape of a result that the library could not even allocate."""
-    result: Result = {"file": None, "ok": False, "status": "io_error", "tags": {}, "values": {},
+    result: Result = {"file": "", "ok": False, "status": "io_error", "tags": {}, "values": {},
                       "binary": [], "codePage": 0, "encoding": None, "audio": None,
                       "tagTypes": [], "pictures": [], "chapters": [], "warnings": []}
     if name_bytes is not None:
@@ -74,9 +78,9 @@ def batch_text(library: _library.Library, names: List[bytes],
 
 
 def with_name(result: Optional[Result], name_bytes: Optional[bytes],
-              given: Union[str, bytes, None], raw: bool = False) -> Result:
-    # The JSON holds a name that is not UTF-8 with U+FFFD; the caller gets back its own
-    # str (surrogateescape) or bytes, which open the same file.
+              given: str, raw: bool = False) -> Result:
+    # The JSON holds a name that is not UTF-8 with U+FFFD; the caller gets back a str
+    # (surrogateescape) that opens the same file, "" for a source without a name.
     if result is None:
         result = failed(name_bytes, _OUT_OF_MEMORY, raw)
     result["file"] = given
@@ -88,7 +92,7 @@ def wants_raw(options: _library.Options) -> bool:
 
 
 def _from_handle(library: _library.Library, handle: Optional[int], name_bytes: Optional[bytes],
-                 given: Union[str, bytes, None], options: _library.Options,
+                 given: str, options: _library.Options,
                  pictures: bool) -> Result:
     """The dict of a result read through ctypes (made by the extension when it is there);
     frees the handle."""
@@ -106,7 +110,7 @@ def _from_handle(library: _library.Library, handle: Optional[int], name_bytes: O
     return with_name(result, name_bytes, given, wants_raw(options))
 
 
-def read_path(library: _library.Library, name_bytes: bytes, given: Union[str, bytes],
+def read_path(library: _library.Library, name_bytes: bytes, given: str,
               options: _library.Options, pictures: bool = False) -> Result:
     """Read the file whose name is `name_bytes`; `given` is the name as the caller gave it."""
     handle = library.mp3sReadPath(name_bytes, ctypes.byref(options))
@@ -128,9 +132,22 @@ def _regular_file_descriptor(stream: Any) -> Optional[int]:
     return descriptor
 
 
-def _whole_stream(stream: Any) -> Union[bytes, bytearray, memoryview]:
+# Bytes asked of a stream at a time while it is read into memory.
+_STREAM_CHUNK = 1 << 20
+
+
+def _claimed_tag_bytes(head: bytes) -> int:
+    """What an ID3v2 header at the start claims, with its header and a footer, as the library
+    takes the size bytes (a byte of 128 or more taken whole); 0 without one."""
+    if len(head) < 10 or not head.startswith(b"ID3"):
+        return 0
+    return 20 + sum(byte << shift for byte, shift in zip(head[6:10], (21, 14, 7, 0)))
+
+
+def _stream_bytes(stream: Any, bound: int) -> Optional[bytes]:
     """A file object's bytes from its start (what is left of a stream that cannot seek),
-    its position left where it was."""
+    its position left where it was; None once it holds more than `bound` bytes past what
+    its tag claims, so that a pipe or a device is never read whole into memory first."""
     read = getattr(stream, "read", None)
     if read is None:
         raise TypeError(f"a file object must have read(), not {type(stream).__name__}")
@@ -141,25 +158,35 @@ def _whole_stream(stream: Any) -> Union[bytes, bytearray, memoryview]:
             stream.seek(0)
     except (AttributeError, OSError, ValueError):
         position = None
+    data = bytearray()
+    limit = None
     try:
-        data = read()
+        while limit is None or len(data) <= limit:
+            wanted = 10 - len(data) if limit is None else min(_STREAM_CHUNK, limit + 1 - len(data))
+            chunk = read(wanted)
+            if not isinstance(chunk, (bytes, bytearray, memoryview)):
+                raise TypeError("a file object must give bytes (open it with 'rb'), not "
+                                f"{type(chunk).__name__}")
+            if not chunk:
+                break
+            data += chunk
+            if limit is None and len(data) >= 10:
+                limit = _claimed_tag_bytes(bytes(data[:10])) + bound
     finally:
         if position is not None:
             stream.seek(position)
-    if not isinstance(data, (bytes, bytearray, memoryview)):
-        raise TypeError(f"a file object must give bytes (open it with 'rb'), not {type(data).__name__}")
-    return data
+    return None if limit is not None and len(data) > limit else bytes(data)
 
 
-def stream_name(stream: Any) -> Tuple[Optional[bytes], Union[str, bytes, None]]:
-    """The name a file object was opened with, as (bytes, given), or (None, None)."""
+def stream_name(stream: Any) -> Tuple[Optional[bytes], str]:
+    """The name a file object was opened with, as (bytes, str), or (None, "")."""
     name = getattr(stream, "name", None)
     if not isinstance(name, (str, bytes)):
-        return None, None
+        return None, ""
     try:
         return _names.as_bytes(name)
     except ValueError:
-        return None, None
+        return None, ""
 
 
 def read_stream(library: _library.Library, stream: Any, options: _library.Options,
@@ -171,7 +198,13 @@ def read_stream(library: _library.Library, stream: Any, options: _library.Option
     name_bytes, given = stream_name(stream)
     descriptor = _regular_file_descriptor(stream)
     if descriptor is None:
-        return read_memory(library, _whole_stream(stream), options, pictures, name_bytes, given)
+        bound = options.maxFileMemory or _DEFAULT_MAX_FILE_MEMORY
+        data = _stream_bytes(stream, bound)
+        if data is None:
+            handle = library.mp3sFailure(_TOO_LARGE, 0, b"the stream holds more than the per-file "
+                                         b"bound of %d bytes past its tag" % bound)
+            return _from_handle(library, handle, name_bytes, given, options, pictures)
+        return read_memory(library, data, options, pictures, name_bytes, given)
     # Bytes written through the object and not yet flushed are part of the file too.
     writable = getattr(stream, "writable", None)
     if writable is not None and writable():
@@ -200,7 +233,7 @@ def _buffer_address(data: Any) -> Tuple[Any, int, Any]:
 
 def read_memory(library: _library.Library, data: Any, options: _library.Options,
                 pictures: bool = False, name_bytes: Optional[bytes] = None,
-                given: Union[str, bytes, None] = None) -> Result:
+                given: str = "") -> Result:
     pointer, size, _owner = _buffer_address(data)
     handle = library.mp3sReadMemory(pointer, size, ctypes.byref(options))
     return _from_handle(library, handle, name_bytes, given, options, pictures)

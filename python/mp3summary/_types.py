@@ -85,7 +85,7 @@ class Raw(TypedDict):
 
 
 class _ResultMembers(TypedDict):
-    file: Union[str, bytes, None]
+    file: str
     ok: bool
     status: Status
     tags: Dict[str, str]

@@ -62,7 +62,8 @@ def test_a_name_that_is_not_utf8_opens_again(non_utf8_names, tool_json, way):
         for given in (name, as_str, pathlib.Path(as_str)):
             result = mp3summary.read(given)
             returned = result["file"]
-            assert returned == os.fspath(given) and type(returned) is type(os.fspath(given))
+            # Always a str, decoded with surrogateescape, whatever form the name came in.
+            assert returned == as_str and type(returned) is str
             assert os.fsencode(returned) == name
             with open(returned, "rb"):
                 pass

@@ -1,7 +1,9 @@
 """The module's results against `mp3summary --json` (the C API's JSON as the tool
 prints it) on every sample file, through every way of naming a file or passing bytes."""
 import ctypes
+import os
 import pathlib
+import threading
 
 import mp3summary
 
@@ -35,7 +37,7 @@ def test_every_sample_in_memory_reads_as_from_its_file(samples, way):
         from_file = without_name(mp3summary.read(path))
         for form in (data, bytearray(data), memoryview(data), memoryview(bytearray(data))):
             result = mp3summary.read_bytes(form)
-            assert result["file"] is None and "fileBytes" not in result
+            assert result["file"] == "" and "fileBytes" not in result
             assert without_name(result) == from_file, (path, type(form).__name__)
 
 
@@ -63,7 +65,7 @@ def test_a_name_comes_back_in_the_form_it_was_given(samples, way):
     as_bytes = mp3summary.read(path.encode())
     as_pathlib = mp3summary.read(pathlib.Path(path))
     assert as_str["file"] == path and as_pathlib["file"] == path
-    assert as_bytes["file"] == path.encode()
+    assert as_bytes["file"] == path
     assert without_name(as_bytes) == without_name(as_str) == without_name(as_pathlib)
 
 
@@ -165,13 +167,13 @@ def test_a_binary_file_object_reads_as_its_file(samples, way):
                 assert stream.tell() == 7
         with open(path, "rb") as stream:
             result = mp3summary.read(DescriptorOnly(stream.fileno()))
-        assert result["file"] is None and without_name(result) == without_name(expected), path
+        assert result["file"] == "" and without_name(result) == without_name(expected), path
         # Through its bytes: a buffer, and a pipe, whose descriptor pread cannot read.
         buffer = io.BytesIO(data)
         buffer.seek(3)
         result = mp3summary.read(buffer)
         assert buffer.tell() == 3
-        assert result["file"] is None and without_name(result) == without_name(expected), path
+        assert result["file"] == "" and without_name(result) == without_name(expected), path
         reading, writing = os.pipe()
         writer = threading.Thread(target=lambda: (os.write(writing, data), os.close(writing)))
         writer.start()
@@ -179,3 +181,25 @@ def test_a_binary_file_object_reads_as_its_file(samples, way):
             result = mp3summary.read(stream)
         writer.join()
         assert without_name(result) == without_name(expected), path
+
+
+def test_a_stream_is_read_only_up_to_the_bound_past_its_tag(samples, tool_json, tmp_path):
+    # A device that never ends, and a pipe longer than the bound: too_large, without reading
+    # either whole; a pipe within the bound past its tag's claim reads as its file does.
+    with open("/dev/zero", "rb") as stream:
+        endless = mp3summary.read(stream, max_file_memory=1000)
+    assert (endless["status"], endless["ok"], endless["file"]) == ("too_large", False, "/dev/zero")
+    path = next(name for name in samples if "id3v24" in name)
+    data = pathlib.Path(path).read_bytes()
+    assert data.startswith(b"ID3")
+    claimed = 20 + sum(byte << shift for byte, shift in zip(data[6:10], (21, 14, 7, 0)))
+    (expected,) = tool_json([path])
+    for bound, status in ((len(data) - claimed, expected["status"]),
+                          (max(1, len(data) - claimed - 1), "too_large")):
+        reading, writing = os.pipe()
+        writer = threading.Thread(target=lambda: (os.write(writing, data), os.close(writing)))
+        writer.start()
+        with open(reading, "rb") as stream:
+            result = mp3summary.read(stream, max_file_memory=bound)
+        writer.join()
+        assert result["status"] == status, (bound, result)
