@@ -2,6 +2,7 @@
 column by column from the summaries of one shard, or from the lists of its columns' values
 (a frame of dicts, one per file, costs several times more)."""
 import math
+import os
 import re
 
 import numpy
@@ -9,10 +10,13 @@ import pandas
 
 from ._key_table import COMMON_KEYS
 
-LEADING = ("path", "file_bytes", "status", "error")
+LEADING = ("path", "file_bytes", "size", "mtime_ns", "status", "error")
 AUDIO = ("duration", "bitrate", "sample_rate", "channels")
 PICTURES = ("pictures", "front_cover")
 COLUMNS = LEADING + COMMON_KEYS + AUDIO + PICTURES
+# The file's own state when it was read, from os.stat, which tells a later run whether
+# the file changed; none for a file that could not be stat'ed.
+STATE = ("size", "mtime_ns")
 # Keys that a frame names by its description: any of them may be asked for as a column.
 USER_KEY_PREFIXES = ("TXXX:", "WXXX:")
 _TAG_COLUMNS = frozenset(COMMON_KEYS)
@@ -165,4 +169,30 @@ def frame(results, columns):
     for position, name in enumerate(columns):
         if name in _NUMBERS:
             table.insert(position, name, _NUMBERS[name](results, audio))
+    return table
+
+
+def file_state(path):
+    """(size, mtime_ns) of the file at `path` as os.stat gives them, (None, None) when it
+    cannot be stat'ed."""
+    try:
+        found = os.stat(path)
+    except (OSError, ValueError):
+        return None, None
+    return found.st_size, found.st_mtime_ns
+
+
+def read_columns(columns):
+    """The columns that come from reading a file: all but its state."""
+    return tuple(name for name in columns if name not in STATE)
+
+
+def with_state(table, columns, states):
+    """The frame made of read_columns(columns) with the state columns put in their places,
+    from (size, mtime_ns) for each row."""
+    for position, name in enumerate(columns):
+        if name in STATE:
+            index = STATE.index(name)
+            table.insert(position, name, pandas.array([state[index] for state in states],
+                                                      dtype="Int64"))
     return table

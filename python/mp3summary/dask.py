@@ -199,17 +199,54 @@ def _values(items, columns, jobs):
     return values
 
 
-def _read_partition(part, columns, jobs, wanted, token):
-    items = _items(part, wanted, token)
-    values = _values(items, columns, jobs)
+def items_frame(items, columns, jobs, states=None):
+    """The frame of the items (path, None: to read; path, reason: a failure) with `columns`,
+    each file stat'ed (unless `states` gives each one's (size, mtime_ns)) before it is
+    read, so that a change while it is read shows later."""
+    if states is None:
+        states = [_rows.file_state(path) if error is None else (None, None) for path, error in items]
+    read = _rows.read_columns(columns)
+    values = _values(items, read, jobs)
     if values is None:
-        return _rows.frame(_summaries(items, jobs), columns)
-    return _rows.frame_of(values, len(items), columns)
+        table = _rows.frame(_summaries(items, jobs), read)
+    else:
+        table = _rows.frame_of(values, len(items), read)
+    return _rows.with_state(table, columns, states)
+
+
+def _read_partition(part, columns, jobs, wanted, token):
+    return items_frame(_items(part, wanted, token), columns, jobs)
 
 
 def _user_keys(part, jobs, wanted, token):
     return {key for result in _summaries(_items(part, wanted, token), jobs)
             for key in result["tags"] if _rows.is_user_key(key)}
+
+
+# What the indexer (mp3summary.index_dask) shares with read_collection.
+partition_items = _items
+given_paths = _paths
+survey = _survey
+
+
+def default_jobs(jobs):
+    return _DEFAULT_JOBS if jobs is None else _positive(jobs, "jobs")
+
+
+def wanted_endings(extensions):
+    if isinstance(extensions, (str, bytes)):
+        extensions = [extensions]
+    wanted = _shards.endings(extensions)
+    if not wanted or b"." in {ending for ending in wanted}:
+        raise ValueError(f"extensions must name at least one ending, not {extensions!r}")
+    return wanted
+
+
+def with_user_keys(columns, parts, jobs, wanted, token):
+    """The columns and, sorted, every TXXX: and WXXX: key of the partitions' files."""
+    found = dask.delayed(_user_keys, pure=False)
+    (keys,) = dask.compute([found(part, jobs, wanted, token) for part in parts])
+    return columns + tuple(sorted(set().union(*keys) - set(columns)))
 
 
 def read_collection(paths_or_folders=(), partition_size=1000, columns=None, all_keys=False, *,
@@ -232,25 +269,19 @@ def read_collection(paths_or_folders=(), partition_size=1000, columns=None, all_
     file once more, eagerly, when this is called (about the cost of computing the frame).
     """
     size = _positive(partition_size, "partition_size")
-    jobs = _DEFAULT_JOBS if jobs is None else _positive(jobs, "jobs")
+    jobs = default_jobs(jobs)
     chosen = _rows.checked_columns(columns)
     if not isinstance(all_keys, bool):
         raise TypeError(f"all_keys must be a bool, not {type(all_keys).__name__}")
-    if isinstance(extensions, (str, bytes)):
-        extensions = [extensions]
-    wanted = _shards.endings(extensions)
-    if not wanted or b"." in {ending for ending in wanted}:
-        raise ValueError(f"extensions must name at least one ending, not {extensions!r}")
+    wanted = wanted_endings(extensions)
     inputs = _paths(paths_or_folders, "a path")
     lists = _paths(files_from, "a list file")
     # Listings kept on a worker serve the partitions of this call only.
     token = uuid.uuid4().hex
     parts = _survey(inputs, lists, size, wanted, token) or [("files", ())]
     if all_keys:
-        found = dask.delayed(_user_keys, pure=False)
-        (keys,) = dask.compute([found(part, jobs, wanted, token) for part in parts])
-        chosen += tuple(sorted(set().union(*keys) - set(chosen)))
-    meta = _rows.frame([], chosen)
+        chosen = with_user_keys(chosen, parts, jobs, wanted, token)
+    meta = _meta(chosen)
     return dask.dataframe.from_map(_read_partition, parts, args=(chosen, jobs, wanted, token),
                                    meta=meta, label="read-collection", token=token,
                                    enforce_metadata=False)
@@ -261,5 +292,9 @@ def dtypes(columns=None):
     reading rows written out back with their types, which pandas would guess part by part
     otherwise (a part without errors has a float "error"), so that the parts disagree:
     dask.dataframe.read_json(pattern, lines=True, dtype=dtypes(), convert_dates=False)."""
-    return {name: str(dtype) for name, dtype in
-            _rows.frame([], _rows.checked_columns(columns)).dtypes.items()}
+    return {name: str(dtype) for name, dtype in _meta(_rows.checked_columns(columns)).dtypes.items()}
+
+
+def _meta(columns):
+    """An empty frame with the columns and types of read_collection's."""
+    return _rows.with_state(_rows.frame([], _rows.read_columns(columns)), columns, [])
