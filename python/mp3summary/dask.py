@@ -18,6 +18,7 @@ cluster of an active distributed Client); it lists every folder once, and the wo
 list a folder again when they read it (once per process for a large folder).
 """
 import ctypes
+import glob
 import json
 import os
 import uuid
@@ -25,11 +26,13 @@ from concurrent.futures import ThreadPoolExecutor
 
 import dask
 import dask.dataframe
+import numpy
+import pandas
 
 from . import _extension, _library, _reading, _rows, _shards
 from ._json_lines import json_lines
 
-__all__ = ["read_collection", "dtypes", "json_lines", "COLUMNS"]
+__all__ = ["read_collection", "read_index", "dtypes", "json_lines", "COLUMNS"]
 
 COLUMNS = _rows.COLUMNS
 
@@ -298,3 +301,70 @@ def dtypes(columns=None):
 def _meta(columns):
     """An empty frame with the columns and types of read_collection's."""
     return _rows.with_state(_rows.frame([], _rows.read_columns(columns)), columns, [])
+
+
+# The sidecar that mp3summary-index writes beside its parts.
+_SIDECAR = "_index.json"
+
+
+def _index_parts(folder):
+    """(the index's part files in order, its {column: dtype}) from its sidecar, or, for an
+    index without one, from the names of its parts and dtypes()."""
+    try:
+        with open(os.path.join(folder, _SIDECAR), "rb") as stream:
+            sidecar = json.load(stream)
+    except FileNotFoundError:
+        sidecar = None
+    if sidecar is not None:
+        return [os.path.join(folder, part["name"]) for part in sidecar["parts"]], sidecar["columns"]
+    parts = sorted(glob.glob(os.path.join(glob.escape(folder), "part-*.jsonl")) +
+                   glob.glob(os.path.join(glob.escape(folder), "part-*.csv")))
+    return parts, dtypes()
+
+
+def _conformed(table, types):
+    """A part read as texts and numbers as they came, given the index's columns and types:
+    a missing column all missing, a text None where absent (never NaN), a number its own."""
+    count = len(table)
+    columns = {}
+    for name, dtype in types.items():
+        values = table[name] if name in table.columns else pandas.Series([None] * count, dtype=object)
+        if dtype == "object":
+            values = values.astype(object)
+            columns[name] = values.where(values.notna(), None).to_numpy(dtype=object)
+        elif dtype == "Int64":
+            # Value by value: through floats, a time in nanoseconds would lose its last digits.
+            columns[name] = pandas.array([int(value) if isinstance(value, (int, str)) else None
+                                          for value in values], dtype="Int64")
+        elif dtype == "bool":
+            columns[name] = numpy.array([value is True or value == "True" for value in values], dtype=bool)
+        else:
+            columns[name] = pandas.to_numeric(values, errors="coerce").to_numpy(dtype=dtype)
+    return pandas.DataFrame(columns, index=pandas.RangeIndex(count))
+
+
+def _read_index_part(path, types):
+    if path.endswith(".csv"):
+        # Every field as its text: a date "1978" stays "1978", an empty field is missing.
+        table = pandas.read_csv(path, dtype=object, keep_default_na=False, na_values=[""])
+    else:
+        with open(path, "rb") as stream:
+            rows = [json.loads(line) for line in stream if line.strip()]
+        table = pandas.DataFrame.from_records(rows) if rows else pandas.DataFrame()
+    return _conformed(table, types)
+
+
+def read_index(folder):
+    """The index that mp3summary-index wrote into `folder` (JSON Lines or CSV parts) as a
+    Dask DataFrame with the columns and dtypes of dtypes() (and, for an index with
+    --all-keys, its keys' columns): every text a text (a date "1978" is not a time), every
+    missing value missing, whatever each part holds. pandas' own read_json cannot do this
+    from the parts alone: it turns a column named "date" into times, guesses each part's
+    types from its values, and a part whose rows leave a column out has no such column."""
+    folder = os.fspath(folder)
+    parts, types = _index_parts(folder)
+    meta = _conformed(pandas.DataFrame(), types)
+    if not parts:
+        return dask.dataframe.from_pandas(meta, npartitions=1)
+    return dask.dataframe.from_map(_read_index_part, parts, args=(types,), meta=meta,
+                                   label="read-index", enforce_metadata=False)
