@@ -322,24 +322,25 @@ def _index_parts(folder):
     return parts, dtypes()
 
 
-def _conformed(table, types):
-    """A part read as texts and numbers as they came, given the index's columns and types:
-    a missing column all missing, a text None where absent (never NaN), a number its own."""
-    count = len(table)
+def _conformed(values, count, types):
+    """The frame of a part's {column: its values as they were read} (texts, and for JSON
+    numbers and booleans) with the index's columns and types: a missing column all
+    missing, a text None where absent (never NaN), a number its own type."""
     columns = {}
     for name, dtype in types.items():
-        values = table[name] if name in table.columns else pandas.Series([None] * count, dtype=object)
+        given = values.get(name) or [None] * count
         if dtype == "object":
-            values = values.astype(object)
-            columns[name] = values.where(values.notna(), None).to_numpy(dtype=object)
+            columns[name] = numpy.array([None if value is None or value != value else value
+                                         for value in given], dtype=object)
         elif dtype == "Int64":
             # Value by value: through floats, a time in nanoseconds would lose its last digits.
             columns[name] = pandas.array([int(value) if isinstance(value, (int, str)) else None
-                                          for value in values], dtype="Int64")
+                                          for value in given], dtype="Int64")
         elif dtype == "bool":
-            columns[name] = numpy.array([value is True or value == "True" for value in values], dtype=bool)
+            columns[name] = numpy.array([value is True or value == "True" for value in given], dtype=bool)
         else:
-            columns[name] = pandas.to_numeric(values, errors="coerce").to_numpy(dtype=dtype)
+            columns[name] = numpy.array([numpy.nan if value is None or value == "" else float(value)
+                                         for value in given], dtype=dtype)
     return pandas.DataFrame(columns, index=pandas.RangeIndex(count))
 
 
@@ -347,11 +348,10 @@ def _read_index_part(path, types):
     if path.endswith(".csv"):
         # Every field as its text: a date "1978" stays "1978", an empty field is missing.
         table = pandas.read_csv(path, dtype=object, keep_default_na=False, na_values=[""])
-    else:
-        with open(path, "rb") as stream:
-            rows = [json.loads(line) for line in stream if line.strip()]
-        table = pandas.DataFrame.from_records(rows) if rows else pandas.DataFrame()
-    return _conformed(table, types)
+        return _conformed({name: table[name].tolist() for name in table.columns}, len(table), types)
+    with open(path, "rb") as stream:
+        rows = [json.loads(line) for line in stream if line.strip()]
+    return _conformed({name: [row.get(name) for row in rows] for name in types}, len(rows), types)
 
 
 def read_index(folder):
@@ -363,7 +363,7 @@ def read_index(folder):
     types from its values, and a part whose rows leave a column out has no such column."""
     folder = os.fspath(folder)
     parts, types = _index_parts(folder)
-    meta = _conformed(pandas.DataFrame(), types)
+    meta = _conformed({}, 0, types)
     if not parts:
         return dask.dataframe.from_pandas(meta, npartitions=1)
     return dask.dataframe.from_map(_read_index_part, parts, args=(types,), meta=meta,

@@ -63,7 +63,14 @@ def index_row(line):
 
     audio = line["audio"] or {}
     pictures = line["pictures"]
-    return {"path": line["file"], "file_bytes": line.get("fileBytes"), "status": line["status"],
+    name = bytes.fromhex(line["fileBytes"]) if "fileBytes" in line else line["file"].encode()
+    try:
+        found = os.stat(name)
+        size, mtime_ns = found.st_size, found.st_mtime_ns
+    except OSError:
+        size = mtime_ns = None
+    return {"path": line["file"], "file_bytes": line.get("fileBytes"), "size": size,
+            "mtime_ns": mtime_ns, "status": line["status"],
             "error": line.get("error"), **{key: line["tags"].get(key) for key in COMMON_KEYS},
             **{key: audio.get(key) for key in ("duration", "bitrate", "sample_rate", "channels")},
             "pictures": len(pictures),
