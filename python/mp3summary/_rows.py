@@ -4,6 +4,7 @@ column by column from the summaries of one shard, or from the lists of its colum
 import math
 import os
 import re
+import stat
 
 import numpy
 import pandas
@@ -174,10 +175,12 @@ def frame(results, columns):
 
 def file_state(path):
     """(size, mtime_ns) of the file at `path` as os.stat gives them, (None, None) when it
-    cannot be stat'ed."""
+    cannot be stat'ed or is not a regular file (a pipe's size says nothing of its bytes)."""
     try:
         found = os.stat(path)
     except (OSError, ValueError):
+        return None, None
+    if not stat.S_ISREG(found.st_mode):
         return None, None
     return found.st_size, found.st_mtime_ns
 

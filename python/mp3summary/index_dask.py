@@ -34,9 +34,12 @@ import tempfile
 import threading
 import time
 import uuid
-from typing import Any, Dict, List, Optional, Sequence, Tuple
+from typing import TYPE_CHECKING, Any, Dict, List, Optional, Sequence, Tuple
 
-from . import _index_rows, _rows
+if TYPE_CHECKING:
+    from ._index_rows import Earlier
+else:  # Dask, pandas and numpy are imported only by a run: --help needs none of them.
+    Earlier = Dict[bytes, Tuple[int, int, bytes]]
 
 SUCCESS = "_SUCCESS"
 SIDECAR = "_index.json"
@@ -159,6 +162,8 @@ def _inputs(arguments: argparse.Namespace, names: Sequence[bytes], lists: Sequen
     """What a run was asked to index, as the sidecar keeps it: a later run with the same
     can take over its partitions instead of surveying the collection again. A list file
     counts with its size and time, since a partition of it is a byte range."""
+    from . import _rows
+
     return {"inputs": _encoded(list(names)),
             "lists": [[os.fsdecode(name), *_rows.file_state(name)] for name in lists],
             "extensions": _encoded(list(wanted)), "partition_size": arguments.partition_size}
@@ -166,17 +171,19 @@ def _inputs(arguments: argparse.Namespace, names: Sequence[bytes], lists: Sequen
 
 # An earlier index's rows, by part file, kept in a worker process for the partitions after
 # the first (with no partition of its own in PREV, a partition looks into every part).
-_earlier_kept: Dict[Tuple[str, ...], _index_rows.Earlier] = {}
+_earlier_kept: Dict[Tuple[str, ...], Earlier] = {}
 _earlier_lock = threading.Lock()
 
 
-def _earlier(parts: Tuple[str, ...], output_format: str) -> _index_rows.Earlier:
+def _earlier(parts: Tuple[str, ...], output_format: str) -> Earlier:
+    from . import _index_rows
+
     with _earlier_lock:
         kept = _earlier_kept.get(parts)
     if kept is not None:
         return kept
     reading = _index_rows.earlier_csv if output_format == "csv" else _index_rows.earlier_json
-    earlier: _index_rows.Earlier = {}
+    earlier: Earlier = {}
     for part in parts:
         with open(part, "rb") as stream:
             earlier.update(reading(stream.read()))
@@ -193,6 +200,7 @@ def index_part(number: int, part: Partition, folder: str, output_format: str,
     """One partition as FOLDER/part-NNNNN.FORMAT, written beside it first and then
     renamed, so that a worker stopped halfway leaves no part cut short: each file's row
     carried over from `earlier_parts` when its size and time are those there, else read."""
+    from . import _index_rows, _rows
     from . import dask as reader
 
     items = reader.partition_items(part, wanted, token)

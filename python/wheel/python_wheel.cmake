@@ -1,7 +1,9 @@
 # The target python_wheel: a wheel of the module with libmp3summary and libmp3reader inside
 # the package, made by Debian's pip from a folder staged in the build tree, offline
 # (--no-build-isolation: setuptools and wheel are python3-setuptools and python3-wheel).
-# Its output is <build>/dist/mp3summary-VERSION-py3-none-PLATFORM.whl.
+# Its output is <build>/dist/mp3summary-VERSION-TAG-PLATFORM.whl: cp38-abi3 with the compiled
+# extension (the limited API: one wheel for every Python 3.8 and later), py3-none for the
+# all-Python wheel, which MP3SUMMARY_PURE=1 in the build's environment asks for.
 
 set(wheel_stage_dir ${PROJECT_BINARY_DIR}/python-wheel)
 set(wheel_dist_dir ${PROJECT_BINARY_DIR}/dist)
@@ -35,6 +37,7 @@ add_custom_target(python_wheel
         -DREADER_SONAME=$<TARGET_SONAME_FILE_NAME:mp3reader>
         "-DPACKAGE_FILES=${python_package_files}"
         -DSTRIP=${CMAKE_STRIP}
+        "-DTOOL=$<$<TARGET_EXISTS:mp3summary>:$<TARGET_FILE:mp3summary>>"
         -P ${CMAKE_CURRENT_LIST_DIR}/stage.cmake
     COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${wheel_date_epoch}
         ${MP3READER_PYTHON} -m pip wheel --no-build-isolation --no-deps --no-index
@@ -42,3 +45,6 @@ add_custom_target(python_wheel
     COMMENT "Building the Python wheel with libmp3summary and libmp3reader inside, into ${wheel_dist_dir}"
     VERBATIM)
 add_dependencies(python_wheel mp3summary_lib mp3reader)
+if(TARGET mp3summary)
+  add_dependencies(python_wheel mp3summary)
+endif()

@@ -3,6 +3,7 @@ paths that ctest puts in the environment."""
 import json
 import os
 import pathlib
+import stat
 import subprocess
 
 import pytest
@@ -68,6 +69,8 @@ def index_row(line):
         found = os.stat(name)
         size, mtime_ns = found.st_size, found.st_mtime_ns
     except OSError:
+        size = mtime_ns = None
+    if size is not None and not stat.S_ISREG(found.st_mode):
         size = mtime_ns = None
     return {"path": line["file"], "file_bytes": line.get("fileBytes"), "size": size,
             "mtime_ns": mtime_ns, "status": line["status"],
