@@ -159,7 +159,7 @@ def _stream_bytes(stream: Any, bound: int) -> Optional[bytes]:
     except (AttributeError, OSError, ValueError):
         position = None
     data = bytearray()
-    limit = None
+    limit: Optional[int] = None
     try:
         while limit is None or len(data) <= limit:
             wanted = 10 - len(data) if limit is None else min(_STREAM_CHUNK, limit + 1 - len(data))

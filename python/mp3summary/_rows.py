@@ -1,10 +1,13 @@
 """The rows of a collection's frame: its columns, their types, and a pandas frame made
 column by column from the summaries of one shard, or from the lists of its columns' values
 (a frame of dicts, one per file, costs several times more)."""
+from __future__ import annotations
+
 import math
 import os
 import re
 import stat
+from typing import Any, Callable, Dict, Iterable, List, Optional, Sequence, Tuple
 
 import numpy
 import pandas
@@ -23,14 +26,18 @@ USER_KEY_PREFIXES = ("TXXX:", "WXXX:")
 _TAG_COLUMNS = frozenset(COMMON_KEYS)
 _KNOWN = frozenset(COLUMNS)
 _ESCAPED_BYTE = re.compile("[\udc80-\udcff]")
+# A file's summary as the JSON has it (or a failure made here), as dicts.
+Summary = Dict[str, Any]
+# (size, mtime_ns) of a file, None for each where it could not be stat'ed.
+State = Tuple[Optional[int], Optional[int]]
 
 
-def is_user_key(name):
+def is_user_key(name: str) -> bool:
     # "WXXX:" alone is the key of a link without a description.
     return name.startswith(USER_KEY_PREFIXES)
 
 
-def checked_columns(columns):
+def checked_columns(columns: Optional[Iterable[str]]) -> Tuple[str, ...]:
     """The columns asked for, as a tuple, or every fixed column for None; ValueError for a
     name that is neither a column nor a TXXX:/WXXX: key, or one named twice."""
     if columns is None:
@@ -49,7 +56,7 @@ def checked_columns(columns):
     return chosen
 
 
-def shown_name(path):
+def shown_name(path: bytes) -> Tuple[str, Optional[str]]:
     """A name's bytes as the JSON shows them: the text with each byte that is not UTF-8 as
     U+FFFD, and the bytes in hex when there were any."""
     text = path.decode("utf-8", "surrogateescape")
@@ -58,23 +65,23 @@ def shown_name(path):
     return _ESCAPED_BYTE.sub("\ufffd", text), path.hex()
 
 
-def failure(path, reason):
+def failure(path: bytes, reason: str) -> Summary:
     """The summary of an item that was never read (a folder that could not be listed, a
     special file) or whose result could not be made, in the shape the JSON has."""
     shown, hex_bytes = shown_name(path)
-    result = {"file": shown, "status": "io_error", "error": reason, "tags": {}, "audio": None,
+    result: Summary = {"file": shown, "status": "io_error", "error": reason, "tags": {}, "audio": None,
               "pictures": []}
     if hex_bytes is not None:
         result["fileBytes"] = hex_bytes
     return result
 
 
-def _audio_value(name):
+def _audio_value(name: str) -> Callable[[Summary], Any]:
     return lambda result: None if result["audio"] is None else result["audio"][name]
 
 
 # How the summaries' dicts give the columns that are not a tag's.
-_FIELDS = {
+_FIELDS: Dict[str, Callable[[Summary], Any]] = {
     "path": lambda result: result["file"],
     "file_bytes": lambda result: result.get("fileBytes"),
     "status": lambda result: result["status"],
@@ -85,7 +92,7 @@ _FIELDS = {
                                       for picture in result["pictures"]),
 }
 # Made into arrays of their own from lists of values; the others are texts.
-_NUMBER_ARRAYS = {
+_NUMBER_ARRAYS: Dict[str, Callable[[List[Any]], Any]] = {
     "duration": lambda values: numpy.array(values, dtype=float),  # None is NaN
     "bitrate": lambda values: pandas.array(values, dtype="Int64"),
     "sample_rate": lambda values: pandas.array(values, dtype="Int64"),
@@ -95,7 +102,7 @@ _NUMBER_ARRAYS = {
 }
 
 
-def columns_of(results, columns):
+def columns_of(results: Sequence[Summary], columns: Sequence[str]) -> Dict[str, List[Any]]:
     """{column: a list of its value for each summary} of summaries as dicts (as the JSON has
     them): None where a file has no value, a tag's the text of its values joined with "/".
     For a few rows: a frame of many is made faster by frame()."""
@@ -107,7 +114,7 @@ def columns_of(results, columns):
     return values
 
 
-def frame_of(values, count, columns):
+def frame_of(values: Dict[str, List[Any]], count: int, columns: Sequence[str]) -> Any:
     """A pandas frame with `columns` from {column: a list of `count` values}, as the
     extension's read_columns and columns_of give them; a text column holds None where
     absent. Of the same types as frame()'s."""
@@ -125,15 +132,15 @@ def frame_of(values, count, columns):
     return table
 
 
-_NO_AUDIO = {"duration": math.nan, "bitrate": None, "sample_rate": None, "channels": None}
+_NO_AUDIO: Dict[str, Any] = {"duration": math.nan, "bitrate": None, "sample_rate": None, "channels": None}
 
 
-def _audio(results):
+def _audio(results: Sequence[Summary]) -> List[Dict[str, Any]]:
     return [result["audio"] or _NO_AUDIO for result in results]
 
 
 # Made column by column; the others are texts, taken from each file's dicts at once.
-_NUMBERS = {
+_NUMBERS: Dict[str, Callable[[Sequence[Summary], List[Dict[str, Any]]], Any]] = {
     "duration": lambda results, audio: numpy.fromiter((properties["duration"] for properties in audio),
                                                       dtype=float, count=len(audio)),
     "bitrate": lambda results, audio: pandas.array([properties["bitrate"] for properties in audio],
@@ -150,7 +157,7 @@ _NUMBERS = {
 }
 
 
-def frame(results, columns):
+def frame(results: Sequence[Summary], columns: Sequence[str]) -> Any:
     """A pandas frame of the summaries `results` (dicts as the JSON has them, taken over:
     their "tags" change) with `columns`; a text column holds None or NaN where absent, a
     tag's column the text of its values joined with "/"."""
@@ -173,7 +180,7 @@ def frame(results, columns):
     return table
 
 
-def file_state(path):
+def file_state(path: bytes) -> State:
     """(size, mtime_ns) of the file at `path` as os.stat gives them, (None, None) when it
     cannot be stat'ed or is not a regular file (a pipe's size says nothing of its bytes)."""
     try:
@@ -185,12 +192,12 @@ def file_state(path):
     return found.st_size, found.st_mtime_ns
 
 
-def read_columns(columns):
+def read_columns(columns: Sequence[str]) -> Tuple[str, ...]:
     """The columns that come from reading a file: all but its state."""
     return tuple(name for name in columns if name not in STATE)
 
 
-def with_state(table, columns, states):
+def with_state(table: Any, columns: Sequence[str], states: Sequence[State]) -> Any:
     """The frame made of read_columns(columns) with the state columns put in their places,
     from (size, mtime_ns) for each row."""
     for position, name in enumerate(columns):

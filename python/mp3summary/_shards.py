@@ -12,11 +12,22 @@ start. A link to a folder is followed unless the folder it leads to is in the wa
 is not entered again: rules that each shard can apply alone. tools/folder_walk.cpp walks
 by the same rules.
 """
+from __future__ import annotations
+
 import bisect
 import collections
 import os
 import stat
 import threading
+from typing import Any, Dict, Iterable, Iterator, List, Optional, Set, Tuple
+
+# A key of the walk (the parts of a path below its root), None for an open end, and an item
+# of the walk: (key, path, None) for a file to read, (key, path, reason) for a failure.
+Key = Tuple[bytes, ...]
+Item = Tuple[Key, bytes, Optional[str]]
+Listing = Tuple[List[bytes], Dict[bytes, int]]
+# A folder as (device, inode).
+FolderId = Tuple[int, int]
 
 # A listing's entries: walked, read, stat'ed first, walked unless it joins the walked tree.
 FOLDER, FILE, EXAMINE, LINKED_FOLDER = 0, 1, 2, 3
@@ -25,7 +36,7 @@ FOLDER, FILE, EXAMINE, LINKED_FOLDER = 0, 1, 2, 3
 # listed once per process instead of once per shard; only large listings are worth it.
 _KEPT_ENTRIES_AT_MOST = 1_000_000
 _KEPT_FROM_ENTRIES = 512
-_kept = collections.OrderedDict()
+_kept: "collections.OrderedDict[Tuple[str, bytes, Tuple[bytes, ...]], Listing]" = collections.OrderedDict()
 _kept_entries = 0
 _kept_lock = threading.Lock()
 
@@ -34,32 +45,32 @@ class _Unlisted(Exception):
     """A folder that could not be opened or listed, with the reason as the tool gives it."""
 
 
-def endings(extensions):
+def endings(extensions: Iterable[Any]) -> Tuple[bytes, ...]:
     """The name endings wanted, as lower-case bytes: ("mp3",) gives (b".mp3",)."""
     return tuple(b"." + os.fsencode(extension).lower().lstrip(b".") for extension in extensions)
 
 
-def _wanted(name, wanted_endings):
+def _wanted(name: bytes, wanted_endings: Tuple[bytes, ...]) -> bool:
     lower = name.lower()
     # ".mp3" alone is no MP3's name: the ending must follow something.
     return lower.endswith(wanted_endings) and lower not in wanted_endings
 
 
-def _is_linked_folder(entry):
+def _is_linked_folder(entry: "os.DirEntry[bytes]") -> bool:
     try:
         return entry.is_symlink() and entry.is_dir()
     except OSError:
         return False
 
 
-def _list_now(folder, wanted_endings):
+def _list_now(folder: bytes, wanted_endings: Tuple[bytes, ...]) -> Listing:
     try:
         listing = os.scandir(folder)
     except OSError as error:
         raise _Unlisted(f"cannot open the folder: {error.strerror}") from None
     names = []
     # Most entries are plain files: only the others are noted.
-    others = {}
+    others: Dict[bytes, int] = {}
     try:
         with listing:
             for entry in listing:
@@ -85,7 +96,7 @@ def _list_now(folder, wanted_endings):
     return names, others
 
 
-def _listing(folder, wanted_endings, token):
+def _listing(folder: bytes, wanted_endings: Tuple[bytes, ...], token: str) -> Listing:
     """The sorted names of a folder's subfolders and wanted files, and the kinds of those
     that are not plain files."""
     global _kept_entries
@@ -108,11 +119,11 @@ def _listing(folder, wanted_endings, token):
     return listing
 
 
-def _within(key, lo, hi):
+def _within(key: Key, lo: Optional[Key], hi: Optional[Key]) -> bool:
     return (lo is None or key >= lo) and (hi is None or key < hi)
 
 
-def _may_hold(prefix, lo, hi):
+def _may_hold(prefix: Key, lo: Optional[Key], hi: Optional[Key]) -> bool:
     """Whether some key that extends `prefix` lies in [lo, hi)."""
     depth = len(prefix)
     if lo is not None and lo[:depth] != prefix and prefix < lo[:depth]:
@@ -125,7 +136,7 @@ def _may_hold(prefix, lo, hi):
     return True
 
 
-def _examined(path):
+def _examined(path: bytes) -> Tuple[bool, Optional[str]]:
     """(read it, error) for a link or special file: a file is read, a folder left out."""
     try:
         mode = os.stat(path).st_mode
@@ -138,15 +149,15 @@ def _examined(path):
     return True, "not a regular file"
 
 
-def _folder_id(path):
+def _folder_id(path: bytes) -> FolderId:
     info = os.stat(path)
     return info.st_dev, info.st_ino
 
 
-def _folders_above(path):
+def _folders_above(path: bytes) -> List[FolderId]:
     """The (device, inode) of the folders above the folder `path`, nearest first, up to the
     top of the file system; as far as they can be examined."""
-    ids = []
+    ids: List[FolderId] = []
     at = os.path.realpath(path)
     while os.path.dirname(at) != at:
         at = os.path.dirname(at)
@@ -161,14 +172,15 @@ class _Tree:
     """The walk's first folder and the folders above it."""
     __slots__ = ("top", "above")
 
-    def __init__(self, root):
+    def __init__(self, root: bytes) -> None:
+        self.top: Optional[FolderId]
         try:
             self.top = _folder_id(root)
         except OSError:
             self.top = None
         self.above = set(_folders_above(root))
 
-    def joined_by(self, path):
+    def joined_by(self, path: bytes) -> bool:
         """Whether the folder `path` is the first folder, lies in its tree or holds it."""
         try:
             target = _folder_id(path)
@@ -184,9 +196,18 @@ class _Tree:
 
 class _Level:
     __slots__ = ("base", "prefix", "names", "others", "next", "end", "id")
+    base: bytes
+    prefix: Key
+    names: List[bytes]
+    others: Dict[bytes, int]
+    next: int
+    end: int
+    id: Optional[FolderId]
 
 
-def _enter(levels, down, folder, prefix, lo, hi, wanted_endings, token):
+def _enter(levels: List[_Level], down: Set[Optional[FolderId]], folder: bytes, prefix: Key,
+           lo: Optional[Key], hi: Optional[Key], wanted_endings: Tuple[bytes, ...],
+           token: str) -> Optional[Item]:
     """Pushes the folder's entries that may hold keys in [lo, hi); an item with the reason
     when it cannot be listed (and its own key is in the range), else None. A folder on the
     way down already (`down`: the ids of the levels) is passed over."""
@@ -215,11 +236,12 @@ def _enter(levels, down, folder, prefix, lo, hi, wanted_endings, token):
     return None
 
 
-def walk(root, lo, hi, wanted_endings, token):
+def walk(root: bytes, lo: Optional[Key], hi: Optional[Key], wanted_endings: Tuple[bytes, ...],
+         token: str) -> Iterator[Item]:
     """(key, path, error) of each item of the folder `root` whose key lies in [lo, hi), in
     walk order: error is None for a file to read, else why the item is a failure."""
-    levels = []
-    down = set()
+    levels: List[_Level] = []
+    down: Set[Optional[FolderId]] = set()
     tree = _Tree(root)
     # A stack, not recursion: however deep the tree, no recursion limit is reached.
     failure = _enter(levels, down, root, (), lo, hi, wanted_endings, token)
@@ -256,7 +278,7 @@ def walk(root, lo, hi, wanted_endings, token):
             yield key, path, error
 
 
-def _counted(items, size):
+def _counted(items: Iterable[Item], size: int) -> Tuple[int, List[Key]]:
     """How many items there are, and the keys of the items at size, 2 size, ..."""
     count = 0
     cuts = []
@@ -267,7 +289,8 @@ def _counted(items, size):
     return count, cuts
 
 
-def survey_folder(root, size, wanted_endings, token, groups):
+def survey_folder(root: bytes, size: int, wanted_endings: Tuple[bytes, ...], token: str,
+                  groups: int) -> Tuple[str, List[Any]]:
     """A folder's first look, on a worker: ("pieces", [(lo, count, cuts)]) when it has no
     subfolder (or cannot be listed), else ("ranges", [(lo, hi), ...]) that cut its entries
     into at most `groups` runs of as many subfolders each, to be surveyed side by side."""
@@ -287,12 +310,14 @@ def survey_folder(root, size, wanted_endings, token, groups):
     return "ranges", list(zip(starts, starts[1:] + [None]))
 
 
-def survey_range(root, lo, hi, size, wanted_endings, token):
+def survey_range(root: bytes, lo: Optional[Key], hi: Optional[Key], size: int,
+                 wanted_endings: Tuple[bytes, ...], token: str) -> Tuple[int, List[Key]]:
     """(count, cuts) of the items of `root` in [lo, hi), on a worker."""
     return _counted(walk(root, lo, hi, wanted_endings, token), size)
 
 
-def shards(pieces, size):
+def shards(pieces: Iterable[Tuple[Optional[Key], int, List[Key]]],
+           size: int) -> List[Tuple[Optional[Key], Optional[Key]]]:
     """The ranges [lo, hi) of a folder's shards from its surveyed pieces, in walk order:
     pieces cut at their own cuts, small ones together, about `size` items a shard."""
     starts = []
@@ -314,7 +339,7 @@ def shards(pieces, size):
     return list(zip(bounds, bounds[1:]))
 
 
-def survey_list(list_file, size):
+def survey_list(list_file: bytes, size: int) -> Tuple[int, List[int]]:
     """(count, offsets) of a list file, on a worker: its names, and the byte offsets where
     the lines of the names at size, 2 size, ... start."""
     count = 0
@@ -330,7 +355,7 @@ def survey_list(list_file, size):
     return count, offsets
 
 
-def listed(list_file, start, stop, base):
+def listed(list_file: bytes, start: int, stop: Optional[int], base: bytes) -> List[bytes]:
     """The names on the lines of a list file from byte `start` to `stop` (None: its end),
     a relative name taken from the folder `base`."""
     with open(list_file, "rb") as stream:

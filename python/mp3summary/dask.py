@@ -17,12 +17,15 @@ files. The survey runs when read_collection is called, on the current scheduler 
 cluster of an active distributed Client); it lists every folder once, and the workers
 list a folder again when they read it (once per process for a large folder).
 """
+from __future__ import annotations
+
 import ctypes
 import glob
 import json
 import os
 import uuid
 from concurrent.futures import ThreadPoolExecutor
+from typing import Any, Dict, Iterable, List, Optional, Sequence, Set, Tuple, Union
 
 import dask
 import dask.dataframe
@@ -31,10 +34,19 @@ import pandas
 
 from . import _extension, _library, _reading, _rows, _shards
 from ._json_lines import json_lines
+from ._rows import State, Summary
+
+# What names files or folders: one path, or many.
+Given = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]",
+              Iterable[Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]], None]
+# A partition: ("tree", root, lo, hi), ("list", file, start, stop, base) or ("files", names).
+Partition = Tuple[Any, ...]
+# A file of a partition to read (path, None), or one that failed (path, reason).
+Item = Tuple[bytes, Optional[str]]
 
 __all__ = ["read_collection", "read_index", "dtypes", "json_lines", "COLUMNS"]
 
-COLUMNS = _rows.COLUMNS
+COLUMNS: Tuple[str, ...] = _rows.COLUMNS
 
 # Files read in one call of the library, on one thread: the GIL changes hands once for them.
 _BATCH_FILES = 32
@@ -48,7 +60,7 @@ _SURVEY_RUNS = 32
 _INPUTS_PER_LOOK = 512
 
 
-def _paths(given, what):
+def _paths(given: Given, what: str) -> List[bytes]:
     if given is None:
         return []
     if isinstance(given, (str, bytes, os.PathLike)):
@@ -67,7 +79,7 @@ def _paths(given, what):
     return names
 
 
-def _positive(value, what):
+def _positive(value: object, what: str) -> int:
     if isinstance(value, bool) or not isinstance(value, int):
         raise TypeError(f"{what} must be an int, not {type(value).__name__}")
     if value < 1:
@@ -75,13 +87,15 @@ def _positive(value, what):
     return value
 
 
-def _look(paths, size, wanted, token):
+def _look(paths: Sequence[bytes], size: int, wanted: Tuple[bytes, ...],
+          token: str) -> List[Tuple[str, Any]]:
     """The first look at given names, on a worker: a file, or a folder's survey."""
     return [_shards.survey_folder(path, size, wanted, token, _SURVEY_RUNS)
             if os.path.isdir(path) else ("file", None) for path in paths]
 
 
-def _survey(inputs, lists, size, wanted, token):
+def _survey(inputs: Sequence[bytes], lists: Sequence[bytes], size: int,
+            wanted: Tuple[bytes, ...], token: str) -> List[Partition]:
     """The partitions' descriptions: ("tree", root, lo, hi), ("list", file, start, stop,
     folder of relative names) and ("files", names), in the order the inputs were given."""
     look = dask.delayed(_look, pure=False)
@@ -97,12 +111,12 @@ def _survey(inputs, lists, size, wanted, token):
               for lo, hi in found]
     (counted,) = dask.compute([survey(root, lo, hi, size, wanted, token)
                                for root, lo, hi in ranges]) if ranges else ([],)
-    pieces = {}
+    pieces: Dict[bytes, List[Tuple[Any, int, List[Any]]]] = {}
     for (root, lo, _), (count, cuts) in zip(ranges, counted):
         pieces.setdefault(root, []).append((lo, count, cuts))
 
-    parts = []
-    files = []
+    parts: List[Partition] = []
+    files: List[bytes] = []
     for root, (kind, found) in zip(inputs, looks):
         if kind == "file":
             files.append(root)
@@ -125,7 +139,7 @@ def _survey(inputs, lists, size, wanted, token):
     return parts
 
 
-def _items(part, wanted, token):
+def _items(part: Partition, wanted: Tuple[bytes, ...], token: str) -> List[Item]:
     """(path, None) for each file of a partition to read, (path, reason) for a failure."""
     kind = part[0]
     if kind == "tree":
@@ -136,7 +150,7 @@ def _items(part, wanted, token):
     return [(name, None) for name in part[1]]
 
 
-def _parsed(batch, text):
+def _parsed(batch: List[bytes], text: Optional[bytes]) -> List[Summary]:
     if text is None:
         return [_rows.failure(name, "out of memory") for name in batch]
     results = json.loads(b"[" + text + b"]")
@@ -145,7 +159,7 @@ def _parsed(batch, text):
             for name, result in zip(batch, results)]
 
 
-def _summaries(items, jobs):
+def _summaries(items: Sequence[Item], jobs: int) -> List[Summary]:
     """The summaries of the items, in their order: the files read in batches on `jobs`
     threads, each batch parsed as soon as it is read."""
     library = _library.default()
@@ -154,7 +168,7 @@ def _summaries(items, jobs):
     names = [path for path, error in items if error is None]
     batches = [names[start:start + _BATCH_FILES] for start in range(0, len(names), _BATCH_FILES)]
 
-    def read(batch):
+    def read(batch: List[bytes]) -> Optional[bytes]:
         return _reading.batch_text(library, batch, reference)
 
     read_ones = []
@@ -172,7 +186,8 @@ def _summaries(items, jobs):
             for path, error in items]
 
 
-def _values(items, columns, jobs):
+def _values(items: Sequence[Item], columns: Tuple[str, ...],
+            jobs: int) -> Optional[Dict[str, List[Any]]]:
     """{column: a value for each item}, the files read on `jobs` threads of the compiled
     extension, which keep only the columns' values, made into lists in C; None without it."""
     library = _library.default()
@@ -202,7 +217,8 @@ def _values(items, columns, jobs):
     return values
 
 
-def items_frame(items, columns, jobs, states=None):
+def items_frame(items: Sequence[Item], columns: Tuple[str, ...], jobs: int,
+                states: Optional[Sequence[State]] = None) -> Any:
     """The frame of the items (path, None: to read; path, reason: a failure) with `columns`,
     each file stat'ed (unless `states` gives each one's (size, mtime_ns)) before it is
     read, so that a change while it is read shows later."""
@@ -217,11 +233,12 @@ def items_frame(items, columns, jobs, states=None):
     return _rows.with_state(table, columns, states)
 
 
-def _read_partition(part, columns, jobs, wanted, token):
+def _read_partition(part: Partition, columns: Tuple[str, ...], jobs: int,
+                    wanted: Tuple[bytes, ...], token: str) -> Any:
     return items_frame(_items(part, wanted, token), columns, jobs)
 
 
-def _user_keys(part, jobs, wanted, token):
+def _user_keys(part: Partition, jobs: int, wanted: Tuple[bytes, ...], token: str) -> Set[str]:
     return {key for result in _summaries(_items(part, wanted, token), jobs)
             for key in result["tags"] if _rows.is_user_key(key)}
 
@@ -232,11 +249,11 @@ given_paths = _paths
 survey = _survey
 
 
-def default_jobs(jobs):
+def default_jobs(jobs: Optional[int]) -> int:
     return _DEFAULT_JOBS if jobs is None else _positive(jobs, "jobs")
 
 
-def wanted_endings(extensions):
+def wanted_endings(extensions: Union[str, bytes, Iterable[Union[str, bytes]]]) -> Tuple[bytes, ...]:
     if isinstance(extensions, (str, bytes)):
         extensions = [extensions]
     wanted = _shards.endings(extensions)
@@ -245,15 +262,18 @@ def wanted_endings(extensions):
     return wanted
 
 
-def with_user_keys(columns, parts, jobs, wanted, token):
+def with_user_keys(columns: Tuple[str, ...], parts: Sequence[Partition], jobs: int,
+                   wanted: Tuple[bytes, ...], token: str) -> Tuple[str, ...]:
     """The columns and, sorted, every TXXX: and WXXX: key of the partitions' files."""
     found = dask.delayed(_user_keys, pure=False)
     (keys,) = dask.compute([found(part, jobs, wanted, token) for part in parts])
     return columns + tuple(sorted(set().union(*keys) - set(columns)))
 
 
-def read_collection(paths_or_folders=(), partition_size=1000, columns=None, all_keys=False, *,
-                    files_from=(), extensions=("mp3",), jobs=None):
+def read_collection(paths_or_folders: Given = (), partition_size: int = 1000,
+                    columns: Optional[Iterable[str]] = None, all_keys: bool = False, *,
+                    files_from: Given = (), extensions: Union[str, bytes, Iterable[Union[str, bytes]]] = ("mp3",),
+                    jobs: Optional[int] = None) -> Any:
     """A dask DataFrame with one row per file of the collection.
 
     `paths_or_folders`: a folder (walked as `mp3summary -r` walks it, links to folders
@@ -290,7 +310,7 @@ def read_collection(paths_or_folders=(), partition_size=1000, columns=None, all_
                                    enforce_metadata=False)
 
 
-def dtypes(columns=None):
+def dtypes(columns: Optional[Iterable[str]] = None) -> Dict[str, str]:
     """{column: dtype name} of read_collection's columns (`columns` as it takes them), for
     reading rows written out back with their types, which pandas would guess part by part
     otherwise (a part without errors has a float "error"), so that the parts disagree:
@@ -298,7 +318,7 @@ def dtypes(columns=None):
     return {name: str(dtype) for name, dtype in _meta(_rows.checked_columns(columns)).dtypes.items()}
 
 
-def _meta(columns):
+def _meta(columns: Tuple[str, ...]) -> Any:
     """An empty frame with the columns and types of read_collection's."""
     return _rows.with_state(_rows.frame([], _rows.read_columns(columns)), columns, [])
 
@@ -307,7 +327,7 @@ def _meta(columns):
 _SIDECAR = "_index.json"
 
 
-def _index_parts(folder):
+def _index_parts(folder: str) -> Tuple[List[str], Dict[str, str]]:
     """(the index's part files in order, its {column: dtype}) from its sidecar, or, for an
     index without one, from the names of its parts and dtypes()."""
     try:
@@ -322,7 +342,7 @@ def _index_parts(folder):
     return parts, dtypes()
 
 
-def _conformed(values, count, types):
+def _conformed(values: Dict[str, List[Any]], count: int, types: Dict[str, str]) -> Any:
     """The frame of a part's {column: its values as they were read} (texts, and for JSON
     numbers and booleans) with the index's columns and types: a missing column all
     missing, a text None where absent (never NaN), a number its own type."""
@@ -344,7 +364,7 @@ def _conformed(values, count, types):
     return pandas.DataFrame(columns, index=pandas.RangeIndex(count))
 
 
-def _read_index_part(path, types):
+def _read_index_part(path: str, types: Dict[str, str]) -> Any:
     if path.endswith(".csv"):
         # Every field as its text: a date "1978" stays "1978", an empty field is missing.
         table = pandas.read_csv(path, dtype=object, keep_default_na=False, na_values=[""])
@@ -354,7 +374,7 @@ def _read_index_part(path, types):
     return _conformed({name: [row.get(name) for row in rows] for name in types}, len(rows), types)
 
 
-def read_index(folder):
+def read_index(folder: Union[str, "os.PathLike[str]"]) -> Any:
     """The index that mp3summary-index wrote into `folder` (JSON Lines or CSV parts) as a
     Dask DataFrame with the columns and dtypes of dtypes() (and, for an index with
     --all-keys, its keys' columns): every text a text (a date "1978" is not a time), every

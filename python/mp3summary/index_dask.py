@@ -102,7 +102,9 @@ def _exchange(first: str, second: str) -> bool:
     except (OSError, AttributeError):
         return False
     renameat2.argtypes = [ctypes.c_int, ctypes.c_char_p, ctypes.c_int, ctypes.c_char_p, ctypes.c_uint]
-    return renameat2(_AT_FDCWD, os.fsencode(first), _AT_FDCWD, os.fsencode(second), _RENAME_EXCHANGE) == 0
+    done: int = renameat2(_AT_FDCWD, os.fsencode(first), _AT_FDCWD, os.fsencode(second),
+                          _RENAME_EXCHANGE)
+    return done == 0
 
 
 def move_into_place(staging: str, out: str) -> None:
@@ -354,7 +356,7 @@ def index(arguments: argparse.Namespace, client: Any, staging: str,
 
     client.run(load_on_worker)
     ready = time.monotonic()
-    columns = reader.COLUMNS
+    columns: Tuple[str, ...] = reader.COLUMNS
     jobs = reader.default_jobs(arguments.jobs)
     wanted = reader.wanted_endings(("mp3",))
     names = reader.given_paths(arguments.inputs, "a path")

@@ -25,6 +25,8 @@ reveal_type(mp3summary.read(io.BytesIO(b""))["chapters"][0]["start"])
 reveal_type(mp3summary.read_many(["a.mp3", b"b.mp3"], jobs=2))
 reveal_type(mp3summary.read_bytes(b"", raw=True).get("raw"))
 reveal_type(mp3summary.__version__)
+reveal_type(mp3summary.read(b"song.mp3")["file"])
+reveal_type(mp3summary.iter_read(iter(["a.mp3"])))
 audio = result["audio"]
 if audio is not None:
     seconds: float = audio["duration"]
@@ -40,6 +42,8 @@ REVEALED = [
     "builtins.list[TypedDict('mp3summary._types.Result'",
     "Union[TypedDict('mp3summary._types.Raw'",
     "builtins.str",
+    "builtins.str",
+    "typing.Iterator[TypedDict('mp3summary._types.Result'",
 ]
 
 MISUSE = '''
@@ -54,7 +58,7 @@ mp3summary.read_many(["a.mp3"], jobs="4")
 '''
 
 
-def mypy(tmp_path, source):
+def mypy(tmp_path, source, *options):
     if not os.path.exists("/usr/bin/mypy"):
         if os.environ.get("CI") == "true":
             pytest.fail("mypy is missing (apt package mypy)")
@@ -63,7 +67,7 @@ def mypy(tmp_path, source):
     consumer.write_text(source)
     environment = dict(os.environ, MYPYPATH=str(PACKAGE_ROOT))
     done = subprocess.run(["/usr/bin/python3", "-m", "mypy", "--strict", "--no-error-summary",
-                           "--cache-dir", str(tmp_path / "cache"), str(consumer)],
+                           *options, "--cache-dir", str(tmp_path / "cache"), str(consumer)],
                           env=environment, cwd=tmp_path, stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, text=True)
     return done.returncode, done.stdout.splitlines()
@@ -78,6 +82,31 @@ def test_mypy_strict_sees_the_result_types(tmp_path):
     assert len(revealed) == len(REVEALED), lines
     for line, start in zip(revealed, REVEALED):
         assert line.startswith(start), (line[:120], start)
+
+
+def test_the_package_and_its_dask_part_pass_mypy_strict(tmp_path):
+    # The package's own configuration (--strict, pandas untyped), every module checked.
+    if not os.path.exists("/usr/bin/mypy") and os.environ.get("CI") != "true":
+        pytest.skip("mypy is not installed (apt package mypy)")
+    done = subprocess.run(["/usr/bin/python3", "-m", "mypy", "--config-file",
+                           str(PACKAGE_ROOT / "pyproject.toml"), "--cache-dir", str(tmp_path / "cache"),
+                           "-p", "mp3summary"],
+                          cwd=PACKAGE_ROOT, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    assert done.returncode == 0, done.stdout
+    # pandas has no types: a consumer says so in its configuration, as the package's does.
+    code, lines = mypy(tmp_path, DASK_CONSUMER, "--config-file", str(PACKAGE_ROOT / "pyproject.toml"))
+    assert code == 0, lines
+    assert [line.split('Revealed type is "', 1)[1] for line in lines if "Revealed type" in line] == \
+        ['builtins.dict[builtins.str, builtins.str]"', 'builtins.tuple[builtins.str, ...]"']
+
+
+DASK_CONSUMER = '''
+import mp3summary.dask
+
+reveal_type(mp3summary.dask.dtypes())
+reveal_type(mp3summary.dask.COLUMNS)
+frame = mp3summary.dask.read_index("index")
+'''
 
 
 def test_mypy_strict_catches_misuse(tmp_path):
