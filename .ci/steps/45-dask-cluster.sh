@@ -2,8 +2,10 @@
 # The Dask indexer on a cluster deployed as one is deployed: a scheduler and two worker
 # processes started from Debian's command line on 127.0.0.1, the indexer sent to them
 # with --scheduler. One worker is killed in the middle of the run; the run must still
-# index every file on disk exactly once, a rerun with --overwrite must give the same
-# rows, and Dask must read the parts back. Needs build/ (the README's test command).
+# index every file on disk exactly once, say once that the work moved and leave no
+# asyncio noise on stderr; a rerun with --overwrite must give the same rows, an
+# incremental one must read none of the files again, and read_index must read the parts
+# back. Needs build/ (the README's test command).
 set -euo pipefail
 python=/usr/bin/python3
 source_dir="$(pwd)"
@@ -78,21 +80,23 @@ echo "scheduler at $address with two workers"
 out="$work/index"
 index() {
   # A run that hangs fails the step instead of holding CI.
-  timeout 600 "$python" examples/dask_index.py --scheduler "$address" --partition-size 10 "$@" \
+  timeout 600 "$python" -m mp3summary.index_dask --scheduler "$address" --partition-size 10 "$@" \
     "$work/collection" "$out"
 }
 
 index > "$work/index.log" 2>&1 &
 indexer=$!
-# Stops both workers as soon as a part is there, kills one, and lets the other go on:
-# some tasks are done then, most are not, however fast the machine.
+# Stops both workers as soon as a part is there (in the folder the index is written into
+# beside OUT), kills one, and lets the other go on: some tasks are done then, most are not,
+# however fast the machine.
+parts_glob="$work/.index.writing-*/part-*.jsonl"
 for _ in $(seq 12000); do
-  compgen -G "$out/part-*.jsonl" > /dev/null && break
+  compgen -G "$parts_glob" > /dev/null && break
   kill -0 "$indexer" 2>/dev/null || break
   sleep 0.01
 done
 kill -STOP "$first_worker" "$second_worker"
-parts_then=$( (compgen -G "$out/part-*.jsonl" || true) | wc -l)
+parts_then=$( (compgen -G "$parts_glob" || true) | wc -l)
 if [ "$parts_then" -eq 0 ] || [ -e "$out/_SUCCESS" ]; then
   kill -CONT "$first_worker" "$second_worker"
   cat "$work/index.log" >&2
@@ -109,6 +113,14 @@ if ! wait "$indexer"; then
 fi
 cat "$work/index.log"
 [ -e "$out/_SUCCESS" ] || { echo "45-dask-cluster: no _SUCCESS" >&2; exit 1; }
+if grep -q "never retrieved" "$work/index.log"; then
+  echo "45-dask-cluster: the lost worker's futures were left unretrieved" >&2
+  exit 1
+fi
+if [ "$(grep -c "a worker was lost" "$work/index.log")" -ne 1 ]; then
+  echo "45-dask-cluster: the run did not say once that the work moved" >&2
+  exit 1
+fi
 find "$work/collection" -type f -iname '*.mp3' | sort > "$work/on-disk.txt"
 
 # Every file once; the rerun's rows are the same rows; Dask reads them back.
@@ -131,19 +143,22 @@ if index > "$work/again.log" 2>&1; then
 fi
 grep -q "not empty" "$work/again.log"
 index --overwrite
+index --overwrite --incremental "$out" 2>&1 | tee "$work/incremental.log"
+grep -q " (0 read, 3000 carried over)" "$work/incremental.log" ||
+  { echo "45-dask-cluster: the incremental run read files that did not change" >&2; exit 1; }
 "$python" - "$out" "$work/first-rows.json" "$address" <<'EOF'
 import glob, json, os, sys
-import dask.dataframe
 from distributed import Client
-from mp3summary.dask import dtypes
+from mp3summary.dask import dtypes, read_index
 out, kept, address = sys.argv[1:]
 rows = [json.loads(line) for part in sorted(glob.glob(os.path.join(out, "part-*.jsonl")))
         for line in open(part, encoding="utf-8")]
 assert sorted(rows, key=lambda row: row["path"]) == json.load(open(kept)), "the rerun's rows differ"
 with Client(address):
-    back = dask.dataframe.read_json(os.path.join(out, "*.jsonl"), lines=True, dtype=dtypes(),
-                                    convert_dates=False).compute()
+    frame = read_index(out)
+    assert frame.dtypes.to_dict() == dtypes()
+    back = frame.compute()
 assert sorted(back["path"]) == sorted(row["path"] for row in rows)
-print(f"the rerun with --overwrite gave the same {len(rows)} rows; Dask read {len(back)} back")
+print(f"the reruns with --overwrite and --incremental gave the same {len(rows)} rows; Dask read {len(back)} back")
 EOF
 echo "Dask cluster checks passed"
