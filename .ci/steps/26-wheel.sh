@@ -64,10 +64,16 @@ build_wheel() {
 }
 
 compiled="$(build_wheel 0 compiled)"
+# The interpreters a wheel serves: all for the limited API's, Debian's alone for one of the
+# full API (an extension named for one interpreter's ABI).
+compiled_serves=all
 case "$(basename "$compiled")" in
   *-cp38-abi3-"$platform".whl)
     "$python" -m zipfile -l "$compiled" | grep -qE '^mp3summary/_native\.abi3\.so ' ||
       { echo "a cp38-abi3 wheel without mp3summary/_native.abi3.so"; exit 1; } ;;
+  *-"$("$python" -c 'import sys; print("cp%d%d-cp%d%d" % (sys.version_info[:2] * 2))')"-"$platform".whl)
+    echo "the compiled part is of the full API: its wheel is tried with $python only"
+    compiled_serves="$python" ;;
   *-py3-none-"$platform".whl)
     # A machine without Python's headers builds no compiled part: CI has them.
     [ "${CI:-}" != true ] || { echo "CI built no compiled part (python3-dev)"; exit 1; }
@@ -79,7 +85,7 @@ case "$(basename "$pure")" in
   *-py3-none-"$platform".whl) ;;
   *) echo "the MP3SUMMARY_PURE=1 wheel is not tagged py3-none-$platform"; exit 1 ;;
 esac
-! "$python" -m zipfile -l "$pure" | grep -qE '^mp3summary/_native' ||
+! "$python" -m zipfile -l "$pure" | grep -qE '^mp3summary/_native[^ ]*\.so ' ||
   { echo "the all-Python wheel holds the compiled part"; exit 1; }
 
 # Every Python 3.8 or later on the machine: Debian's, and each of pyenv's.
@@ -102,11 +108,14 @@ for interpreter in "${pythons[@]}"; do
   venv="$work/venv-$label"
   "$interpreter" -m venv "$venv"
   for wheel in "$compiled" "$pure"; do
+    if [ "$wheel" = "$compiled" ] && [ "$compiled_serves" != all ] && [ "$compiled_serves" != "$interpreter" ]; then
+      continue
+    fi
     echo "== Python $label ($interpreter): $(basename "$wheel")"
     "$venv/bin/python" -m pip install --quiet --force-reinstall --no-index --no-cache-dir \
       --disable-pip-version-check "$wheel"
     compiled_inside=0
-    "$python" -m zipfile -l "$wheel" | grep -qE '^mp3summary/_native' && compiled_inside=1
+    "$python" -m zipfile -l "$wheel" | grep -qE '^mp3summary/_native[^ ]*\.so ' && compiled_inside=1
     # From outside the tree, with an empty environment: the module, the libraries it loads
     # and its compiled part are the wheel's.
     (cd "$work" && env -i PATH=/usr/bin:/bin "$venv/bin/python" -c '

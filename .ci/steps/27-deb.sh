@@ -29,10 +29,16 @@ for path in /usr/bin/mp3summary "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIAR
     /usr/include/mp3reader.h /usr/include/mp3summary.h /usr/include/mp3summary.hpp \
     "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/pkgconfig/mp3summary.pc" \
     "$module_dir/__init__.py" "$module_dir/libmp3summary.so.1" /usr/share/man/man1/mp3summary.1 \
-    /usr/share/mp3summary/mp3summary.schema.json /usr/share/bash-completion/completions/mp3summary; do
+    /usr/share/mp3summary/mp3summary.schema.json /usr/share/bash-completion/completions/mp3summary \
+    /usr/bin/mp3summary-index "$module_dir/index_dask.py" /usr/share/doc/mp3reader/copyright; do
   grep -qxF "$path" "$work/contents.txt" || { echo "not in the package: $path"; exit 1; }
 done
-echo "the package holds the tool, both libraries, the headers, the .pc, the man page, schema and completion, and the Python module"
+# The copyright file in Debian's machine-readable form, with the project's licence.
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/mp3reader/copyright > "$work/copyright"
+head -n 1 "$work/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/'
+grep -q '^License: Expat' "$work/copyright"
+grep -qF "$(sed -n 5p LICENSE)" "$work/copyright" || { echo "the copyright file does not hold the LICENSE"; exit 1; }
+echo "the package holds the tool, the indexer, both libraries, the headers, the .pc, the man page, schema and completion, the Python module and the copyright"
 if [ "$(id -u)" -ne 0 ] || ! unshare --mount --propagation private true 2>/dev/null; then
   echo "no private mount namespace here (needs root and unshare): the package is checked by its contents only"
   exit 0
@@ -70,8 +76,9 @@ assert result[\"tags\"].get(\"title\") == \"Packaged Title\", result
 assert mp3summary.__file__ == sys.argv[2] + \"/__init__.py\", mp3summary.__file__
 assert mp3summary.Reader().library_path.startswith(\"/usr/lib/\"), mp3summary.Reader().library_path
 " "$sample" "$module_dir"
+  env -i PATH=/usr/bin:/bin mp3summary-index --help > /dev/null
   dpkg -r "$package"
-  for gone in /usr/bin/mp3summary "$module_dir"; do
+  for gone in /usr/bin/mp3summary /usr/bin/mp3summary-index "$module_dir"; do
     [ ! -e "$gone" ] || { echo "dpkg -r left $gone"; ls -la "$gone"; exit 1; }
   done
   ! dpkg-query -W -f "\${Status}" "$package" 2>/dev/null | grep -q "ok installed"
