@@ -265,6 +265,14 @@ MP3SUMMARY_API const char *mp3sFieldTextChecked(Mp3sResult *result, const char *
                                                 const char *fileName, size_t fileNameLength,
                                                 int *errorNumber);
 
+/* The names that mp3sFieldText and mp3sJsonFields know, one by one from index 0: the members
+   ("file", "status", ...), "audio.NAME" for each member of "audio", each common key once in the
+   key table's order, then "TXXX:", "WXXX:", "comment:" and "lyrics:", which stand for those
+   prefixes followed by any description. "tags.KEY" and "values.KEY" take any of the keys, and
+   a text frame's identifier ("TXYZ") is a key too. NULL past the last name, and when memory
+   ran out making the list. The texts live as long as the library. */
+MP3SUMMARY_API const char *mp3sFieldName(size_t index);
+
 /* The JSON objects of `count` files, read one after another on the calling thread with the same
    options, each named by its path, joined with "," (no brackets, no newlines): "[" + text + "]"
    is a JSON array. A file whose result could not be made (memory) stands as null. `*length`

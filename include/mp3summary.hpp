@@ -29,6 +29,14 @@ inline std::optional<std::string_view> genreName(uint64_t number) {
     return optionalText(mp3sGenreName(number));
 }
 
+// The field names that fieldText and jsonFields know (mp3sFieldName), in its order; empty when
+// memory ran out making them.
+inline std::vector<std::string_view> fieldNames() {
+    std::vector<std::string_view> names;
+    for (size_t index = 0; const char *name = mp3sFieldName(index); ++index) names.emplace_back(name);
+    return names;
+}
+
 struct Options {
     std::string encoding;        // forced legacy encoding, empty to decode as usual
     uint64_t maxFileMemory = 0;  // 0: the default bound

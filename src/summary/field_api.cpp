@@ -34,6 +34,14 @@ MP3SUMMARY_API const char *mp3sFieldText(Mp3sResult *result, const char *name, c
     return mp3sFieldTextChecked(result, name, fileName, fileNameLength, nullptr);
 }
 
+MP3SUMMARY_API const char *mp3sFieldName(size_t index) {
+    try {
+        return knownFieldName(index);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 MP3SUMMARY_API const char *mp3sJsonFields(Mp3sResult *result, const char *fileName, size_t fileNameLength,
                                           const char *const *fields, size_t fieldCount) {
     if (result == nullptr || (fields == nullptr && fieldCount > 0)) return nullptr;

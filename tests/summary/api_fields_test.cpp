@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,17 @@ TEST(Fields, FailuresAndNamesThatAreNotUtf8) {
     EXPECT_EQ(field(result, "file", std::string_view()), std::nullopt);
     EXPECT_EQ(mp3sFieldText(nullptr, "status", nullptr, 0), nullptr);
     EXPECT_EQ(mp3sFieldText(const_cast<Mp3sResult *>(result.get()), nullptr, nullptr, 0), nullptr);
+}
+
+TEST(Fields, TheKnownNamesAreEachFieldOnceAndEveryOneResolves) {
+    const std::vector<std::string_view> names = mp3s::fieldNames();
+    const std::set<std::string_view> distinct(names.begin(), names.end());
+    EXPECT_EQ(distinct.size(), names.size());
+    for (const char *name : {"file", "fileBytes", "status", "audio", "audio.duration", "audio.audio_offset", "title",
+                             "track", "musicbrainz_trackid", "file_url", "TXXX:", "comment:"}) {
+        EXPECT_EQ(distinct.count(name), 1u) << name;
+    }
+    EXPECT_EQ(mp3sFieldName(names.size()), nullptr);
 }
 
 }  // namespace

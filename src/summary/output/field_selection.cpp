@@ -2,6 +2,9 @@
 #include "field_selection.hpp"
 
 #include <algorithm>
+#include <string>
+
+#include "tags/common_keys.hpp"
 
 namespace mp3s_impl {
 
@@ -59,6 +62,21 @@ FieldName resolveField(std::string_view name) {
     field.kind = FieldName::Kind::TagKey;
     field.key = startsWith(name, "tags.") ? name.substr(5) : name;
     return field;
+}
+
+// Made once, on the first call: the members, the audio's members, each common key once, then
+// the prefixes of the keys that a frame names by its description.
+const char *knownFieldName(size_t index) {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list(std::begin(kMemberNames), std::end(kMemberNames));
+        for (const char *part : kAudioMemberNames) list.push_back(std::string("audio.") + part);
+        for (const CommonKey &row : kCommonKeys) {
+            if (std::find(list.begin(), list.end(), row.key) == list.end()) list.emplace_back(row.key);
+        }
+        for (const char *prefix : {"TXXX:", "WXXX:", "comment:", "lyrics:"}) list.emplace_back(prefix);
+        return list;
+    }();
+    return index < names.size() ? names[index].c_str() : nullptr;
 }
 
 FieldSelection::FieldSelection(const char *const *names, size_t count) : everything_(false) {

@@ -40,6 +40,10 @@ struct FieldName {
 };
 FieldName resolveField(std::string_view name);
 
+// The index-th name that stands for something of every file (see mp3sFieldName); null past the
+// last. Throws std::bad_alloc on the first call only.
+const char *knownFieldName(size_t index);
+
 // The members a restricted JSON object keeps. "file" brings "fileBytes" with it, as the name
 // is only whole with its bytes.
 class FieldSelection {
