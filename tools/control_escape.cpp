@@ -13,8 +13,8 @@ namespace {
 // One escape of a byte or code point by its number, `form` giving the digits.
 void appendEscape(std::string &out, const char *form, unsigned value) {
     char escape[8];
-    std::snprintf(escape, sizeof escape, form, value);
-    out += escape;
+    const int length = std::snprintf(escape, sizeof escape, form, value);
+    out.append(escape, static_cast<size_t>(length));
 }
 
 }  // namespace
@@ -22,7 +22,15 @@ void appendEscape(std::string &out, const char *form, unsigned value) {
 std::string escapeControls(const std::string &bytes) {
     std::string out;
     out.reserve(bytes.size());
+    appendEscaped(bytes, out, std::string::npos);
+    return out;
+}
+
+bool appendEscaped(std::string_view bytes, std::string &out, size_t limit) {
+    // The longest escape of one character is 6 bytes; a sequence is at most 4.
+    constexpr size_t kLongestEscape = 6;
     for (size_t index = 0; index < bytes.size(); ++index) {
+        if (limit != std::string::npos && out.size() + kLongestEscape > limit) return false;
         const uint8_t byte = static_cast<uint8_t>(bytes[index]);
         if (byte == '\\') {
             out += "\\\\";
@@ -44,11 +52,11 @@ std::string escapeControls(const std::string &bytes) {
             appendEscape(out, "\\u%04X", static_cast<uint8_t>(bytes[index + 1]));
             ++index;
         } else {
-            out.append(bytes, index, length);
+            out.append(bytes.substr(index, length));
             index += length - 1;
         }
     }
-    return out;
+    return true;
 }
 
 }  // namespace mp3summary

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace mp3summary {
 
@@ -11,5 +12,9 @@ namespace mp3summary {
 // byte strings never show the same, and none can move the cursor or start an
 // escape sequence.
 std::string escapeControls(const std::string &bytes);
+
+// The same, appended to `out`, stopping before `out` would pass `limit` bytes (npos: no limit),
+// so that within the capacity reserved it never allocates. False when cut short.
+bool appendEscaped(std::string_view bytes, std::string &out, size_t limit);
 
 }  // namespace mp3summary

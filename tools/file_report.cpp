@@ -50,6 +50,26 @@ std::string lineOf(mp3s::Result &result, const std::string &path, const OutputFo
     }
 }
 
+// The file's text in the form, or hidden: by --where, or as a failure that a template does not show.
+void showIn(const OutputForm &form, mp3s::Result &result, FileResult &file) {
+    const std::string &path = file.path;
+    file.hidden = !form.where.holds(result, path) ||
+                  (!file.ok && form.kind == OutputForm::Kind::Template && !form.format.namesOutcome());
+    if (file.hidden) return;
+    if (form.linePerFile()) {
+        file.output = lineOf(result, path, form);
+        // No line when memory ran out making it: that is the file's error, not an empty line.
+        if (file.output.empty()) {
+            file.ok = false;
+            file.error = "out of memory";
+        }
+    } else if (file.ok) {
+        file.output = form.kind == OutputForm::Kind::Raw ? rawBlock(path, result)
+                      : form.fields.empty()              ? humanBlock(path, result)
+                                                         : fieldsBlock(path, result, form.fields);
+    }
+}
+
 }  // namespace
 
 FileResult reportFile(int fd, const std::string &path, const mp3s::Options &options, const OutputForm &form,
@@ -64,21 +84,11 @@ FileResult reportFile(int fd, const std::string &path, const mp3s::Options &opti
     file.ok = result.ok();
     file.notMp3 = result.status() == MP3S_NOT_MP3;
     if (!file.ok) file.error = reasonFor(result);
+    showIn(form, result, file);
+    if (file.hidden) return file;
     if (file.ok && picturesFolder >= 0) savePictures(result, path, picturesFolder, file);
     for (size_t index = 0; index < result.warningCount(); ++index) {
         file.warnings.emplace_back(result.warning(index).value_or(""));
-    }
-    if (form.linePerFile()) {
-        file.output = lineOf(result, path, form);
-        // No line when memory ran out making it: that is the file's error, not an empty line.
-        if (file.output.empty()) {
-            file.ok = false;
-            file.error = "out of memory";
-        }
-    } else if (file.ok) {
-        file.output = form.kind == OutputForm::Kind::Raw ? rawBlock(path, result)
-                      : form.fields.empty()              ? humanBlock(path, result)
-                                                         : fieldsBlock(path, result, form.fields);
     }
     return file;
 }
@@ -87,10 +97,10 @@ FileResult failedItem(const std::string &path, const std::string &error, const O
     FileResult file;
     file.path = path;
     file.error = error;
-    if (form.linePerFile()) {
+    if (form.linePerFile() || !form.where.empty()) {
         // The library makes every line's fields, so this one has the shape of the rest.
         mp3s::Result result = mp3s::Result::failure(MP3S_IO_ERROR, 0, error);
-        if (result) file.output = lineOf(result, path, form);
+        if (result) showIn(form, result, file);
     }
     return file;
 }

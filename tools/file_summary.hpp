@@ -11,6 +11,7 @@ struct FileResult {
     std::string path;
     bool ok = false;
     bool notMp3 = false;                // read, and not an MP3 (for --skip-other)
+    bool hidden = false;                // not shown (--where, or a template without the outcome)
     std::string error;                  // why the file could not be read, when !ok
     std::vector<std::string> warnings;  // for people, on stderr
     std::string output;                 // the file's text in the chosen form

@@ -12,6 +12,7 @@
 
 #include "control_escape.hpp"
 #include "descriptor_pressure.hpp"
+#include "file_messages.hpp"
 #include "file_opening.hpp"
 #include "file_report.hpp"
 #include "memory_budget.hpp"
@@ -119,21 +120,22 @@ public:
             ++skipped_;
             return;
         }
+        if (!result.ok) {
+            allRead_ = false;
+            progress_.finish();
+            messages_.error(result.path, result.error);
+        }
+        for (const std::string &warning : result.warnings) {
+            progress_.finish();
+            messages_.warning(result.path, warning);
+        }
+        if (result.hidden) return;
         try {
-            if (!result.ok) {
-                allRead_ = false;
-                progress_.finish();
-                std::fprintf(stderr, "mp3summary: %s: %s\n", escapeControls(result.path).c_str(),
-                             escapeControls(result.error).c_str());
-            }
-            for (const std::string &warning : result.warnings) {
-                progress_.finish();
-                std::fprintf(stderr, "mp3summary: %s: warning: %s\n", escapeControls(result.path).c_str(),
-                             escapeControls(warning).c_str());
-            }
             // A line that could not be made for want of memory is made again here.
             if (form_.linePerFile() && result.output.empty()) {
-                result.output = failedItem(result.path, result.error, form_).output;
+                FileResult again = failedItem(result.path, result.error, form_);
+                if (again.hidden) return;
+                result.output = std::move(again.output);
             }
             if (form_.linePerFile()) {
                 writer_.add(result.output);
@@ -144,16 +146,11 @@ public:
                 firstBlock_ = false;
             }
         } catch (const std::bad_alloc &) {
-            // Not even the escaped name could be made.
-            noteFailure();
+            // Its line could not be made: the file is named, and its line is missing.
+            allRead_ = false;
+            progress_.finish();
+            messages_.error(result.path, kOutOfMemory);
         }
-    }
-
-    // A failure without a file to name.
-    void noteFailure() {
-        allRead_ = false;
-        progress_.finish();
-        std::fprintf(stderr, "mp3summary: %s\n", kOutOfMemory);
     }
 
     bool allRead() const { return allRead_; }
@@ -164,6 +161,7 @@ private:
     const OutputForm &form_;
     OutputWriter &writer_;
     ProgressLine &progress_;
+    FileMessages messages_;
     bool allRead_ = true;
     bool firstBlock_ = true;
     size_t skipped_ = 0;

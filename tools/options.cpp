@@ -8,7 +8,9 @@
 
 #include "control_escape.hpp"
 #include "field_list.hpp"
+#include "field_names.hpp"
 #include "format_template.hpp"
+#include "row_filter.hpp"
 
 namespace mp3summary {
 
@@ -33,6 +35,7 @@ enum : int {
     kTsv,
     kFields,
     kSkipOther,
+    kWhere,
 };
 
 const option kLongOptions[] = {
@@ -57,6 +60,7 @@ const option kLongOptions[] = {
     {"format", required_argument, nullptr, 'f'},
     {"fields", required_argument, nullptr, kFields},
     {"skip-other", no_argument, nullptr, kSkipOther},
+    {"where", required_argument, nullptr, kWhere},
     {nullptr, 0, nullptr, 0},
 };
 constexpr const char *kShortOptions = ":rj:0hVf:";
@@ -97,10 +101,17 @@ std::string outputFormError(const Options &options) {
         return "choose one of --json, --csv, --tsv and --format";
     }
     if (options.formatGiven && !options.fields.empty()) return "--format names its own fields; --fields is not for it";
+    std::string error;
     if (options.formatGiven) {
-        std::string error;
         FormatTemplate format;
         if (!format.parse(options.format, error)) return error;
+    }
+    for (const std::string &field : options.fields) {
+        if (error = unknownFieldError(field, "--fields"); !error.empty()) return error;
+    }
+    RowFilter where;
+    for (const std::string &expression : options.where) {
+        if (!where.add(expression, error)) return error;
     }
     return std::string();
 }
@@ -128,13 +139,21 @@ std::string helpText() {
            "      --csv              write a header row, then one CSV row per file (RFC 4180 quoting)\n"
            "      --tsv              the same as tab-separated values (\\t \\n \\r \\\\ escaped)\n"
            "  -f, --format TEMPLATE  write one line per file, e.g. '{artist} - {title} ({audio.duration})';\n"
+           "                         {NAME!FILTER?DEFAULT:SPEC}: filters path, upper, lower, first;\n"
+           "                         SPEC as {fmt}'s, e.g. {track:0>2} {title:.20} {audio.duration:.0f};\n"
            "                         {{ and }} are braces, an absent field is empty\n"
            "      --fields LIST      show only these fields, by their JSON names: file,status,title,\n"
            "                         TXXX:MOOD,audio.duration,pictures,... (every form but --format)\n"
+           "      --where EXPR       show only the files for which EXPR holds: NAME OP VALUE with OP one\n"
+           "                         of = != < <= > >= ~ !~ (~: extended regex, any case), NAME\n"
+           "                         (present, not empty) or !NAME; may be given more than once.\n"
+           "                         It hides rows, not errors: every file is still read, and the\n"
+           "                         exit status still counts the files that failed\n"
            "      --skip-other       leave out files that are not MP3, quietly, and count them\n"
            "      --raw              show the reader's own summary instead of the common tags\n"
            "      --exact-duration   count every audio frame for the duration (reads the whole file)\n"
-           "      --save-pictures DIR  write each file's pictures to DIR as NAME.TYPE.EXT\n"
+           "      --save-pictures DIR  write each file's pictures to DIR as NAME.TYPE.EXT (DIR is\n"
+           "                         made when missing)\n"
            "  -j, --jobs N           read N files at a time (default 1); output keeps the input order\n"
            "      --encoding NAME    decode texts that are not UTF-8 from NAME (an iconv name)\n"
            "      --max-tag-size BYTES\n"
@@ -182,6 +201,7 @@ ParsedArguments parseArguments(int argc, char **argv) {
                     parsed.error = "--fields needs names separated by commas, not '" + escapeControls(value) + "'";
                 }
                 break;
+            case kWhere: options.where.push_back(value); break;
             case kSavePictures:
                 if (value.empty()) parsed.error = "--save-pictures needs a folder";
                 options.savePictures = value;

@@ -28,6 +28,7 @@ struct Options {
     bool formatGiven = false;         // -f/--format
     std::string format;               // its template
     std::vector<std::string> fields;  // --fields; empty: each form's own
+    std::vector<std::string> where;   // --where: every one must hold for a file to be shown
     bool skipOther = false;           // files that are not MP3 left out quietly
     bool help = false;
     bool version = false;

@@ -19,6 +19,8 @@ OutputForm::OutputForm(const Options &options) : fields(options.fields) {
         kind = Kind::Raw;
     }
     for (const std::string &field : fields) fieldNames.push_back(field.c_str());
+    std::string error;
+    for (const std::string &expression : options.where) where.add(expression, error);
 }
 
 }  // namespace mp3summary

@@ -6,6 +6,7 @@
 
 #include "format_template.hpp"
 #include "options.hpp"
+#include "row_filter.hpp"
 #include "table_output.hpp"
 
 namespace mp3summary {
@@ -13,7 +14,7 @@ namespace mp3summary {
 struct OutputForm {
     enum class Kind { Human, Raw, Json, Csv, Tsv, Template };
 
-    // The options were checked when parsed: the template parses.
+    // The options were checked when parsed: the template and the conditions parse.
     explicit OutputForm(const Options &options);
     OutputForm(const OutputForm &) = delete;
     OutputForm &operator=(const OutputForm &) = delete;
@@ -27,6 +28,7 @@ struct OutputForm {
     std::vector<const char *> fieldNames;  // the same, for the library's JSON
     std::vector<std::string> columns;     // --csv and --tsv
     FormatTemplate format;
+    RowFilter where;  // --where
 };
 
 }  // namespace mp3summary

@@ -1,0 +1,40 @@
+// row_filter.hpp -- --where: the conditions a file's row must meet to be shown.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mp3summary.hpp"
+
+namespace mp3summary {
+
+class RowFilter {
+public:
+    // Adds "NAME OP VALUE" (OP one of = != < <= > >= ~ !~), "NAME" (present and not empty) or
+    // "!NAME" (absent or empty). False, with the reason in `error`, for an expression that is
+    // none of these, an unknown name or a regular expression that does not compile.
+    bool add(const std::string &expression, std::string &error);
+
+    // True when every condition holds for the file (and when there are none). Only reads the
+    // conditions, so threads may share one filter.
+    bool holds(mp3s::Result &result, const std::string &path) const;
+    bool empty() const { return conditions_.empty(); }
+
+private:
+    enum class Test { Present, Absent, Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, Matches, DoesNotMatch };
+    struct Pattern;
+    struct Condition {
+        std::string name;
+        Test test = Test::Present;
+        std::string value;
+        std::optional<double> number;     // the value as a number, when it is one
+        std::shared_ptr<Pattern> pattern;  // for ~ and !~
+    };
+    static bool meets(const Condition &condition, const std::optional<std::string_view> &field);
+
+    std::vector<Condition> conditions_;
+};
+
+}  // namespace mp3summary
