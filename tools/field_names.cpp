@@ -84,6 +84,15 @@ bool knownField(std::string_view name) {
     return knownTagKey(name);
 }
 
+bool takesDescription(std::string_view name) {
+    if (startsWith(name, "tags.")) name.remove_prefix(5);
+    if (startsWith(name, "values.")) name.remove_prefix(7);
+    for (const std::string_view entry : knownNames()) {
+        if (isPrefix(entry) && entry.substr(0, entry.size() - 1) == name) return true;
+    }
+    return false;
+}
+
 std::string unknownFieldError(std::string_view name, std::string_view where) {
     if (knownField(name)) return std::string();
     std::string message = "unknown field '" + escapeControls(std::string(name)) + "' in " + std::string(where);

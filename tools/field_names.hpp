@@ -11,6 +11,10 @@ namespace mp3summary {
 // "values.".
 bool knownField(std::string_view name);
 
+// True when `name` followed by ':' begins a key that a frame names by its description
+// ("TXXX", "tags.comment"), so that the ':' belongs to the name.
+bool takesDescription(std::string_view name);
+
 // The usage error for a name that is not known, as "unknown field 'artst' in --fields; the
 // closest known: artist, artist_sort"; empty for a known name. `where` says where it was given.
 std::string unknownFieldError(std::string_view name, std::string_view where);

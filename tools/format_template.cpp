@@ -96,6 +96,10 @@ bool FormatTemplate::parseField(const std::string &inside, size_t at, std::strin
     const std::string shown = "--format: '{" + escapeControls(inside) + "}'";
     Field field;
     size_t end = inside.find_first_of("!?:");
+    // "TXXX:MOOD": the description is part of the name, up to the next '!', '?' or ':'.
+    if (end != std::string::npos && inside[end] == ':' && takesDescription(std::string_view(inside).substr(0, end))) {
+        end = inside.find_first_of("!?:", end + 1);
+    }
     field.name = inside.substr(0, end);
     if (field.name.empty()) {
         error = "--format: the field at character " + std::to_string(at) + " names nothing";

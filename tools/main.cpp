@@ -1,6 +1,7 @@
 // main.cpp -- mp3summary: prints the tags of MP3 files through libmp3summary.
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,8 +25,10 @@
 #include "output_writer.hpp"
 #include "path_list.hpp"
 #include "path_source.hpp"
+#include "process_end.hpp"
 #include "progress_line.hpp"
 #include "stop_signals.hpp"
+#include "thread_room.hpp"
 
 using namespace mp3summary;
 
@@ -58,6 +61,17 @@ void raiseDescriptorLimit() {
     }
 }
 
+// The folder of --save-pictures, made (one level) when it is not there yet.
+int openPicturesFolder(const std::string &path) {
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    int fd = ::open(path.c_str(), kFlags);
+    if (fd < 0 && errno == ENOENT) {
+        if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return -1;
+        fd = ::open(path.c_str(), kFlags);
+    }
+    return fd;
+}
+
 const char *signalName(int signalNumber) { return signalNumber == SIGINT ? "SIGINT" : "SIGTERM"; }
 
 class FileReading {
@@ -82,8 +96,9 @@ public:
                 result = failedItem(item.path, file.error(), form_);
             } else {
                 // The whole tag is held at once; one over the bound is refused unread, and
-                // small ones never wait here.
-                const uint64_t claim = mp3sClaimedTagBytes(file.fd());
+                // small ones never wait here. Without a budget the header is not looked at
+                // apart: the library's first read takes it with the rest of the file's head.
+                const uint64_t claim = budget_ != nullptr ? mp3sClaimedTagBytes(file.fd()) : 0;
                 const bool shared = claim >= kSmallestBudgetedTag && claim <= bound_;
                 const BudgetShare share(budget_, shared ? claim : 0);
                 result = reportFile(file.fd(), item.path, readOptions_, form_, picturesFolder_);
@@ -217,9 +232,17 @@ int runMp3summary(int argc, char **argv) {
 
     // Beside -j 1, more threads add at most this much tag memory at once.
     MemoryBudget budget(kTagBytesAtOnce);
+    const uint64_t bound = options.maxTagSize != 0 ? options.maxTagSize : MP3S_DEFAULT_MAX_FILE_MEMORY;
+    const unsigned threads = threadsMemoryAllows(options.jobs);
+    if (threads < options.jobs) {
+        std::fprintf(stderr, "mp3summary: the memory limit allows %u threads of the %u asked for; reading with %u\n",
+                     threads, options.jobs, threads);
+    }
+    // Threads whose tags together stay within the budget have no need of it.
+    const bool budgeted = threads > 1 && uint64_t(threads) * bound > kTagBytesAtOnce;
     int picturesFolder = -1;
     if (!options.savePictures.empty()) {
-        picturesFolder = ::open(options.savePictures.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        picturesFolder = openPicturesFolder(options.savePictures);
         if (picturesFolder < 0) {
             std::fprintf(stderr, "mp3summary: %s: cannot open the folder for pictures: %s\n",
                          escapeControls(options.savePictures).c_str(), std::strerror(errno));
@@ -230,7 +253,7 @@ int runMp3summary(int argc, char **argv) {
     if (form.kind == OutputForm::Kind::Csv || form.kind == OutputForm::Kind::Tsv) {
         writer.add(tableHeader(form.tableKind(), form.columns));
     }
-    const FileReading reading(options, form, options.jobs > 1 ? &budget : nullptr, picturesFolder);
+    const FileReading reading(options, form, budgeted ? &budget : nullptr, picturesFolder);
     Printing printing(options, form, writer, progress);
     OrderedJobs<PathItem, FileResult>::Hooks hooks;
     hooks.next = [&](PathItem &item) {
@@ -253,12 +276,13 @@ int runMp3summary(int argc, char **argv) {
     };
     hooks.startThread = startThreadWithoutStopSignals;
     hooks.started = [&](unsigned started) {
-        if (started < options.jobs) {
+        if (started < threads) {
             std::fprintf(stderr, "mp3summary: could start only %u of %u threads; reading with %u\n",
-                         started, options.jobs, std::max(1u, started));
+                         started, threads, std::max(1u, started));
         }
     };
-    OrderedJobs<PathItem, FileResult> jobs(options.jobs, std::move(hooks));
+    useWorkerStacks();
+    OrderedJobs<PathItem, FileResult> jobs(threads, std::move(hooks));
     const BeforeFolderWait wakeReaders([&] { jobs.wakeForWaitingItems(); });
     jobs.run();
 
@@ -287,4 +311,4 @@ int runMp3summary(int argc, char **argv) {
     return printing.allRead() ? kAllRead : kSomeNotRead;
 }
 
-int main(int argc, char **argv) { return runUnlessMemoryRunsOut(runMp3summary, argc, argv); }
+int main(int argc, char **argv) { endProcess(runUnlessMemoryRunsOut(runMp3summary, argc, argv)); }

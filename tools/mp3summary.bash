@@ -21,7 +21,7 @@ audio.encoder_padding audio.duration_from audio.audio_offset"
 
 _mp3summary_options="-r --recursive --ext --exclude --files-from -0 --null --json --raw \
 --exact-duration --save-pictures -j --jobs --encoding --max-tag-size --progress --no-progress \
---fields --csv --tsv -f --format --skip-other -h --help -V --version"
+--fields --where --csv --tsv -f --format --skip-other -h --help -V --version"
 
 # Completes the last item of a comma-separated list in $cur from the words given.
 _mp3summary_list_item() {
@@ -79,6 +79,20 @@ _mp3summary() {
             ;;
         -j | --jobs)
             mapfile -t COMPREPLY < <(compgen -W "1 2 4 8 16 $(nproc 2>/dev/null)" -- "$cur")
+            return
+            ;;
+        --where)
+            # A condition begins with a name, or with "!" and a name.
+            local negation=""
+            [[ $cur == !* ]] && negation="!"
+            if [[ ${cur#!} != *[=\<\>~]* ]]; then
+                local name
+                COMPREPLY=()
+                for name in $_mp3summary_fields; do
+                    [[ $name == "${cur#!}"* ]] && COMPREPLY+=("$negation$name")
+                done
+                compopt -o nospace 2>/dev/null
+            fi
             return
             ;;
         --exclude | --max-tag-size)

@@ -46,6 +46,12 @@ bool PathList::refill() {
 }
 
 bool PathList::next(std::string &path) {
+    if (!take(path)) return false;
+    heldNul_ = separator_ != '\0' && std::memchr(path.data(), '\0', path.size()) != nullptr;
+    return true;
+}
+
+bool PathList::take(std::string &path) {
     for (;;) {
         if (ended_ && start_ == end_) return false;
         const char *from = buffer_.data() + start_;

@@ -17,6 +17,8 @@ public:
     // False at the end of the list, on a read error, or when a read was
     // interrupted by a stop signal.
     bool next(std::string &path);
+    // True when the entry `next` gave holds a NUL byte: it names no file (newline separators only).
+    bool heldNul() const { return heldNul_; }
     // True when the next call may wait for the list's writer.
     bool wouldBlock() const;
     int readError() const { return readError_; }
@@ -25,6 +27,7 @@ public:
     static size_t initialBufferSize();
 
 private:
+    bool take(std::string &path);
     bool refill();
 
     int fd_;
@@ -33,6 +36,7 @@ private:
     size_t start_ = 0;
     size_t end_ = 0;
     bool ended_ = false;
+    bool heldNul_ = false;
     int readError_ = 0;
 };
 

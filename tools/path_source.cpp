@@ -13,12 +13,15 @@ PathSource::PathSource(std::vector<std::string> paths, PathList *list, bool recu
                        const WalkRules &rules)
     : paths_(std::move(paths)), list_(list), recursive_(recursive), walk_(rules) {}
 
-bool PathSource::nextRoot(std::string &root) {
+bool PathSource::nextRoot(std::string &root, bool &heldNul) {
+    heldNul = false;
     if (nextPath_ < paths_.size()) {
         root = std::move(paths_[nextPath_++]);
         return true;
     }
-    return list_ != nullptr && list_->next(root);
+    if (list_ == nullptr || !list_->next(root)) return false;
+    heldNul = list_->heldNul();
+    return true;
 }
 
 bool PathSource::wouldBlock() const {
@@ -29,7 +32,13 @@ bool PathSource::next(PathItem &item) {
     for (;;) {
         if (walk_.next(item)) return true;
         std::string root;
-        if (!nextRoot(root)) return false;
+        bool heldNul = false;
+        if (!nextRoot(root, heldNul)) return false;
+        // The system would read the name only up to the NUL: some other file, or none.
+        if (heldNul) {
+            item = PathItem{std::move(root), nullptr, 0, "the list's line holds a NUL byte (-0 reads a list of names that end with one)"};
+            return true;
+        }
         if (recursive_) {
             // One lookup tells a folder from the rest.
             std::shared_ptr<const FolderHandle> folder = FolderWalk::openFolder(AT_FDCWD, root.c_str(), 0);

@@ -22,7 +22,7 @@ public:
     bool wouldBlock() const;
 
 private:
-    bool nextRoot(std::string &root);
+    bool nextRoot(std::string &root, bool &heldNul);
 
     std::vector<std::string> paths_;
     size_t nextPath_ = 0;

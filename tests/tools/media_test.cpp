@@ -2,6 +2,8 @@
 #include <dirent.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -132,9 +134,35 @@ TEST(Media, SavedPicturesAreNamedByWhatTheyAre) {
 TEST(Media, AFolderForPicturesThatCannotBeOpenedIsAUsageError) {
     ScratchFolder scratch;
     const std::string path = scratch.write("covered.mp3", coveredFile());
-    const ToolRun run = runTool({"--save-pictures", scratch.path() + "/missing", path}, scratch.path());
+    // One level is made, not two.
+    const ToolRun run = runTool({"--save-pictures", scratch.path() + "/missing/deeper", path}, scratch.path());
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("cannot open the folder for pictures"), std::string::npos) << run.err;
+    const std::string file = scratch.write("a-file", bytesOf("not a folder"));
+    EXPECT_EQ(runTool({"--save-pictures", file, path}, scratch.path()).exitCode, 2);
+}
+
+TEST(Media, AMissingFolderForPicturesIsMadeAndOnlyTheFilesShownSaveTheirs) {
+    ScratchFolder scratch;
+    const std::string covered = scratch.write("covered.mp3", coveredFile());
+    const std::string other = scratch.write("other.mp3", Id3v2Builder(3)
+                                                             .frame("TIT2", latin1Body("Other"))
+                                                             .frame("APIC", pictureBody("image/jpeg", 3, "", kSecond))
+                                                             .build() +
+                                                         mpegAudio(3));
+    const std::string out = scratch.path() + "/new";
+    const mode_t mask = ::umask(022);
+    const ToolRun run = runTool({"--save-pictures", out, "--where", "title=Covered", covered, other}, scratch.path());
+    ::umask(mask);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    struct stat info {};
+    ASSERT_EQ(::stat(out.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0755u);
+    EXPECT_EQ(contentsOf(out + "/covered.front_cover.jpg"), std::string(kFront.begin(), kFront.end()));
+    EXPECT_EQ(contentsOf(out + "/covered.front_cover.2.jpg"), std::string(kSecond.begin(), kSecond.end()));
+    // The file --where hides saves nothing.
+    EXPECT_EQ(::access((out + "/other.front_cover.jpg").c_str(), F_OK), -1);
 }
 
 }  // namespace

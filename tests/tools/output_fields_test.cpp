@@ -53,7 +53,7 @@ TEST_F(OutputFields, TsvEscapesAndNamesThatAreNotUtf8FillFileBytes) {
     scratch_.write("a.mp3", awkwardFile());
     scratch_.write("b\xE9.mp3", plainFile("Two", "Artist"));
     const ToolRun run =
-        runTool({"--tsv", "--fields", "title,album,TXXX:MOOD,file,nothing", "a.mp3", "b\xE9.mp3"}, scratch_.path(),
+        runTool({"--tsv", "--fields", "title,album,TXXX:MOOD,file,lyrics", "a.mp3", "b\xE9.mp3"}, scratch_.path(),
                 [&] {
                     RunSettings settings;
                     settings.workingFolder = scratch_.path();
@@ -61,7 +61,7 @@ TEST_F(OutputFields, TsvEscapesAndNamesThatAreNotUtf8FillFileBytes) {
                 }());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out,
-              "title\talbum\tTXXX:MOOD\tfile\tnothing\tfileBytes\n"
+              "title\talbum\tTXXX:MOOD\tfile\tlyrics\tfileBytes\n"
               "Hello, \"World\"\\nline two\ttab\\there\\\\back\\rcr\tcalm\ta.mp3\t\t\n"
               "Two\t\t\tb\xEF\xBF\xBD.mp3\t\t62e92e6d7033\n");
 }
@@ -74,8 +74,8 @@ TEST_F(OutputFields, FormatFillsTheTemplateAndEscapesValues) {
         std::string line;
     } cases[] = {
         {"{artist} - {title} ({audio.duration})", "Zoë/Ångström - Hello, \"World\"\\nline two (0.521)"},
-        {"{{{genre}}} {absent}|{tags.TXXX:MOOD}", "{\\x1B[31mred} |calm"},
-        {"a}b {status}: {audio.bitrate} b/s", "a}b ok: 128000 b/s"},
+        {"{{{genre}}} {lyrics}|{tags.TXXX:MOOD}", "{\\x1B[31mred} |calm"},
+        {"a}}b {status}: {audio.bitrate} b/s", "a}b ok: 128000 b/s"},
         {"{file}", awkward},
         {"", ""},
     };
@@ -93,7 +93,7 @@ TEST_F(OutputFields, FormatFillsTheTemplateAndEscapesValues) {
 TEST_F(OutputFields, JsonWithFieldsKeepsTheObjectsShape) {
     const std::string awkward = scratch_.write("a.mp3", awkwardFile());
     const ToolRun run =
-        runTool({"--json", "--fields", "file,status,title,artist,nothing,audio.bitrate", awkward}, scratch_.path());
+        runTool({"--json", "--fields", "file,status,title,artist,lyrics,audio.bitrate", awkward}, scratch_.path());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "{\"file\":" + nlohmann::json(awkward).dump() +
                            ",\"status\":\"ok\",\"tags\":{\"title\":\"Hello, \\\"World\\\"\\nline two\","

@@ -158,10 +158,27 @@ TEST(ShortOfThreads, TheRunGoesOnWithTheThreadsItGotAndSaysSoOnce) {
     limited.addressSpace = 200u << 20;
     const ToolRun run = runTool({"--json", "-j", "1024", "--files-from", list}, scratch.path(), limited);
     EXPECT_EQ(run.exitCode, 0) << run.err;
+    // Held back by the limit before they start, or refused by the system as they start.
     ASSERT_EQ(linesOf(run.err).size(), 1u) << run.err;
-    EXPECT_EQ(run.err.rfind("mp3summary: could start only ", 0), 0u) << run.err;
-    EXPECT_NE(run.err.find(" of 1024 threads; reading with "), std::string::npos) << run.err;
+    const bool heldBack = run.err.rfind("mp3summary: the memory limit allows ", 0) == 0 &&
+                          run.err.find(" threads of the 1024 asked for; reading with ") != std::string::npos;
+    const bool refused = run.err.rfind("mp3summary: could start only ", 0) == 0 &&
+                         run.err.find(" threads; reading with ") != std::string::npos;
+    EXPECT_TRUE(heldBack || refused) << run.err;
     EXPECT_EQ(linesOf(run.out).size(), 300u);
+}
+
+// -j 1024 in 2 GiB: every file read, the threads' stacks small and their count what memory allows.
+TEST(ShortOfThreads, ManyJobsInTwoGibibytesReadEveryFile) {
+    if (limitsUnavailable()) GTEST_SKIP() << "no address-space limit under a wrapper or sanitizer";
+    ScratchFolder scratch;
+    const std::string list = repeatedList(scratch, 2000);
+    RunSettings limited;
+    limited.addressSpace = uint64_t(2) << 30;
+    const ToolRun run = runTool({"--json", "-j", "1024", "--files-from", list}, scratch.path(), limited);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(linesOf(run.out).size(), 2000u);
+    EXPECT_LE(linesOf(run.err).size(), 1u) << run.err;
 }
 
 }  // namespace
