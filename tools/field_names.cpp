@@ -96,7 +96,15 @@ bool takesDescription(std::string_view name) {
 std::string unknownFieldError(std::string_view name, std::string_view where) {
     if (knownField(name)) return std::string();
     std::string message = "unknown field '" + escapeControls(std::string(name)) + "' in " + std::string(where);
-    const std::vector<std::string_view> closest = closestNames(name);
+    // "tags.albm": the key is what is misspelt, and the suggestions keep the prefix.
+    std::string_view prefix;
+    for (const std::string_view keyed : {std::string_view("tags."), std::string_view("values.")}) {
+        if (startsWith(name, keyed)) prefix = keyed;
+    }
+    std::vector<std::string> closest;
+    for (const std::string_view near : closestNames(name.substr(prefix.size()))) {
+        closest.push_back(std::string(prefix) + std::string(near));
+    }
     if (closest.empty()) {
         return message + "; the fields are the JSON's members, the tag keys, audio.NAME and TXXX:DESC "
                          "(see mp3summary(1))";
