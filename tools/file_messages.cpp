@@ -3,9 +3,8 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "control_escape.hpp"
+#include "write_all.hpp"
 
 namespace mp3summary {
 
@@ -15,16 +14,6 @@ namespace {
 constexpr size_t kLineRoom = 64 * 1024;
 constexpr size_t kDetailRoom = 4 * 1024;
 constexpr std::string_view kCut = "...";
-
-void writeAll(const char *data, size_t size) {
-    while (size > 0) {
-        const ssize_t wrote = ::write(STDERR_FILENO, data, size);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return;
-        data += wrote;
-        size -= static_cast<size_t>(wrote);
-    }
-}
 
 }  // namespace
 
@@ -39,7 +28,8 @@ void FileMessages::say(std::string_view path, std::string_view kind, std::string
     line_ += kind;
     if (!appendEscaped(detail, line_, kLineRoom - kCut.size() - 1)) line_ += kCut;
     line_ += '\n';
-    writeAll(line_.data(), line_.size());
+    // Nothing more can be said when stderr cannot be written.
+    (void)writeAll(STDERR_FILENO, line_.data(), line_.size());
 }
 
 }  // namespace mp3summary
