@@ -38,39 +38,41 @@ void DescriptorPressure::waitForClose(std::unique_lock<std::mutex> &lock, uint64
     ++waiting_;
     heldByWaiting_ += held;
     // The timeout only bounds a wait whose wake-up was lost; the condition is checked again.
-    closed_.wait_for(lock, std::chrono::milliseconds(100), [&] { return closes_ != seen; });
+    closed_.wait_for(lock, std::chrono::milliseconds(100), [&] { return closes_.load() != seen; });
     heldByWaiting_ -= held;
     --waiting_;
 }
 
-void DescriptorPressure::noteClose(size_t &count) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (count > 0) --count;
-    ++closes_;
-    if (waiting_ > 0) closed_.notify_all();
+void DescriptorPressure::noteClose(std::atomic<size_t> &count) {
+    size_t current = count.load();
+    while (current > 0 && !count.compare_exchange_weak(current, current - 1)) {
+    }
+    // Pairs with waitForClose: it counts itself waiting before it looks at the closes, this
+    // counts the close before it looks for waiters, so one of the two sees the other.
+    closes_.fetch_add(1);
+    if (waiting_.load() > 0) {
+        { std::lock_guard<std::mutex> lock(mutex_); }
+        closed_.notify_all();
+    }
 }
 
 int DescriptorPressure::openFile(const std::function<int()> &attempt, size_t heldByCaller) {
     for (;;) {
-        uint64_t seen = 0;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            seen = closes_;
-        }
+        const uint64_t seen = closes_.load();
         const int fd = attempt();
-        const int error = errno;
-        std::unique_lock<std::mutex> lock(mutex_);
         if (fd >= 0) {
-            ++files_;
+            files_.fetch_add(1);
             return fd;
         }
+        const int error = errno;
+        std::unique_lock<std::mutex> lock(mutex_);
         // Only a file held by a caller not waiting here is sure to close: folders wait for the
         // readers themselves.
-        if (!outOfDescriptors(error) || files_ <= heldByCaller + heldByWaiting_) {
+        if (!outOfDescriptors(error) || files_.load() <= heldByCaller + heldByWaiting_) {
             errno = error;
             return -1;
         }
-        if (closes_ == seen) waitForClose(lock, seen, heldByCaller);
+        if (closes_.load() == seen) waitForClose(lock, seen, heldByCaller);
     }
 }
 
@@ -113,9 +115,6 @@ int DescriptorPressure::openFolder(const std::function<int()> &attempt, size_t h
 
 void DescriptorPressure::folderClosed() { noteClose(folders_); }
 
-bool DescriptorPressure::foldersAtBound() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return folders_ >= folderBound_;
-}
+bool DescriptorPressure::foldersAtBound() const { return folders_.load() >= folderBound_; }
 
 }  // namespace mp3summary

@@ -2,6 +2,7 @@
 // files being read, so that running short means fewer files at once rather than failed ones.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -45,17 +46,19 @@ public:
 private:
     // Waits, with `lock` held, until a descriptor counted here is closed after `seen`.
     void waitForClose(std::unique_lock<std::mutex> &lock, uint64_t seen, size_t held);
-    void noteClose(size_t &count);
+    void noteClose(std::atomic<size_t> &count);
 
     const size_t folderBound_;
     std::function<void()> beforeFolderWait_;  // the walk's thread's alone
+    // The counts change without the lock, so that a file opened and closed in plenty of
+    // descriptors costs no wait on another thread; the lock is for the waits alone.
     mutable std::mutex mutex_;
     std::condition_variable closed_;
-    size_t files_ = 0;
-    size_t folders_ = 0;
-    uint64_t closes_ = 0;
-    size_t waiting_ = 0;
-    size_t heldByWaiting_ = 0;  // files held by callers waiting here, which do not close meanwhile
+    std::atomic<size_t> files_{0};
+    std::atomic<size_t> folders_{0};
+    std::atomic<uint64_t> closes_{0};
+    std::atomic<size_t> waiting_{0};
+    size_t heldByWaiting_ = 0;  // under mutex_: files held by callers waiting here, which do not close meanwhile
 };
 
 // Sets the wake-up of DescriptorPressure::shared() for as long as it lives.

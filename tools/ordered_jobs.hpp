@@ -23,15 +23,17 @@ namespace mp3summary {
 // so however slow `emit` or an early item is, no more results than that wait
 // for output.
 //
-// The workers take items from the window with one atomic step each, and
-// sleep only when it is empty; sleeping workers are woken once per chunk of
+// Work is handed out in batches, so that no thread waits more than once a
+// batch. The workers take items from the window with one atomic step each, and
+// sleep only when it is empty; sleeping workers are woken once per batch of
 // items put in (and for all that is left when the input ends or stalls), not
-// per item. The calling thread is woken only when it sleeps waiting for the
-// very result it must emit next.
+// per item. The calling thread, when the result it must emit next is not
+// ready, sleeps until the last result of the batch that begins there is, and
+// is woken only by the thread that makes that one.
 template <typename Item, typename Result>
 class OrderedJobs {
 public:
-    static constexpr size_t kChunkSize = 4;
+    static constexpr size_t kBatchSize = 8;
     static constexpr size_t kResultsPerThread = 16;
 
     struct Hooks {
@@ -185,7 +187,7 @@ private:
                 Item item = std::move(*jobs_[index % jobs_.size()]);
                 jobs_[index % jobs_.size()].reset();
                 // More than this thread's share is waiting: a sleeping thread takes some.
-                if (unclaimed() >= kChunkSize) wakeWorkers(1);
+                if (unclaimed() >= kBatchSize) wakeWorkers(1);
                 if (stopping_.load()) {
                     settle(index, std::nullopt);
                 } else {
@@ -241,13 +243,19 @@ private:
         }
     }
 
+    // Waits for the batch that begins with the next result to emit (or for what is left of the
+    // items put in, when fewer): woken once for the batch rather than once for each of its
+    // items. The one waited for is the batch's last not yet made, so a wait is never for one
+    // already there.
     void waitForNext() {
+        size_t last = emitted_ + std::min(kBatchSize, published_.load() - emitted_) - 1;
+        while (last > emitted_ && slot(last).state.load() != State::Empty) --last;
         std::unique_lock<std::mutex> lock(resultsMutex_);
-        waitingFor_.store(emitted_);
+        waitingFor_.store(last);
         mainWaiting_.store(true);
         // Wakes now and then even so, to redraw the progress line and see a stop signal.
         resultReady_.wait_for(lock, std::chrono::milliseconds(100),
-                              [this] { return slot(emitted_).state.load() != State::Empty; });
+                              [this, last] { return slot(last).state.load() != State::Empty; });
         mainWaiting_.store(false);
         lock.unlock();
         hooks_.progress(done_.load(std::memory_order_relaxed));
@@ -272,7 +280,7 @@ private:
                 if (hooks_.next(item)) {
                     jobs_[putIn % jobs_.size()] = std::move(item);
                     published_.store(++putIn);
-                    if (putIn - lastWake >= kChunkSize) {
+                    if (putIn - lastWake >= kBatchSize) {
                         wakeWorkers(1);
                         lastWake = putIn;
                     }
