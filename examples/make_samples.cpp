@@ -1,6 +1,8 @@
 // make_samples.cpp -- writes the project's sample MP3 files into a folder.
 #include <iconv.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,13 +14,67 @@ using namespace mp3test;
 
 namespace {
 
-// Not a real image, only bytes of the size and kind one has, 0xFF included.
-Bytes fakeImage(size_t size) {
-    Bytes image = bytesOf("\x89PNG\r\n\x1A\n");
-    for (size_t index = 0; image.size() < size; ++index) {
-        image.push_back(static_cast<uint8_t>(index * 37 + 11));
+void appendBigEndian(Bytes &out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+uint32_t crc32Of(const Bytes &bytes, size_t from) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t index = from; index < bytes.size(); ++index) {
+        crc ^= bytes[index];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
     }
-    return image;
+    return ~crc;
+}
+
+void appendChunk(Bytes &png, const char *type, const Bytes &data) {
+    appendBigEndian(png, static_cast<uint32_t>(data.size()));
+    const size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    appendBigEndian(png, crc32Of(png, start));
+}
+
+// A real PNG that any viewer opens: `side` × `side` pixels of an RGB gradient, its pixels
+// stored in zlib's uncompressed blocks, so no compressor is needed to make it.
+Bytes gradientPng(uint32_t side) {
+    Bytes pixels;
+    for (uint32_t y = 0; y < side; ++y) {
+        pixels.push_back(0);  // no filter
+        for (uint32_t x = 0; x < side; ++x) {
+            pixels.push_back(static_cast<uint8_t>(x * 255 / (side - 1)));
+            pixels.push_back(static_cast<uint8_t>(y * 255 / (side - 1)));
+            pixels.push_back(static_cast<uint8_t>(160));
+        }
+    }
+    Bytes zlib = {0x78, 0x01};
+    for (size_t at = 0; at < pixels.size();) {
+        const size_t length = std::min<size_t>(65535, pixels.size() - at);
+        zlib.push_back(at + length == pixels.size() ? 1 : 0);
+        zlib.push_back(static_cast<uint8_t>(length));
+        zlib.push_back(static_cast<uint8_t>(length >> 8));
+        zlib.push_back(static_cast<uint8_t>(~length));
+        zlib.push_back(static_cast<uint8_t>(~length >> 8));
+        zlib.insert(zlib.end(), pixels.begin() + static_cast<long>(at), pixels.begin() + static_cast<long>(at + length));
+        at += length;
+    }
+    uint32_t low = 1;
+    uint32_t high = 0;
+    for (const uint8_t byte : pixels) {
+        low = (low + byte) % 65521;
+        high = (high + low) % 65521;
+    }
+    appendBigEndian(zlib, high << 16 | low);
+
+    Bytes header;
+    appendBigEndian(header, side);
+    appendBigEndian(header, side);
+    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, adaptive filters, no interlace
+    Bytes png = bytesOf("\x89PNG\r\n\x1A\n");
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", zlib);
+    appendChunk(png, "IEND", Bytes());
+    return png;
 }
 
 // Text in a legacy encoding, as old taggers stored it in "Latin-1" frames.
@@ -82,7 +138,7 @@ int main(int argc, char **argv) {
 
     // The picture comes first, as many taggers write it, and the texts are UTF-16.
     const Bytes picture = Id3v2Builder(3)
-                              .frame("APIC", pictureBody("image/png", 3, "cover", fakeImage(2048)))
+                              .frame("APIC", pictureBody("image/png", 3, "cover", gradientPng(24)))
                               .frame("TIT2", textBody(1, "Canción del alba"))
                               .frame("TPE1", textBody(1, "Zoë Beispiel"))
                               .frame("TALB", textBody(1, "Cover Art Samples"))

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -163,6 +164,35 @@ TEST(Media, AMissingFolderForPicturesIsMadeAndOnlyTheFilesShownSaveTheirs) {
     EXPECT_EQ(contentsOf(out + "/covered.front_cover.2.jpg"), std::string(kSecond.begin(), kSecond.end()));
     // The file --where hides saves nothing.
     EXPECT_EQ(::access((out + "/other.front_cover.jpg").c_str(), F_OK), -1);
+}
+
+// The bundled sample's cover is an image a viewer opens: every chunk's CRC holds, and its
+// pixels inflate to the size its header gives (checked with Python's zlib).
+TEST(Media, TheSampleCoverIsARealPng) {
+    ScratchFolder scratch;
+    const std::string out = scratch.path() + "/covers";
+    const ToolRun run =
+        runTool({"--save-pictures", out, std::string(MP3SUMMARY_SAMPLES) + "/id3v23-picture-utf16.mp3"}, scratch.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string png = out + "/id3v23-picture-utf16.front_cover.png";
+    const std::string check =
+        "import struct, sys, zlib\n"
+        "data = open(sys.argv[1], 'rb').read()\n"
+        "assert data[:8] == b'\\x89PNG\\r\\n\\x1a\\n'\n"
+        "at, chunks, idat = 8, [], b''\n"
+        "while at < len(data):\n"
+        "    length, kind = struct.unpack('>I4s', data[at:at + 8])\n"
+        "    body = data[at + 8:at + 8 + length]\n"
+        "    assert struct.unpack('>I', data[at + 8 + length:at + 12 + length])[0] == zlib.crc32(kind + body)\n"
+        "    chunks.append(kind)\n"
+        "    if kind == b'IHDR': width, height, depth, colour = struct.unpack('>IIBB', body[:10])\n"
+        "    if kind == b'IDAT': idat += body\n"
+        "    at += 12 + length\n"
+        "assert chunks[0] == b'IHDR' and chunks[-1] == b'IEND' and (depth, colour) == (8, 2)\n"
+        "assert len(zlib.decompress(idat)) == height * (1 + 3 * width)\n";
+    const std::string script = scratch.write("check_png.py", bytesOf(check));
+    const std::string command = std::string(MP3SUMMARY_PYTHON) + " " + script + " " + png;
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
 }  // namespace
