@@ -6,6 +6,7 @@
 
 #include "control_escape.hpp"
 #include "mp3summary.hpp"
+#include "mp3summary_members.h"
 
 namespace mp3summary {
 
@@ -82,6 +83,24 @@ bool knownField(std::string_view name) {
         if (!isPrefix(entry) && name == entry) return true;
     }
     return knownTagKey(name);
+}
+
+bool isBooleanField(std::string_view name) {
+    static const std::string_view kBooleans[] = {
+#define MP3SUMMARY_BOOLEAN_MEMBER(id, member, kind, presence) MP3SUMMARY_IF_##kind(member)
+#define MP3SUMMARY_BOOLEAN_AUDIO(id, member, kind) MP3SUMMARY_IF_##kind("audio." member)
+#define MP3SUMMARY_IF_BOOLEAN(member) member,
+#define MP3SUMMARY_IF_TEXT(member)
+#define MP3SUMMARY_IF_NUMBER(member)
+#define MP3SUMMARY_IF_TEXTS(member)
+#define MP3SUMMARY_IF_OBJECT(member)
+#define MP3SUMMARY_IF_OBJECTS(member)
+#define MP3SUMMARY_IF_SECONDS(member)
+#define MP3SUMMARY_IF_COUNT(member)
+#define MP3SUMMARY_IF_NAME(member)
+        MP3S_RESULT_MEMBERS(MP3SUMMARY_BOOLEAN_MEMBER) MP3S_AUDIO_MEMBERS(MP3SUMMARY_BOOLEAN_AUDIO)
+    };
+    return std::find(std::begin(kBooleans), std::end(kBooleans), name) != std::end(kBooleans);
 }
 
 bool takesDescription(std::string_view name) {

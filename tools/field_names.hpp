@@ -11,6 +11,9 @@ namespace mp3summary {
 // "values.".
 bool knownField(std::string_view name);
 
+// True for a member that is true or false ("ok", "front_cover", "audio.vbr").
+bool isBooleanField(std::string_view name);
+
 // True when `name` followed by ':' begins a key that a frame names by its description
 // ("TXXX", "tags.comment"), so that the ':' belongs to the name.
 bool takesDescription(std::string_view name);

@@ -80,6 +80,7 @@ bool RowFilter::add(const std::string &expression, std::string &error) {
         error = unknown;
         return false;
     }
+    condition.boolean = isBooleanField(condition.name);
     if (condition.test == Test::Matches || condition.test == Test::DoesNotMatch) {
         condition.pattern = std::make_shared<Pattern>();
         const int failed =
@@ -99,8 +100,8 @@ bool RowFilter::add(const std::string &expression, std::string &error) {
 bool RowFilter::meets(const Condition &condition, const std::optional<std::string_view> &field) {
     const std::string_view text = field.value_or(std::string_view());
     switch (condition.test) {
-        case Test::Present: return !text.empty();
-        case Test::Absent: return text.empty();
+        case Test::Present: return !text.empty() && !(condition.boolean && text == "false");
+        case Test::Absent: return text.empty() || (condition.boolean && text == "false");
         case Test::Equal: return compared(text, condition.value, condition.number) == 0;
         case Test::NotEqual: return compared(text, condition.value, condition.number) != 0;
         // An absent value is neither less nor more than anything.

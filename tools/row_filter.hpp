@@ -12,8 +12,8 @@ namespace mp3summary {
 
 class RowFilter {
 public:
-    // Adds "NAME OP VALUE" (OP one of = != < <= > >= ~ !~), "NAME" (present and not empty) or
-    // "!NAME" (absent or empty). False, with the reason in `error`, for an expression that is
+    // Adds "NAME OP VALUE" (OP one of = != < <= > >= ~ !~), "NAME" (present and not empty; for
+    // a member that is true or false, true) or "!NAME" (absent or empty; false). False, with the reason in `error`, for an expression that is
     // none of these, an unknown name or a regular expression that does not compile.
     bool add(const std::string &expression, std::string &error);
 
@@ -27,6 +27,7 @@ private:
     struct Pattern;
     struct Condition {
         std::string name;
+        bool boolean = false;  // a member that is true or false: present means true
         Test test = Test::Present;
         std::string value;
         std::optional<double> number;     // the value as a number, when it is one

@@ -70,6 +70,7 @@ TEST(Template, SpecsFiltersAndDefaults) {
         // A key named by its description, with a spec after it.
         {"{TXXX:MOOD:>6}|{tags.TXXX:MOOD!upper}", "  calm|CALM"},
         {"{{{track}}}", "{3}"},
+        {"{front_cover} {pictures.count:02}", "false 00"},
     };
     for (const auto &c : cases) {
         const ToolRun run = runTool({"-f", c.format, file}, scratch.path());
@@ -193,6 +194,13 @@ TEST_F(WhereOverSamples, ShowsTheFilesThatMeetEveryCondition) {
         {{"title=Silent Night"}, {"id3v1.mp3"}},
         {{"album="}, {"no-tag.mp3", "text.mp3"}},
         {{"error"}, {"text.mp3"}},
+        // A member that is true or false is there when true.
+        {{"!front_cover"}, {"id3v1.mp3", "id3v23-cp1251.mp3", "id3v23-latin1.mp3", "id3v24-utf16.mp3", "no-tag.mp3",
+                            "text.mp3"}},
+        {{"front_cover"}, {"id3v23-picture-utf16.mp3"}},
+        {{"front_cover=true"}, {"id3v23-picture-utf16.mp3"}},
+        {{"pictures.count>=1"}, {"id3v23-picture-utf16.mp3"}},
+        {{"ok", "!audio.vbr"}, mp3s},
     };
     for (const auto &c : cases) {
         const auto [names, exitCode] = shown(c.conditions);
@@ -254,6 +262,8 @@ TEST(FieldNames, UnknownNamesAreUsageErrorsWithTheClosestKnownOnes) {
         {{"-f", "{trak:02}"}, "unknown field 'trak' in --format; the closest known: track"},
         {{"--where", "titel~x"}, "unknown field 'titel' in --where; the closest known: title"},
         {{"--where", "!pictres"}, "unknown field 'pictres' in --where; the closest known: pictures"},
+        {{"--where", "!front_covr"}, "unknown field 'front_covr' in --where; the closest known: front_cover"},
+        {{"-f", "{picture.count}"}, "unknown field 'picture.count' in --format; the closest known: pictures.count"},
         {{"--fields", "xyzzy"}, "unknown field 'xyzzy' in --fields; the fields are the JSON's members, the tag keys"},
     };
     for (const auto &c : cases) {
