@@ -25,7 +25,8 @@ Result, Audio, Picture, Chapter, BinaryFrame and Raw.
 "audio" is None when no MPEG audio frame was found, else a dict: "duration" (seconds),
 "bitrate" (bit/s or None), "sample_rate", "channels", "channel_mode", "mpeg_version",
 "layer", "vbr", "frames", "encoder", "encoder_delay", "encoder_padding", "duration_from"
-("xing", "info", "vbri", "estimate", "frame_scan") and "audio_offset".
+("xing", "info", "vbri", "estimate", "frame_scan", and with "+lame" where the encoder's delay
+and padding were taken off) and "audio_offset".
 
 The library is looked for as an explicit path given to `Reader`, then
 $MP3SUMMARY_LIBRARY, then beside this module, then by the system's search; the compiled

@@ -8,7 +8,7 @@ from typing import Dict, List, Literal, Optional, TypedDict, Union
 Status = Literal["ok", "no_tag", "not_mp3", "io_error", "too_large"]
 ChannelMode = Literal["stereo", "joint_stereo", "dual_channel", "mono"]
 MpegVersion = Literal["1", "2", "2.5"]
-DurationFrom = Literal["xing", "info", "vbri", "estimate", "frame_scan"]
+DurationFrom = Literal["xing", "info", "vbri", "estimate", "frame_scan", "xing+lame", "info+lame", "frame_scan+lame"]
 
 
 class Audio(TypedDict):

@@ -37,7 +37,11 @@ Lyrics3Block findLyrics3Block(ByteView before) {
             stated = stated * 10 + (digit - '0');
         }
         const size_t whole = stated + kSizeDigits + kEndMarkerSize;
-        if (whole > size || !beginsAt(before, size - whole)) return block;
+        if (whole > size) {
+            block.wanted = whole;
+            return block;
+        }
+        if (!beginsAt(before, size - whole)) return block;
         block.version = Lyrics3Version::kV2;
         block.size = whole;
         return block;
@@ -52,6 +56,7 @@ Lyrics3Block findLyrics3Block(ByteView before) {
                 return block;
             }
         }
+        if (reach < kLongestV1) block.wanted = kLongestV1;
     }
     return block;
 }

@@ -13,10 +13,13 @@ enum class Lyrics3Version { kNone, kV1, kV2 };
 struct Lyrics3Block {
     Lyrics3Version version = Lyrics3Version::kNone;
     size_t size = 0;  // from "LYRICSBEGIN" to the end marker's end
+    // Not found, but an end marker stands there: the bytes that would show the whole block.
+    size_t wanted = 0;
 };
 
 // `before` holds the bytes that end where the block would end (in front of an ID3v1
-// trailer). A block that starts before them is not found.
+// trailer). A block that starts before them is not found; `wanted` then says how far back
+// it may reach.
 Lyrics3Block findLyrics3Block(ByteView before);
 
 }  // namespace mp3

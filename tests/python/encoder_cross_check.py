@@ -1,5 +1,7 @@
-"""The audio properties of files that Debian's lame and ffmpeg encode, against ffprobe and
-mutagen. Skipped, saying why, when a tool is missing; an error then when CI=true."""
+"""The audio properties of files that Debian's lame and ffmpeg encode, against the WAV's own
+sample count, ffprobe and mutagen. Skipped, saying why, when a tool is missing; an error then
+when CI=true."""
+import ctypes
 import json
 import os
 import shutil
@@ -9,7 +11,11 @@ import tempfile
 
 SKIPPED = 77
 TOOL = os.environ.get("MP3SUMMARY_TOOL", "")
+LIBRARY = os.environ.get("MP3SUMMARY_LIBRARY", "")
 SECONDS = 6.3
+# The gapless duration: to the sample for lame's own files, to the millisecond for Lavc's.
+LAME_SAMPLES = 1
+LAVC_SECONDS = 0.001
 
 
 def missing(what):
@@ -49,6 +55,9 @@ ENCODES = [
     ("cbr_without_header", (44100, 2), ["lame", "-t", "-b", "192"]),
     ("tagged", (48000, 2), ["lame", "-V", "2", "--tt", "Title", "--ta", "Artist", "--add-id3v2"]),
     ("layer2", (44100, 2), ["ffmpeg-mp2", "192k"]),
+    ("lavc_vbr", (44100, 2), ["ffmpeg-mp3", "-q:a", "4"]),
+    ("lavc_cbr", (48000, 2), ["ffmpeg-mp3", "-b:a", "192k"]),
+    ("lavc_22k", (22050, 1), ["ffmpeg-mp3", "-b:a", "48k"]),
 ]
 
 MUTAGEN = """
@@ -82,6 +91,9 @@ def encode(folder, name, source, command):
     if command[0] == "ffmpeg-mp2":
         out = os.path.join(folder, name + ".mp2")
         run("ffmpeg", "-v", "error", "-y", "-i", wav, "-c:a", "mp2", "-b:a", command[1], out)
+    elif command[0] == "ffmpeg-mp3":
+        out = os.path.join(folder, name + ".mp3")
+        run("ffmpeg", "-v", "error", "-y", "-i", wav, "-c:a", "libmp3lame", *command[1:], out)
     else:
         out = os.path.join(folder, name + ".mp3")
         run(command[0], "--quiet", *command[1:], wav, out)
@@ -95,14 +107,46 @@ def probe(path):
     return float(shown["format"]["duration"]), int(stream["sample_rate"]), int(stream["channels"])
 
 
+def wav_samples(path):
+    """The sample frames of a PCM WAV file, from its data chunk's size."""
+    with open(path, "rb") as wav:
+        data = wav.read()
+    channels = int.from_bytes(data[22:24], "little")
+    bits = int.from_bytes(data[34:36], "little")
+    at = 12
+    while at + 8 <= len(data):
+        size = int.from_bytes(data[at + 4:at + 8], "little")
+        if data[at:at + 4] == b"data":
+            return size // (channels * bits // 8)
+        at += 8 + size + (size & 1)
+    raise ValueError(path + ": no data chunk")
+
+
+def library_durations(paths):
+    """Each file's duration in full, through the C API: the JSON rounds it to the millisecond."""
+    library = ctypes.CDLL(LIBRARY)
+    library.mp3sReadPath.restype = ctypes.c_void_p
+    library.mp3sReadPath.argtypes = [ctypes.c_char_p, ctypes.c_void_p]
+    library.mp3sAudioDuration.restype = ctypes.c_double
+    library.mp3sAudioDuration.argtypes = [ctypes.c_void_p]
+    library.mp3sFree.argtypes = [ctypes.c_void_p]
+    durations = []
+    for path in paths:
+        result = library.mp3sReadPath(path.encode(), None)
+        durations.append(library.mp3sAudioDuration(result))
+        library.mp3sFree(result)
+    return durations
+
+
 def tool_audio(paths, *options):
     lines = run(TOOL, "--json", *options, *paths).splitlines()
     return [json.loads(line)["audio"] for line in lines]
 
 
 def main():
-    if not TOOL or not os.access(TOOL, os.X_OK):
-        print("encoder cross-check: MP3SUMMARY_TOOL is not set to the built tool", file=sys.stderr)
+    if not TOOL or not os.access(TOOL, os.X_OK) or not LIBRARY:
+        print("encoder cross-check: MP3SUMMARY_TOOL and MP3SUMMARY_LIBRARY are not set to the built tool"
+              " and library", file=sys.stderr)
         return 1
     for program in ("lame", "ffmpeg", "ffprobe"):
         if shutil.which(program) is None:
@@ -116,9 +160,12 @@ def main():
         paths = [encode(folder, name, source, command) for name, source, command in ENCODES]
         quick = tool_audio(paths)
         exact = tool_audio(paths, "--exact-duration")
+        full = library_durations(paths)
         told = json.loads(run(mutagen, "-c", MUTAGEN, *paths))
-        for (name, _, _), path, audio, counted, said in zip(ENCODES, paths, quick, exact, told):
+        for (name, source, command), path, audio, counted, said, seconds in zip(
+                ENCODES, paths, quick, exact, told, full):
             duration, rate, channels = probe(path)
+            samples = wav_samples(sine(folder, *source))
 
             def check(condition, what):
                 if not condition:
@@ -127,27 +174,39 @@ def main():
             if audio is None:
                 check(False, "no audio found")
                 continue
-            headed = audio["duration_from"] in ("xing", "info", "vbri")
+            gapless = audio["duration_from"].endswith("+lame")
+            # lame itself, and ffmpeg through libmp3lame, write the LAME extension on every file
+            # with a header; a file without one (-t, Layer II) has the stream's length alone.
+            check(gapless == (command[0] != "ffmpeg-mp2" and "-t" not in command),
+                  f"duration from {audio['duration_from']}")
+            if gapless and command[0] == "lame":
+                check(abs(seconds * rate - samples) <= LAME_SAMPLES,
+                      f"gapless duration {seconds * rate:.2f} samples, the WAV holds {samples}")
+            elif gapless:
+                check(abs(seconds - samples / rate) <= LAVC_SECONDS,
+                      f"gapless duration {seconds:.5f} s, the WAV holds {samples / rate:.5f} s")
+            # ffprobe gives the stream's length, the encoder's delay and padding left in.
+            headed = audio["duration_from"] != "estimate"
             allowed = 0.005 if headed else duration * 0.01
-            check(abs(audio["duration"] - duration) <= allowed,
-                  f"duration {audio['duration']} from {audio['duration_from']}, ffprobe {duration}")
+            check(abs(audio["stream_duration"] - duration) <= allowed,
+                  f"stream duration {audio['stream_duration']} from {audio['duration_from']}, ffprobe {duration}")
             check(audio["sample_rate"] == rate, f"sample rate {audio['sample_rate']}, ffprobe {rate}")
             check(audio["channels"] == channels, f"channels {audio['channels']}, ffprobe {channels}")
-            # mutagen leaves out the encoder's delay and padding where the LAME extension gives them.
-            gapless = ((audio["encoder_delay"] or 0) + (audio["encoder_padding"] or 0)) / rate
-            check(abs(audio["duration"] - gapless - said["length"]) <= max(0.005, said["length"] * 0.01),
-                  f"duration {audio['duration']} less {gapless:.4f} s, mutagen {said['length']}")
+            # mutagen takes the delay and padding off too.
+            check(abs(audio["duration"] - said["length"]) <= max(0.001, said["length"] * (0 if headed else 0.01)),
+                  f"duration {audio['duration']}, mutagen {said['length']}")
             bitrate_allowed = 0.01 if not audio["vbr"] else 0.05
             check(audio["bitrate"] is not None and
                   abs(audio["bitrate"] - said["bitrate"]) <= said["bitrate"] * bitrate_allowed,
                   f"bit rate {audio['bitrate']}, mutagen {said['bitrate']}")
-            check(counted is not None and counted["duration_from"] == "frame_scan", "exact mode not used")
+            check(counted is not None and counted["duration_from"].startswith("frame_scan"), "exact mode not used")
             if counted is not None:
-                check(abs(counted["duration"] - duration) <= allowed,
-                      f"counted duration {counted['duration']}, ffprobe {duration}")
-            print(f"{name:20} {audio['duration']:8.3f} s ({audio['duration_from']:8}) ffprobe {duration:8.3f}"
+                check(abs(counted["duration"] - audio["duration"]) <= (0.001 if headed else duration * 0.01),
+                      f"counted duration {counted['duration']}, from the header {audio['duration']}")
+            print(f"{name:20} {audio['duration']:8.3f} s ({audio['duration_from']:10}) {samples / rate:8.3f} in the WAV"
+                  f"  stream {audio['stream_duration']:.3f}, ffprobe {duration:8.3f}"
                   f"  counted {counted['duration'] if counted else None}  {audio['bitrate']} bit/s"
-                  f" (mutagen {said['bitrate']})  {rate} Hz  {channels} ch")
+                  f" (mutagen {said['bitrate']})  {rate} Hz  {channels} ch  {audio.get('encoder_settings')}")
     for failure in failures:
         print("FAILED " + failure, file=sys.stderr)
     return 1 if failures else 0

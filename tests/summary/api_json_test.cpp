@@ -131,9 +131,10 @@ TEST(Json, AudioIsNullWithoutAFrameAndSaysWhatTheAccessorsSay) {
                             {"encoder", "LAME3.99r"},
                             {"encoder_delay", 576},
                             {"encoder_padding", 1152},
-                            {"duration_from", "xing"},
+                            {"duration_from", "xing+lame"},
                             {"audio_offset", audio->audioOffset}}));
-    EXPECT_EQ(object["duration"], 7.837);  // 300 × 1152 ÷ 44100 = 7.8367...
+    // (300 × 1152 − 576 − 1152) ÷ 44100 = 7.7975...
+    EXPECT_EQ(object["duration"], 7.798);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ const StatusCase kStatuses[] = {
     {"text", [] { return bytesOf("just some notes, not audio at all\n"); }, MP3S_NOT_MP3, nullptr},
     // A sync pattern that the frame length does not confirm.
     {"lone_sync", [] { return Bytes{0xFF, 0xFB, 0x90, 0x64} + Bytes(900, 0x20); }, MP3S_NOT_MP3, nullptr},
-    {"audio_past_64_kib", [] { return Bytes(70000, 0) + mpegAudio(3); }, MP3S_NOT_MP3, nullptr},
+    {"audio_past_1_mib", [] { return Bytes(1024 * 1024 + 1, 0) + mpegAudio(8); }, MP3S_NOT_MP3, nullptr},
 };
 
 class Statuses : public ::testing::TestWithParam<StatusCase> {};

@@ -30,10 +30,10 @@ TEST(MpegFrames, LengthsFollowVersionLayerBitRateAndPadding) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.length);
-        EXPECT_EQ(mpegFrameLength(c.header), c.length);
+        EXPECT_EQ(mpegFrameLength(mp3::ByteView(c.header, sizeof c.header)), c.length);
     }
     const mp3test::Bytes audio = mp3test::mpegAudio(1);
-    EXPECT_EQ(mpegFrameLength(audio.data()), audio.size());
+    EXPECT_EQ(mpegFrameLength(mp3::ByteView(audio.data(), audio.size())), audio.size());
 }
 
 // Every bit rate of every version and layer, at every sample rate, with and without padding; the
@@ -74,7 +74,7 @@ TEST(MpegFrames, EveryBitRateOfEveryVersionAndLayer) {
                         row.layer == 1 ? (12 * bitRate / sampleRate + padding) * 4
                         : row.layer == 3 && row.version != kMpeg1 ? 72 * bitRate / sampleRate + padding
                                                                  : 144 * bitRate / sampleRate + padding;
-                    EXPECT_EQ(mpegFrameLength(header), expected);
+                    EXPECT_EQ(mpegFrameLength(mp3::ByteView(header, sizeof header)), expected);
                 }
             }
         }

@@ -165,10 +165,12 @@ class SchemaTest(unittest.TestCase):
             pictures = re.findall(r'^\s+"([a-z_]+)",$', names.read(), re.M)
         self.assertEqual(pictures, defined(["$defs", "pictures", "items", "properties", "type", "enum"]))
         audio = ["$defs", "audioProperties", "properties"]
-        for function, member in (("durationSourceName", "duration_from"), ("channelModeName", "channel_mode"),
-                                 ("mpegVersionName", "mpeg_version")):
-            returned = names_returned("src/summary/audio/audio_properties.cpp", function)
-            self.assertEqual(sorted(set(returned)), sorted(defined(audio + [member, "enum"])), function)
+        with open(os.path.join(SOURCE, "src/summary/audio/audio_names.cpp"), encoding="utf-8") as names:
+            tables = dict(re.findall(r'const char \*const (k[A-Za-z]+Names)\[[A-Za-z]+\] = \{(.*?)\};', names.read(), re.S))
+        for table, member in (("kDurationSourceNames", "duration_from"), ("kChannelModeNames", "channel_mode"),
+                              ("kMpegVersionNames", "mpeg_version")):
+            listed = re.findall(r'"([^"]+)"', tables[table])
+            self.assertEqual(sorted(listed), sorted(defined(audio + [member, "enum"])), table)
         with open(os.path.join(SOURCE, "src/summary/file/file_layout.cpp"), encoding="utf-8") as reading:
             kinds = set(re.findall(r'"((?:id3v2|id3v1|apev|lyrics3v)[0-9.]+)"', reading.read()))
         self.assertEqual(kinds, set(defined(["$defs", "tagTypes", "items", "enum"])))

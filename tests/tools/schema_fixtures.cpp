@@ -92,8 +92,12 @@ int main(int argc, char **argv) {
     ok = writeBytesFile(folder + "xing-lame.mp3", xingFrame(mpeg1, xing) + mpegFrames(mpeg1, 40)) && ok;
     FrameCountFields info = xing;
     info.marker = "Info";
+    ok = writeBytesFile(folder + "info-lame.mp3", xingFrame(mpeg1, info) + mpegFrames(mpeg1, 40)) && ok;
     info.encoder.clear();
     ok = writeBytesFile(folder + "info.mp3", xingFrame(mpeg1, info) + mpegFrames(mpeg1, 40)) && ok;
+    FrameCountFields plainXing = info;
+    plainXing.marker = "Xing";
+    ok = writeBytesFile(folder + "xing.mp3", xingFrame(mpeg1, plainXing) + mpegFrames(mpeg1, 40)) && ok;
     ok = writeBytesFile(folder + "vbri.mp3", vbriFrame(mpeg1, 40, 40 * 417) + mpegFrames(mpeg1, 40)) && ok;
     MpegFrameShape mpeg2;
     mpeg2.versionBits = 2;

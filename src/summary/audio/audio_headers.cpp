@@ -13,16 +13,27 @@ constexpr uint32_t kXingToc = 0x4;
 constexpr uint32_t kXingQuality = 0x8;
 constexpr size_t kXingTocBytes = 100;
 constexpr size_t kEncoderBytes = 9;
-// From the encoder string: VBR method at 9, delay and padding at 21 to 23.
+// From the encoder string on: the VBR method at 9, the lowpass at 10, the ReplayGain peak at 11
+// and the track gain at 15, the bit rate at 20, delay and padding at 21 to 23, the preset at 26.
 constexpr size_t kVbrMethodAt = 9;
+constexpr size_t kLowpassAt = 10;
+constexpr size_t kPeakAt = 11;
+constexpr size_t kTrackGainAt = 15;
+constexpr size_t kBitRateAt = 20;
 constexpr size_t kDelaysAt = 21;
+constexpr size_t kPresetAt = 26;
 constexpr size_t kLameExtensionBytes = 24;
+constexpr size_t kLameWithPresetBytes = 28;
+// The gain's name code for the track ("radio") gain.
+constexpr uint32_t kTrackGainName = 1;
+// The peak is stored as a fraction of full scale times 2^23.
+constexpr double kPeakUnit = 8388608.0;
 // VBRI stands 32 bytes after the frame header whatever the channels.
 constexpr size_t kVbriAt = 4 + 32;
 constexpr size_t kVbriBytes = 18;
 
-uint32_t bigEndian32(const unsigned char *bytes) {
-    return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
+bool marked(mp3::ByteView bytes, size_t at, const char *marker) {
+    return bytes.has(at + 4) && std::memcmp(bytes.data() + at, marker, 4) == 0;
 }
 
 // After the 4-byte header, the side information: its size follows the version and channels.
@@ -33,80 +44,102 @@ size_t xingOffset(const MpegHeader &header) {
 }
 
 // An encoder string of printable ASCII, its trailing spaces and zeros left off.
-std::string encoderOf(const unsigned char *bytes) {
+std::string encoderOf(mp3::ByteView bytes) {
     size_t length = 0;
     for (; length < kEncoderBytes; ++length) {
-        if (bytes[length] < 0x20 || bytes[length] > 0x7E) break;
+        if (bytes.at(length) < 0x20 || bytes.at(length) > 0x7E) break;
     }
     for (size_t rest = length; rest < kEncoderBytes; ++rest) {
-        if (bytes[rest] != 0 && bytes[rest] != ' ') return std::string();
+        if (bytes.at(rest) != 0 && bytes.at(rest) != ' ') return std::string();
     }
-    while (length > 0 && bytes[length - 1] == ' ') --length;
+    while (length > 0 && bytes.at(length - 1) == ' ') --length;
     // Four letters at least, as every encoder that writes the extension names itself.
     if (length < 4) return std::string();
     for (size_t index = 0; index < 4; ++index) {
-        const unsigned char byte = bytes[index];
+        const uint8_t byte = bytes.at(index);
         if (!((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'))) return std::string();
     }
-    return std::string(reinterpret_cast<const char *>(bytes), length);
+    return std::string(reinterpret_cast<const char *>(bytes.data()), length);
 }
 
-void readLameExtension(const unsigned char *bytes, size_t size, AudioHeaders &headers) {
-    if (size < kLameExtensionBytes) return;
+// The gain field: 3 bits of name, 3 of originator, a sign and 9 bits of tenths of a dB.
+void readTrackGain(uint32_t field, LameExtension &lame) {
+    if ((field >> 13) != kTrackGainName) return;
+    lame.hasTrackGain = true;
+    const double tenths = static_cast<double>(field & 0x1FF);
+    lame.trackGain = ((field & 0x200) != 0 ? -tenths : tenths) / 10;
+}
+
+void readLameExtension(mp3::ByteView bytes, AudioHeaders &headers) {
+    if (!bytes.has(kLameExtensionBytes)) return;
     headers.encoder = encoderOf(bytes);
     if (headers.encoder.empty()) return;
-    headers.vbrMethod = bytes[kVbrMethodAt] & 0x0F;
-    const unsigned char *delays = bytes + kDelaysAt;
+    LameExtension &lame = headers.lame;
+    lame.vbrMethod = bytes.at(kVbrMethodAt) & 0x0F;
+    lame.lowpass = uint32_t{bytes.at(kLowpassAt)} * 100;
+    const uint32_t peak = bytes.bigEndian(kPeakAt, 4);
+    lame.hasTrackPeak = peak != 0;
+    lame.trackPeak = peak / kPeakUnit;
+    readTrackGain(bytes.bigEndian(kTrackGainAt, 2), lame);
+    lame.bitRate = bytes.at(kBitRateAt);
+    const uint32_t delays = bytes.bigEndian(kDelaysAt, 3);
     headers.hasDelays = true;
-    headers.encoderDelay = uint32_t{delays[0]} << 4 | delays[1] >> 4;
-    headers.encoderPadding = uint32_t{delays[1] & 0x0Fu} << 8 | delays[2];
+    headers.encoderDelay = delays >> 12;
+    headers.encoderPadding = delays & 0xFFF;
+    if (bytes.has(kLameWithPresetBytes)) lame.preset = bytes.bigEndian(kPresetAt, 2) & 0x7FF;
 }
 
-bool readXing(const unsigned char *frame, size_t size, const MpegHeader &header, AudioHeaders &headers) {
+bool readXing(mp3::ByteView frame, const MpegHeader &header, AudioHeaders &headers) {
     size_t at = xingOffset(header);
-    if (at + 8 > size) return false;
-    const bool xing = std::memcmp(frame + at, "Xing", 4) == 0;
-    if (!xing && std::memcmp(frame + at, "Info", 4) != 0) return false;
+    if (!frame.has(at + 8)) return false;
+    const bool xing = marked(frame, at, "Xing");
+    if (!xing && !marked(frame, at, "Info")) return false;
     headers.kind = xing ? FrameCountHeader::Xing : FrameCountHeader::Info;
-    const uint32_t flags = bigEndian32(frame + at + 4);
+    const uint32_t flags = frame.bigEndian(at + 4, 4);
     at += 8;
-    if ((flags & kXingFrames) != 0) {
-        if (at + 4 > size) return true;
-        headers.hasFrames = true;
-        headers.frames = bigEndian32(frame + at);
+    // Each counted field in turn, while the frame holds it.
+    const auto field = [&](uint32_t flag, bool &has, uint32_t &value) {
+        if ((flags & flag) == 0) return true;
+        if (!frame.has(at + 4)) return false;
+        has = true;
+        value = frame.bigEndian(at, 4);
         at += 4;
-    }
-    if ((flags & kXingBytes) != 0) {
-        if (at + 4 > size) return true;
-        headers.hasBytes = true;
-        headers.bytes = bigEndian32(frame + at);
-        at += 4;
+        return true;
+    };
+    if (!field(kXingFrames, headers.hasFrames, headers.frames) || !field(kXingBytes, headers.hasBytes, headers.bytes)) {
+        return true;
     }
     if ((flags & kXingToc) != 0) at += kXingTocBytes;
-    if ((flags & kXingQuality) != 0) at += 4;
-    if (at < size) readLameExtension(frame + at, size - at, headers);
+    if (!field(kXingQuality, headers.hasQuality, headers.quality)) return true;
+    readLameExtension(frame.after(at), headers);
     return true;
 }
 
-bool readVbri(const unsigned char *frame, size_t size, AudioHeaders &headers) {
-    if (kVbriAt + kVbriBytes > size || std::memcmp(frame + kVbriAt, "VBRI", 4) != 0) return false;
+bool readVbri(mp3::ByteView frame, AudioHeaders &headers) {
+    if (!frame.has(kVbriAt + kVbriBytes) || !marked(frame, kVbriAt, "VBRI")) return false;
     headers.kind = FrameCountHeader::Vbri;
     headers.hasBytes = true;
-    headers.bytes = bigEndian32(frame + kVbriAt + 10);
+    headers.bytes = frame.bigEndian(kVbriAt + 10, 4);
     headers.hasFrames = true;
-    headers.frames = bigEndian32(frame + kVbriAt + 14);
+    headers.frames = frame.bigEndian(kVbriAt + 14, 4);
     return true;
 }
 
 }  // namespace
 
-AudioHeaders readAudioHeaders(const unsigned char *frame, size_t size, const MpegHeader &header) {
+AudioHeaders readAudioHeaders(mp3::ByteView frame, const MpegHeader &header) {
     AudioHeaders headers;
     // Only Layer III frames carry them; the header's own frame bounds where they may stand.
     if (header.layer != 3) return headers;
-    if (header.length != 0 && header.length < size) size = header.length;
-    if (!readXing(frame, size, header, headers)) readVbri(frame, size, headers);
+    if (header.length != 0) frame = frame.first(header.length);
+    if (!readXing(frame, header, headers)) readVbri(frame, headers);
     return headers;
+}
+
+bool holdsFrameCountHeader(mp3::ByteView frame, const MpegHeader &header) {
+    if (header.layer != 3) return false;
+    const size_t at = xingOffset(header);
+    return marked(frame, at, "Xing") || marked(frame, at, "Info") || marked(frame, kVbriAt, "VBRI");
 }
 
 }  // namespace mp3s_impl

@@ -3,17 +3,23 @@
 
 #include <cmath>
 
+#include "lame_settings.hpp"
+
 namespace mp3s_impl {
 
 namespace {
 
-// The average bit rates a file's size allows a header's counts to give: below the least bit
-// rate of any frame, or above the greatest, the counts do not belong to this file.
 constexpr double kLeastBitRate = 4000;
 constexpr double kGreatestBitRate = 1000000;
 
 double secondsOf(uint64_t frames, const MpegHeader &header) {
     return static_cast<double>(frames) * header.samples / header.sampleRate;
+}
+
+// The frames' length without the encoder's delay and padding; none left is no music at all.
+double gaplessSecondsOf(uint64_t frames, uint64_t trimmed, const MpegHeader &header) {
+    const uint64_t samples = frames * header.samples;
+    return samples > trimmed ? static_cast<double>(samples - trimmed) / header.sampleRate : 0;
 }
 
 uint32_t averageBitRate(uint64_t bytes, double seconds) {
@@ -22,10 +28,14 @@ uint32_t averageBitRate(uint64_t bytes, double seconds) {
     return rate >= 0 && rate < 4294967295.0 ? static_cast<uint32_t>(rate) : 0;
 }
 
-DurationSource sourceOf(FrameCountHeader kind) {
+uint64_t audioBytesOf(const AudioFacts &facts) {
+    return facts.audioEnd > facts.frame.offset ? facts.audioEnd - facts.frame.offset : 0;
+}
+
+DurationSource sourceOf(FrameCountHeader kind, bool trimmed) {
     switch (kind) {
-        case FrameCountHeader::Xing: return DurationSource::Xing;
-        case FrameCountHeader::Info: return DurationSource::Info;
+        case FrameCountHeader::Xing: return trimmed ? DurationSource::XingLame : DurationSource::Xing;
+        case FrameCountHeader::Info: return trimmed ? DurationSource::InfoLame : DurationSource::Info;
         case FrameCountHeader::Vbri: return DurationSource::Vbri;
         case FrameCountHeader::None: break;
     }
@@ -36,97 +46,130 @@ const char *headerName(FrameCountHeader kind) {
     return kind == FrameCountHeader::Vbri ? "VBRI" : kind == FrameCountHeader::Info ? "Info" : "Xing";
 }
 
-}  // namespace
-
-AudioProperties audioPropertiesOf(const FirstFrame &frame, const AudioHeaders &headers, uint64_t audioEnd,
-                                  const FrameCount *scanned, std::vector<std::string> &warnings) {
-    const MpegHeader &header = frame.header;
+// What every measure shares: the stream's facts and the encoder's.
+AudioProperties streamOf(const AudioFacts &facts) {
+    const MpegHeader &header = facts.frame.header;
+    const AudioHeaders &headers = facts.headers;
     AudioProperties audio;
     audio.sampleRate = header.sampleRate;
     audio.channels = header.channels();
     audio.channelMode = header.channelMode;
     audio.version = header.version;
     audio.layer = header.layer;
-    audio.audioOffset = frame.offset;
+    audio.audioOffset = facts.frame.offset;
     audio.encoder = headers.encoder;
     audio.hasDelays = headers.hasDelays;
     audio.encoderDelay = headers.encoderDelay;
     audio.encoderPadding = headers.encoderPadding;
+    audio.encoderSettings = encoderSettingsOf(headers);
+    audio.lowpass = headers.lame.lowpass;
+    audio.hasTrackGain = headers.lame.hasTrackGain;
+    audio.trackGain = headers.lame.trackGain;
+    audio.hasTrackPeak = headers.lame.hasTrackPeak;
+    audio.trackPeak = headers.lame.trackPeak;
     audio.vbr = headers.kind == FrameCountHeader::Xing || headers.kind == FrameCountHeader::Vbri;
-    const uint64_t audioBytes = audioEnd > frame.offset ? audioEnd - frame.offset : 0;
+    return audio;
+}
 
-    if (scanned != nullptr) {
-        audio.durationFrom = DurationSource::FrameScan;
-        audio.hasFrames = true;
-        audio.frames = scanned->frames;
-        audio.duration = secondsOf(scanned->frames, header);
-        audio.vbr = audio.vbr || scanned->mixedBitRates;
-        const uint32_t average = averageBitRate(scanned->bytes, audio.duration);
-        audio.hasBitRate = audio.vbr ? average != 0 : header.bitRate != 0;
-        audio.bitRate = audio.vbr ? average : header.bitRate;
-        return audio;
-    }
+// A VBR stream's bit rate is its average; a CBR stream's, its frames' own.
+void setBitRate(AudioProperties &audio, uint64_t bytes, double seconds, const MpegHeader &header) {
+    const uint32_t average = averageBitRate(bytes, seconds);
+    audio.hasBitRate = audio.vbr ? average != 0 : header.bitRate != 0;
+    audio.bitRate = audio.vbr ? average : header.bitRate;
+}
 
-    if (headers.kind != FrameCountHeader::None && headers.hasFrames) {
-        const double seconds = secondsOf(headers.frames, header);
-        const double fileRate = seconds > 0 ? static_cast<double>(audioBytes) * 8 / seconds : 0;
-        if (headers.frames > 0 && fileRate >= kLeastBitRate && fileRate <= kGreatestBitRate) {
-            audio.durationFrom = sourceOf(headers.kind);
-            audio.hasFrames = true;
-            audio.frames = headers.frames;
-            audio.duration = seconds;
-            // The encoder's byte count, unless it too is more than the file holds.
-            const uint64_t bytes =
-                headers.hasBytes && headers.bytes > 0 && headers.bytes <= audioBytes ? headers.bytes : audioBytes;
-            const uint32_t average = averageBitRate(bytes, seconds);
-            audio.hasBitRate = audio.vbr ? average != 0 : header.bitRate != 0;
-            audio.bitRate = audio.vbr ? average : header.bitRate;
-            return audio;
-        }
-        warnings.emplace_back(std::string("the ") + headerName(headers.kind) +
-                              " header's frame count does not fit the file's size; the duration is an estimate");
-    }
+void fromScan(const AudioFacts &facts, AudioProperties &audio) {
+    const FrameCount &scanned = *facts.scanned;
+    const MpegHeader &header = facts.frame.header;
+    audio.durationFrom = scanned.trimmed ? DurationSource::FrameScanLame : DurationSource::FrameScan;
+    audio.hasFrames = true;
+    audio.frames = scanned.frames;
+    audio.streamDuration = secondsOf(scanned.frames, header);
+    audio.duration = gaplessSecondsOf(scanned.frames, scanned.trimmedSamples, header);
+    audio.vbr = audio.vbr || scanned.mixedBitRates;
+    setBitRate(audio, scanned.bytes, audio.streamDuration, header);
+}
 
+// The header counts more audio than the file holds: it was cut short. The bit rate stays the
+// encoder's average, and the duration is that of the bytes left.
+bool fromCutFile(const AudioFacts &facts, AudioProperties &audio, std::vector<std::string> &warnings) {
+    const AudioHeaders &headers = facts.headers;
+    const uint64_t audioBytes = audioBytesOf(facts);
+    if (!headers.hasBytes || headers.bytes <= audioBytes + kLongestMpegFrame) return false;
+    const MpegHeader &header = facts.frame.header;
+    setBitRate(audio, headers.bytes, secondsOf(headers.frames, header), header);
+    if (!audio.hasBitRate) return false;
     audio.durationFrom = DurationSource::Estimate;
-    audio.hasBitRate = header.bitRate != 0;
-    audio.bitRate = header.bitRate;
-    if (header.bitRate != 0) {
-        audio.duration = static_cast<double>(audioBytes) * 8 / header.bitRate;
+    audio.duration = static_cast<double>(audioBytes) * 8 / audio.bitRate;
+    audio.streamDuration = audio.duration;
+    warnings.emplace_back(std::string("the file is shorter than its ") + headerName(headers.kind) +
+                          " header says; the duration is that of the audio left");
+    return true;
+}
+
+void fromHeader(const AudioFacts &facts, AudioProperties &audio) {
+    const AudioHeaders &headers = facts.headers;
+    const MpegHeader &header = facts.frame.header;
+    const bool trimmed = headers.hasDelays && headers.kind != FrameCountHeader::Vbri;
+    audio.durationFrom = sourceOf(headers.kind, trimmed);
+    audio.hasFrames = true;
+    audio.frames = headers.frames;
+    audio.streamDuration = secondsOf(headers.frames, header);
+    audio.duration = trimmed ? gaplessSecondsOf(headers.frames, uint64_t{headers.encoderDelay} + headers.encoderPadding, header)
+                             : audio.streamDuration;
+    // The encoder's byte count, unless it too is more than the file holds.
+    const uint64_t audioBytes = audioBytesOf(facts);
+    const bool bytesFit = headers.hasBytes && headers.bytes > 0 && headers.bytes <= audioBytes;
+    setBitRate(audio, bytesFit ? headers.bytes : audioBytes, audio.streamDuration, header);
+}
+
+// From the frames in hand: the average of their bit rates when they differ, else theirs.
+void estimate(const AudioFacts &facts, AudioProperties &audio) {
+    const MpegHeader &header = facts.frame.header;
+    const FrameSample &sample = facts.sample;
+    const uint64_t audioBytes = audioBytesOf(facts);
+    audio.durationFrom = DurationSource::Estimate;
+    if (sample.mixedBitRates) {
+        audio.vbr = true;
+        setBitRate(audio, sample.bytes, secondsOf(sample.frames, header), header);
+    } else {
+        audio.bitRate = sample.frames > 0 && !header.freeFormat ? sample.bitRate : header.bitRate;
+        audio.hasBitRate = audio.bitRate != 0;
+    }
+    if (audio.hasBitRate) {
+        audio.duration = static_cast<double>(audioBytes) * 8 / audio.bitRate;
     } else if (header.length != 0) {
         audio.duration = secondsOf(audioBytes / header.length, header);
     }
     if (!std::isfinite(audio.duration) || audio.duration < 0) audio.duration = 0;
+    audio.streamDuration = audio.duration;
+}
+
+}  // namespace
+
+bool countFits(const FirstFrame &frame, const AudioHeaders &headers, uint64_t audioEnd) {
+    if (headers.kind == FrameCountHeader::None || !headers.hasFrames || headers.frames == 0) return false;
+    const double seconds = secondsOf(headers.frames, frame.header);
+    const uint64_t audioBytes = audioEnd > frame.offset ? audioEnd - frame.offset : 0;
+    const double fileRate = seconds > 0 ? static_cast<double>(audioBytes) * 8 / seconds : 0;
+    return fileRate >= kLeastBitRate && fileRate <= kGreatestBitRate;
+}
+
+AudioProperties audioPropertiesOf(const AudioFacts &facts, std::vector<std::string> &warnings) {
+    AudioProperties audio = streamOf(facts);
+    const AudioHeaders &headers = facts.headers;
+    if (facts.scanned != nullptr) {
+        fromScan(facts, audio);
+    } else if (countFits(facts.frame, headers, facts.audioEnd)) {
+        if (!fromCutFile(facts, audio, warnings)) fromHeader(facts, audio);
+    } else {
+        if (headers.kind != FrameCountHeader::None && headers.hasFrames) {
+            warnings.emplace_back(std::string("the ") + headerName(headers.kind) +
+                                  " header's frame count does not fit the file's size; the duration is an estimate");
+        }
+        estimate(facts, audio);
+    }
     return audio;
-}
-
-const char *durationSourceName(DurationSource source) {
-    switch (source) {
-        case DurationSource::Xing: return "xing";
-        case DurationSource::Info: return "info";
-        case DurationSource::Vbri: return "vbri";
-        case DurationSource::Estimate: return "estimate";
-        case DurationSource::FrameScan: return "frame_scan";
-    }
-    return "estimate";
-}
-
-const char *channelModeName(ChannelMode mode) {
-    switch (mode) {
-        case ChannelMode::Stereo: return "stereo";
-        case ChannelMode::JointStereo: return "joint_stereo";
-        case ChannelMode::DualChannel: return "dual_channel";
-        case ChannelMode::Mono: return "mono";
-    }
-    return "stereo";
-}
-
-const char *mpegVersionName(MpegVersion version) {
-    switch (version) {
-        case MpegVersion::V1: return "1";
-        case MpegVersion::V2: return "2";
-        case MpegVersion::V25: return "2.5";
-    }
-    return "1";
 }
 
 }  // namespace mp3s_impl

@@ -3,24 +3,26 @@
 
 #include <algorithm>
 
+#include "frame_step.hpp"
+#include "id3/byte_view.hpp"
+
 namespace mp3s_impl {
 
 namespace {
 
-// A free-format frame is at least this long (8 kbit/s does not go free) and at most this.
-constexpr size_t kShortestFreeFrame = 48;
-constexpr size_t kLongestFreeFrame = 4096;
-
 enum class Check { Yes, No, Unknown };
 
+bool headerAt(mp3::ByteView bytes, size_t at, MpegHeader &header) {
+    return bytes.at(at) == 0xFF && readMpegHeader(bytes.after(at), header);
+}
+
 // The next frame after a free-format one: the first header of the same stream, also free.
-Check confirmFree(const unsigned char *bytes, size_t size, size_t at, bool haveAll, MpegHeader &header) {
+Check confirmFree(mp3::ByteView bytes, size_t at, bool haveAll, MpegHeader &header) {
+    const size_t size = bytes.size();
     const size_t last = std::min(at + kLongestFreeFrame, size >= kMpegHeaderBytes ? size - kMpegHeaderBytes : 0);
     for (size_t next = at + kShortestFreeFrame; next <= last; ++next) {
-        if (bytes[next] != 0xFF) continue;
         MpegHeader following;
-        if (!readMpegHeader(bytes + next, following) || !following.sameStream(header) ||
-            following.bitRate != 0) {
+        if (!headerAt(bytes, next, following) || !following.sameStream(header) || following.bitRate != 0) {
             continue;
         }
         const size_t unpadded = next - at - (header.padded ? 1 : 0);
@@ -33,34 +35,44 @@ Check confirmFree(const unsigned char *bytes, size_t size, size_t at, bool haveA
     return at + kLongestFreeFrame + kMpegHeaderBytes <= size || haveAll ? Check::No : Check::Unknown;
 }
 
+// The headers that follow the frame at `at`, each where the one before it ends.
+Check confirm(mp3::ByteView bytes, size_t at, bool haveAll, int confirmations, MpegHeader &header) {
+    if (header.length == 0) return confirmFree(bytes, at, haveAll, header);
+    size_t place = at;
+    size_t length = header.length;
+    for (int count = 0; count < confirmations; ++count) {
+        const size_t next = place + length;
+        MpegHeader following;
+        if (next + kMpegHeaderBytes <= bytes.size()) {
+            if (!headerAt(bytes, next, following) || !following.sameStream(header)) return Check::No;
+            if (count + 1 == confirmations) return Check::Yes;
+            // A chain of free-format frames is measured by confirmFree alone.
+            if (following.length == 0) return Check::No;
+            place = next;
+            length = following.length;
+            continue;
+        }
+        // A frame that ends where the audio does has nothing after it to check.
+        if (next == bytes.size() && haveAll) return Check::Yes;
+        return haveAll ? Check::No : Check::Unknown;
+    }
+    return Check::Yes;
+}
+
 }  // namespace
 
-FrameSearch findFirstFrame(const unsigned char *bytes, size_t size, uint64_t start,
-                           uint64_t audioEnd, FirstFrame &frame) {
+FrameSearch findFirstFrame(const unsigned char *data, size_t size, uint64_t start, uint64_t audioEnd,
+                           FirstFrame &frame, SearchReach reach) {
     const uint64_t available = audioEnd > start ? audioEnd - start : 0;
-    size = static_cast<size_t>(std::min<uint64_t>(size, available));
+    const mp3::ByteView bytes(data, static_cast<size_t>(std::min<uint64_t>(size, available)));
     // The bytes held reach the audio's end: nothing more could be asked for.
-    const bool haveAll = size == available;
+    const bool haveAll = bytes.size() == available;
     bool unsure = false;
-    const size_t limit = std::min(size, kFrameSearchBytes);
-    for (size_t at = 0; at < limit && at + kMpegHeaderBytes <= size; ++at) {
-        if (bytes[at] != 0xFF) continue;
+    const size_t limit = std::min(bytes.size(), reach.searchBytes);
+    for (size_t at = 0; at < limit && at + kMpegHeaderBytes <= bytes.size(); ++at) {
         MpegHeader header;
-        if (!readMpegHeader(bytes + at, header)) continue;
-        Check check = Check::No;
-        if (header.length == 0) {
-            check = confirmFree(bytes, size, at, haveAll, header);
-        } else if (at + header.length + kMpegHeaderBytes <= size) {
-            MpegHeader next;
-            check = readMpegHeader(bytes + at + header.length, next) && next.sameStream(header)
-                        ? Check::Yes
-                        : Check::No;
-        } else if (at + header.length == size && haveAll) {
-            // A frame that ends where the audio does has nothing after it to check.
-            check = Check::Yes;
-        } else if (!haveAll) {
-            check = Check::Unknown;
-        }
+        if (!headerAt(bytes, at, header)) continue;
+        const Check check = confirm(bytes, at, haveAll, reach.confirmations, header);
         if (check == Check::Unknown) {
             unsure = true;
             continue;
@@ -73,8 +85,8 @@ FrameSearch findFirstFrame(const unsigned char *bytes, size_t size, uint64_t sta
         }
     }
     if (unsure) return FrameSearch::NeedMore;
-    return haveAll || size >= kFrameSearchBytes + kMpegHeaderBytes ? FrameSearch::NotFound
-                                                              : FrameSearch::NeedMore;
+    return haveAll || bytes.size() >= reach.searchBytes + kMpegHeaderBytes ? FrameSearch::NotFound
+                                                                            : FrameSearch::NeedMore;
 }
 
 }  // namespace mp3s_impl

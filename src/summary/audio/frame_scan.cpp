@@ -5,51 +5,93 @@
 #include <cstring>
 #include <memory>
 
+#include "frame_step.hpp"
+
 namespace mp3s_impl {
 
 namespace {
 
 constexpr size_t kScanReadBytes = 1024 * 1024;
 
+// The file's bytes from `held` to `heldEnd`, in one buffer refilled from the place asked for.
+class ScanWindow {
+public:
+    ScanWindow(const ByteSource &source, uint64_t audioEnd)
+        : source_(source), buffer_(new unsigned char[kScanReadBytes]), end_(audioEnd) {}
+
+    uint64_t end() const { return end_; }
+    // The bytes from `at` on, at least `wanted` of them unless the audio ends first; empty past
+    // the end. False on a read error.
+    bool hold(uint64_t at, size_t wanted, mp3::ByteView &bytes) {
+        const uint64_t needed = std::min<uint64_t>(at + wanted, end_);
+        if (at < held_ || needed > heldEnd_) {
+            const size_t count = static_cast<size_t>(std::min<uint64_t>(kScanReadBytes, end_ - at));
+            const int64_t got = source_.readAt(static_cast<int64_t>(at), buffer_.get(), count);
+            if (got < 0) return false;
+            held_ = at;
+            heldEnd_ = at + static_cast<uint64_t>(got);
+            // A file that shrank ends where its bytes do.
+            if (static_cast<size_t>(got) < count) end_ = heldEnd_;
+        }
+        bytes = mp3::ByteView(buffer_.get() + (at - held_), static_cast<size_t>(heldEnd_ - at));
+        return true;
+    }
+
+private:
+    const ByteSource &source_;
+    const std::unique_ptr<unsigned char[]> buffer_;
+    uint64_t end_;
+    uint64_t held_ = 0;
+    uint64_t heldEnd_ = 0;
+};
+
+// A stream's delay and padding, when its LAME extension gives them.
+void trim(const AudioHeaders &headers, FrameCount &count) {
+    if (!headers.hasDelays) return;
+    count.trimmed = true;
+    count.trimmedSamples += uint64_t{headers.encoderDelay} + headers.encoderPadding;
+}
+
+// The next place a frame may start, past the byte at `at` that starts none.
+uint64_t nextSync(mp3::ByteView bytes, uint64_t at) {
+    const void *sync = bytes.size() > 1 ? std::memchr(bytes.data() + 1, 0xFF, bytes.size() - 1) : nullptr;
+    return sync != nullptr ? at + static_cast<uint64_t>(static_cast<const uint8_t *>(sync) - bytes.data())
+                           : at + bytes.size();
+}
+
 }  // namespace
 
 bool scanFrames(const ByteSource &source, uint64_t offset, uint64_t audioEnd, const MpegHeader &first,
-                FrameCount &count) {
-    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[kScanReadBytes]);
-    // The held bytes are the file's [held, heldEnd).
-    uint64_t held = 0;
-    uint64_t heldEnd = 0;
-    // A free-format stream keeps its first frame's length, give or take the padding byte.
-    const size_t freeLength = first.length - (first.padded ? 1 : 0);
+                const AudioHeaders &headers, FrameCount &count) {
+    ScanWindow window(source, audioEnd);
+    const size_t lookahead = first.freeFormat ? kFreeStepBytes : kHeaderStepBytes;
+    trim(headers, count);
     uint64_t at = offset;
     uint32_t firstBitRate = 0;
-    while (at + kMpegHeaderBytes <= audioEnd) {
-        if (at < held || at + kMpegHeaderBytes > heldEnd) {
-            const size_t wanted = static_cast<size_t>(std::min<uint64_t>(kScanReadBytes, audioEnd - at));
-            const int64_t got = source.readAt(static_cast<int64_t>(at), buffer.get(), wanted);
-            if (got < 0) return false;
-            if (static_cast<size_t>(got) < kMpegHeaderBytes) break;  // the file shrank
-            held = at;
-            heldEnd = at + static_cast<uint64_t>(got);
-        }
-        const unsigned char *bytes = buffer.get() + (at - held);
-        MpegHeader header;
-        if (bytes[0] == 0xFF && readMpegHeader(bytes, header) && header.sameStream(first) &&
-            (header.bitRate == 0) == (first.bitRate == 0)) {
-            const size_t length = header.length != 0 ? header.length : freeLength + (header.padded ? 1 : 0);
-            if (length < kMpegHeaderBytes || at + length > audioEnd) break;
-            if (count.frames == 0) firstBitRate = header.bitRate;
-            if (header.bitRate != firstBitRate) count.mixedBitRates = true;
-            ++count.frames;
-            count.bytes += length;
-            at += length;
+    mp3::ByteView bytes;
+    while (at + kMpegHeaderBytes <= window.end()) {
+        if (!window.hold(at, lookahead, bytes)) return false;
+        if (bytes.size() < kMpegHeaderBytes) break;
+        const FrameStep step = stepFrame(bytes, first, at + bytes.size() == window.end());
+        if (step.kind != StepKind::Frame) {
+            // Not a frame of the stream: on to the next byte that may start one.
+            at = nextSync(bytes, at);
             continue;
         }
-        // Not a frame of the stream: on to the next byte that may start one.
-        const size_t rest = static_cast<size_t>(heldEnd - at);
-        const void *sync = rest > 1 ? std::memchr(bytes + 1, 0xFF, rest - 1) : nullptr;
-        at = sync != nullptr ? held + static_cast<uint64_t>(static_cast<const unsigned char *>(sync) - buffer.get())
-                             : heldEnd;
+        if (step.length < kMpegHeaderBytes || at + step.length > window.end()) break;
+        if (holdsFrameCountHeader(bytes, step.header)) {
+            // Another stream begins: its header frame is no audio, and its own delays count.
+            if (!window.hold(at, step.length, bytes)) return false;
+            ++count.streams;
+            trim(readAudioHeaders(bytes, step.header), count);
+            at += step.length;
+            continue;
+        }
+        if (count.frames == 0) firstBitRate = step.header.bitRate;
+        if (step.header.bitRate != firstBitRate) count.mixedBitRates = true;
+        ++count.frames;
+        count.bytes += step.length;
+        at += step.length;
     }
     return true;
 }

@@ -1,4 +1,4 @@
-// mp3_sniff.hpp -- finds a file's MPEG audio in the bytes at hand, reading its search window if need be.
+// mp3_sniff.hpp -- finds a file's MPEG audio in the bytes at hand, reading its search windows if need be.
 #pragma once
 
 #include <cstddef>
@@ -11,13 +11,10 @@
 
 namespace mp3s_impl {
 
-// How far into a file an MPEG audio frame may start for the file to count as MP3.
-constexpr int64_t kSyncSearchBytes = static_cast<int64_t>(kFrameSearchBytes);
-
 enum class SniffResult { Mp3, NotMp3, ReadError };
 
-// Where the search found the first frame, and its bytes (the frame, and the next header
-// when the file has one), which live as long as the bytes held or `window`.
+// Where the search found the first frame, and its bytes (the frame, and what follows it of
+// the bytes held or read), which live as long as the bytes held or `window`.
 struct FoundAudio {
     FirstFrame frame;
     const unsigned char *bytes = nullptr;
@@ -25,7 +22,8 @@ struct FoundAudio {
 };
 
 // Looks for the first frame from `start` in `held` (the file's bytes from `start` on), and,
-// when those do not decide, in the search window read from `source` into `window` (one read).
+// when those do not decide, in the search window read from `source` into `window` (one read);
+// when the window holds none, in at most two more windows, up to kFarSearchBytes past `start`.
 // For a file with neither tag this tells MP3 from not; a tag's marker decides on its own.
 SniffResult findMpegAudio(const ByteSource &source, const unsigned char *held, size_t heldSize,
                           uint64_t start, uint64_t audioEnd, std::vector<unsigned char> &window,

@@ -19,20 +19,23 @@ constexpr uint32_t kSampleRates[3] = {44100, 48000, 32000};
 
 }  // namespace
 
-bool readMpegHeader(const unsigned char *bytes, MpegHeader &header) {
-    if (bytes[0] != 0xFF || (bytes[1] & 0xE0) != 0xE0) return false;
-    const int version = (bytes[1] >> 3) & 0x03;  // 0: 2.5, 1: reserved, 2: 2, 3: 1
-    const int layerBits = (bytes[1] >> 1) & 0x03;  // 1: III, 2: II, 3: I
-    const int bitRateIndex = bytes[2] >> 4;
-    const int sampleRateIndex = (bytes[2] >> 2) & 0x03;
+bool readMpegHeader(mp3::ByteView bytes, MpegHeader &header) {
+    if (!bytes.has(kMpegHeaderBytes)) return false;
+    const uint32_t word = bytes.bigEndian(0, kMpegHeaderBytes);
+    if ((word >> 21) != 0x7FF) return false;
+    const int version = (word >> 19) & 0x03;  // 0: 2.5, 1: reserved, 2: 2, 3: 1
+    const int layerBits = (word >> 17) & 0x03;  // 1: III, 2: II, 3: I
+    const int bitRateIndex = (word >> 12) & 0x0F;
+    const int sampleRateIndex = (word >> 10) & 0x03;
     if (version == 1 || layerBits == 0 || bitRateIndex == 0x0F || sampleRateIndex == 3) return false;
     const bool mpeg1 = version == 3;
     header.version = mpeg1 ? MpegVersion::V1 : version == 2 ? MpegVersion::V2 : MpegVersion::V25;
     header.layer = 4 - layerBits;
     header.bitRate = uint32_t{kBitRates[mpeg1 ? 0 : 1][header.layer - 1][bitRateIndex]} * 1000;
     header.sampleRate = kSampleRates[sampleRateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
-    header.padded = ((bytes[2] >> 1) & 0x01) != 0;
-    header.channelMode = static_cast<ChannelMode>(bytes[3] >> 6);
+    header.padded = ((word >> 9) & 0x01) != 0;
+    header.freeFormat = bitRateIndex == 0;
+    header.channelMode = static_cast<ChannelMode>((word >> 6) & 0x03);
     // Layer III outside MPEG-1 carries one granule: half the samples.
     header.samples = header.layer == 1 ? 384 : header.layer == 3 && !mpeg1 ? 576 : 1152;
     const uint32_t padding = header.padded ? 1 : 0;
@@ -46,9 +49,9 @@ bool readMpegHeader(const unsigned char *bytes, MpegHeader &header) {
     return true;
 }
 
-size_t mpegFrameLength(const unsigned char *header) {
+size_t mpegFrameLength(mp3::ByteView bytes) {
     MpegHeader fields;
-    return readMpegHeader(header, fields) ? fields.length : 0;
+    return readMpegHeader(bytes, fields) ? fields.length : 0;
 }
 
 }  // namespace mp3s_impl

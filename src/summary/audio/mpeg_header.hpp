@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "id3/byte_view.hpp"
+
 namespace mp3s_impl {
 
 constexpr size_t kMpegHeaderBytes = 4;
@@ -20,7 +22,8 @@ struct MpegHeader {
     uint32_t sampleRate = 0;     // Hz
     ChannelMode channelMode = ChannelMode::Stereo;
     bool padded = false;
-    size_t length = 0;           // bytes, header included; 0 for the free format
+    bool freeFormat = false;     // bit-rate index 0: the length comes from the next frame's place
+    size_t length = 0;           // bytes, header included; 0 for the free format until measured
     uint32_t samples = 0;        // per frame
 
     int channels() const { return channelMode == ChannelMode::Mono ? 1 : 2; }
@@ -30,13 +33,13 @@ struct MpegHeader {
     }
 };
 
-// Reads the 4 bytes at `bytes` as a frame header. False without the 11 sync bits, with a
-// reserved version, layer, bit-rate or sample-rate index, or with the "bad" bit rate.
-// The free format (bit-rate index 0) is a header, with no bit rate and no length.
-bool readMpegHeader(const unsigned char *bytes, MpegHeader &header);
+// Reads the first 4 bytes of `bytes` as a frame header. False when fewer are there, without the
+// 11 sync bits, with a reserved version, layer, bit-rate or sample-rate index, or with the "bad"
+// bit rate. The free format (bit-rate index 0) is a header, with no bit rate and no length.
+bool readMpegHeader(mp3::ByteView bytes, MpegHeader &header);
 
-// The length in bytes of the MPEG audio frame whose 4-byte header this is, or 0 when the
+// The length in bytes of the MPEG audio frame whose header `bytes` starts with, or 0 when the
 // header is not one, or is of the free format, whose length the header does not give.
-size_t mpegFrameLength(const unsigned char *header);
+size_t mpegFrameLength(mp3::ByteView bytes);
 
 }  // namespace mp3s_impl

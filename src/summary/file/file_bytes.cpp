@@ -84,6 +84,15 @@ bool FileBytes::readTail() {
     return false;
 }
 
+bool FileBytes::readLongTail(size_t count) {
+    const uint64_t size = static_cast<uint64_t>(source_.size);
+    count = static_cast<size_t>(std::min<uint64_t>(size, count));
+    std::vector<unsigned char> bytes;
+    if (!readRange(size - count, count, bytes)) return false;
+    longTail_ = std::move(bytes);
+    return true;
+}
+
 bool FileBytes::readRange(uint64_t offset, size_t count, std::vector<unsigned char> &out) {
     out.resize(count);
     return count == 0 || readInto(offset, out.data(), count);

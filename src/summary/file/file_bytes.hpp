@@ -34,8 +34,11 @@ public:
     // The last 4 KiB, or the whole file when it is smaller: read once, unless the head
     // holds them. False on a read error. Throws std::bad_alloc.
     bool readTail();
-    const unsigned char *tail() const { return tail_; }
-    size_t tailSize() const { return tailSize_; }
+    // The last `count` bytes instead, in one more read, when the tags at the end reach further
+    // back than the tail. False on a read error. Throws std::bad_alloc.
+    bool readLongTail(size_t count);
+    const unsigned char *tail() const { return longTail_.empty() ? tail_ : longTail_.data(); }
+    size_t tailSize() const { return longTail_.empty() ? tailSize_ : longTail_.size(); }
 
     // `count` bytes at `offset`, in one read, into `out` (a tag at the end larger than the
     // tail). False on a read error. Throws std::bad_alloc.
@@ -69,6 +72,7 @@ private:
     size_t headSize_ = 0;
     unsigned char tail_[kTailBytes];
     size_t tailSize_ = 0;
+    std::vector<unsigned char> longTail_;
     unsigned char *region_ = nullptr;
     uint64_t regionEnd_ = 0;
     uint64_t dataEnd_ = 0;

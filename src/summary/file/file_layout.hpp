@@ -26,9 +26,10 @@ struct FileLayout {
     TrailingTags trailing;     // what the tail shows of the tags at the end
 };
 
-// The layout of a file of `size` bytes whose head and tail `bytes` holds; `bound` is the per-file
-// memory bound that a tag at the start must fit.
-FileLayout layoutOf(const FileBytes &bytes, int64_t size, uint64_t bound);
+// The layout of a file of `size` bytes whose head and tail `bytes` holds, reading more of its end
+// once when a Lyrics3 block reaches past the tail; `bound` is the per-file memory bound that a
+// tag at the start must fit. False on a read error.
+bool readLayout(FileBytes &bytes, int64_t size, uint64_t bound, FileLayout &layout);
 
 // What the file holds, in file order: "id3v2.3", "apev2", "lyrics3v2", "id3v1.1", ...
 std::vector<const char *> tagTypesOf(const FileLayout &layout);

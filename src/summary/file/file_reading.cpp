@@ -253,7 +253,10 @@ bool FileRead::locateTags() {
         return false;
     }
     const uint64_t bound = settings_.maxFileMemory;
-    layout_ = layoutOf(bytes_, size, bound);
+    if (!readLayout(bytes_, size, bound, layout_)) {
+        failure_ = readFailure(bytes_.readError());
+        return false;
+    }
     if (!untagged() && layout_.hasHeader && !layout_.tagReadable && !layout_.truncated) {
         failure_ = {MP3S_TOO_LARGE, 0,
                     "the ID3v2 tag claims " + std::to_string(layout_.tagEnd) +

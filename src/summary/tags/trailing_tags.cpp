@@ -1,6 +1,8 @@
 // trailing_tags.cpp -- the tags at a file's end, found from the end.
 #include "trailing_tags.hpp"
 
+#include <algorithm>
+
 #include "id3/id3v1_layout.hpp"
 
 namespace mp3s_impl {
@@ -56,6 +58,9 @@ TrailingTags findTrailingTags(const unsigned char *bytes, size_t size, uint64_t 
             if (lyrics.version != mp3::Lyrics3Version::kNone) {
                 tags.lyrics3 = lyrics.version;
                 position -= lyrics.size;
+                tags.lyrics3Start = position;
+            } else if (lyrics.wanted != 0) {
+                want(position - std::min<uint64_t>(lyrics.wanted, position));
             }
         }
         if (tags.hasApe || tags.damaged || position < kApeFooterSize) continue;

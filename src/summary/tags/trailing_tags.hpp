@@ -15,6 +15,7 @@ struct TrailingTags {
     bool hasId3v1 = false;
     bool id3v11 = false;  // the trailer holds a track
     mp3::Lyrics3Version lyrics3 = mp3::Lyrics3Version::kNone;
+    uint64_t lyrics3Start = 0;   // file offset of "LYRICSBEGIN"
     bool hasApe = false;
     ApeFooter ape;
     uint64_t apeItemsStart = 0;  // file offset of the first item
