@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "api_support.hpp"
 
@@ -31,7 +32,7 @@ struct AudioCase {
     const char *name;
     Bytes (*file)();
     Expected expected;
-    bool warns = false;
+    const char *warning = nullptr;  // what the one warning says, when there is one
 };
 
 const Bytes &smallTag() {
@@ -73,6 +74,23 @@ Bytes cutFrame(const MpegFrameShape &frame, size_t bytes) {
     Bytes whole = mpegFrame(frame);
     whole.resize(bytes);
     return whole;
+}
+
+// A CBR stream as lame writes it: an Info frame with the LAME extension, then `frames` frames.
+Bytes lameStream(const MpegFrameShape &shape, size_t frames) {
+    StreamSpec spec;
+    spec.shape = shape;
+    spec.kbps = {shape.kbps};
+    spec.frames = frames;
+    spec.lame.encoder = "LAME3.100";
+    spec.lame.encoderDelay = 576;
+    spec.lame.encoderPadding = 1000;
+    return encodedStream(spec);
+}
+
+// The frames' length less lameStream's delay and padding.
+double gaplessOf(uint64_t frames, const MpegFrameShape &frame) {
+    return (static_cast<double>(frames) * mpegSamplesPerFrame(frame) - 1576) / mpegSampleRate(frame);
 }
 
 FrameCountFields xingFields(const char *marker, uint32_t frames, uint32_t bytes) {
@@ -128,17 +146,40 @@ const AudioCase kCases[] = {
      {atRate(417, 128), 128000, 44100, 2, "joint_stereo", "1", 3, false, std::nullopt, "estimate", 0}},
     {"zero_header_count", [] { return xingFrame(kMpeg1, xingFields("Xing", 0, 0)) + mpegFrames(kMpeg1, 20); },
      {atRate(21 * 417, 128), 128000, 44100, 2, "joint_stereo", "1", 3, true, std::nullopt, "estimate", 0},
-     true},
+     "frame count"},
     // Over 48 days from 8 KiB.
     {"absurd_header_count", [] { return xingFrame(kMpeg1, xingFields("Xing", 4000000, 0)) + mpegFrames(kMpeg1, 20); },
      {atRate(21 * 417, 128), 128000, 44100, 2, "joint_stereo", "1", 3, true, std::nullopt, "estimate", 0},
-     true},
+     "frame count"},
     // The audio's bytes end where the trailing tags start.
     {"trailing_tags_are_not_audio",
      [] { return mpegFrames(kMpeg1, 30) + lyrics3v2("LYR00005hello") + id3v1(sampleId3v1()); },
      {atRate(30 * 417, 128), 128000, 44100, 2, "joint_stereo", "1", 3, false, std::nullopt, "estimate", 0}},
     {"truncated_last_frame", [] { return mpegFrames(kMpeg1, 10) + cutFrame(kMpeg1, 200); },
      {atRate(10 * 417 + 200, 128), 128000, 44100, 2, "joint_stereo", "1", 3, false, std::nullopt, "estimate", 0}},
+    // Past the first 64 KiB after the tag, the audio is looked for further, with a warning.
+    {"junk_of_64_kib_and_one", [] { return smallTag() + Bytes(64 * 1024 + 1, 0) + mpegFrames(kMpeg1, 10); },
+     {atRate(10 * 417, 128), 128000, 44100, 2, "joint_stereo", "1", 3, false, std::nullopt, "estimate",
+      smallTag().size() + 64 * 1024 + 1},
+     "no audio"},
+    {"no_tag_and_70000_bytes_of_junk", [] { return Bytes(70000, 0) + mpegFrames(kMpeg1, 10); },
+     {atRate(10 * 417, 128), 128000, 44100, 2, "joint_stereo", "1", 3, false, std::nullopt, "estimate", 70000},
+     "no audio"},
+    // The default read counts the first stream by its header, and says a second follows.
+    {"two_streams", [] { return lameStream(kMpeg1, 30) + lameStream(kMpeg1, 30); },
+     {gaplessOf(30, kMpeg1), 128000, 44100, 2, "joint_stereo", "1", 3, false, 30, "info+lame", 0},
+     "second stream"},
+    // A Lyrics3v2 block larger than the tail read, with an APE tag in front: neither is audio.
+    {"lyrics3v2_of_6_kb", [] { return mpegFrames(kMpeg1, 30) + apeTag(2000, {{"Title", "A"}}, true) +
+                                      lyrics3v2OfSize(6000) + id3v1(sampleId3v1()); },
+     {atRate(30 * 417, 128), 128000, 44100, 2, "joint_stereo", "1", 3, false, std::nullopt, "estimate", 0}},
+    {"lyrics3v2_of_900_kb", [] { return mpegFrames(kMpeg1, 30) + apeTag(2000, {{"Title", "A"}}, true) +
+                                        lyrics3v2OfSize(900000) + id3v1(sampleId3v1()); },
+     {atRate(30 * 417, 128), 128000, 44100, 2, "joint_stereo", "1", 3, false, std::nullopt, "estimate", 0}},
+    // Cut in half: the header's average bit rate stays, over the bytes left.
+    {"cut_in_half", [] { Bytes file = lameStream(kMpeg1, 100); file.resize(50 * 417); return file; },
+     {atRate(50 * 417, 128), 128000, 44100, 2, "joint_stereo", "1", 3, false, std::nullopt, "estimate", 0},
+     "shorter than"},
 };
 
 void PrintTo(const AudioCase &audioCase, std::ostream *out) { *out << audioCase.name; }
@@ -162,9 +203,10 @@ TEST_P(AudioProperties, MatchTheStream) {
     EXPECT_EQ(audio->frames, want.frames);
     EXPECT_EQ(audio->durationFrom, want.durationFrom);
     EXPECT_EQ(audio->audioOffset, want.audioOffset);
-    EXPECT_EQ(result.warningCount(), GetParam().warns ? 1u : 0u);
-    if (GetParam().warns) {
-        EXPECT_NE(result.warning(0)->find("frame count"), std::string_view::npos);
+    const char *warning = GetParam().warning;
+    EXPECT_EQ(result.warningCount(), warning != nullptr ? 1u : 0u);
+    if (warning != nullptr && result.warningCount() > 0) {
+        EXPECT_NE(result.warning(0)->find(warning), std::string_view::npos) << *result.warning(0);
     }
 }
 
@@ -250,6 +292,51 @@ TEST(ExactDuration, CountsEveryFrameAndItsBytes) {
     ASSERT_TRUE(scanned);
     EXPECT_EQ(scanned->frames, 12);
     EXPECT_EQ(scanned->durationFrom, "frame_scan");
+}
+
+TEST(ExactDuration, FreeFormatAndEachStreamGapless) {
+    mp3s::Options exact;
+    exact.exactDuration = true;
+    MpegFrameShape free = kMpeg1;
+    free.kbps = 0;
+    free.freeLength = 600;
+    const auto counted = readBytes(mpegFrames(free, 50), exact).audio();
+    ASSERT_TRUE(counted);
+    EXPECT_EQ(counted->frames, 50);
+    EXPECT_NEAR(counted->duration, ofFrames(50, kMpeg1), 1e-9);
+    // Each stream's Info frame is no audio, and each stream's delay and padding come off.
+    const auto streams = readBytes(lameStream(kMpeg1, 30) + lameStream(kMpeg1, 20), exact).audio();
+    ASSERT_TRUE(streams);
+    EXPECT_EQ(streams->frames, 50);
+    EXPECT_EQ(streams->durationFrom, "frame_scan+lame");
+    EXPECT_NEAR(streams->duration, gaplessOf(30, kMpeg1) + gaplessOf(20, kMpeg1), 1e-9);
+}
+
+// Lyrics3v2 blocks larger than the tail read, before or after an APE tag: the APE values are
+// read, and the tag types are listed in file order.
+TEST(Trailers, OfAnySizeAreFoundAndListedInFileOrder) {
+    const Bytes ape = apeTag(2000, {{"Title", "From APE"}}, true);
+    const struct {
+        const char *name;
+        Bytes trailers;
+        std::vector<std::string> types;
+    } cases[] = {
+        {"ape_then_6_kb", ape + lyrics3v2OfSize(6000) + id3v1(sampleId3v1()), {"apev2", "lyrics3v2", "id3v1.1"}},
+        {"ape_then_900_kb", ape + lyrics3v2OfSize(900000) + id3v1(sampleId3v1()), {"apev2", "lyrics3v2", "id3v1.1"}},
+        {"6_kb_then_ape", lyrics3v2OfSize(6000) + ape + id3v1(sampleId3v1()), {"lyrics3v2", "apev2", "id3v1.1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        mp3s::Result result = readBytes(mpegFrames(kMpeg1, 30) + c.trailers);
+        EXPECT_EQ(result.tag("title"), std::optional<std::string_view>("From APE"));
+        std::vector<std::string> types;
+        for (size_t index = 0; index < mp3sTagTypeCount(result.get()); ++index) {
+            types.emplace_back(mp3sTagType(result.get(), index));
+        }
+        EXPECT_EQ(types, c.types);
+        ASSERT_TRUE(result.audio());
+        EXPECT_NEAR(result.audio()->duration, atRate(30 * 417, 128), 1e-9);
+    }
 }
 
 TEST(AudioSearch, NoFrameLeavesTheAudioNullAndTheTagRead) {

@@ -38,6 +38,8 @@ TEST(TrailingTags, EachKindInTheOrderItIsWritten) {
         {"ape_lyrics3v2_id3v1", ape + lyrics3v2("LYR00005hello") + id3v1(sampleId3v1()), true,
          mp3::Lyrics3Version::kV2, true, false},
         {"lyrics3v1_id3v1", lyrics3v1("la la") + id3v1(sampleId3v1()), true, mp3::Lyrics3Version::kV1, false, false},
+        {"lyrics3v2_ape_id3v1", lyrics3v2("LYR00005hello") + ape + id3v1(sampleId3v1()), true,
+         mp3::Lyrics3Version::kV2, true, false},
         {"appended_id3v24", appended, false, mp3::Lyrics3Version::kNone, false, true},
         {"appended_ape_id3v1", appended + ape + id3v1(sampleId3v1()), true, mp3::Lyrics3Version::kNone, true, true},
     };
@@ -56,8 +58,10 @@ TEST(TrailingTags, EachKindInTheOrderItIsWritten) {
         EXPECT_EQ(tags.audioEnd, kAudio.size());
         if (c.appended) {
             EXPECT_EQ(tags.appendedStart, kAudio.size());
-        } else if (c.ape) {
+        } else if (c.ape && (c.lyrics3 == mp3::Lyrics3Version::kNone || tags.apeStart < tags.lyrics3Start)) {
             EXPECT_EQ(tags.apeStart, kAudio.size());
+        } else if (c.lyrics3 != mp3::Lyrics3Version::kNone) {
+            EXPECT_EQ(tags.lyrics3Start, kAudio.size());
         }
     }
 }
@@ -73,6 +77,31 @@ TEST(TrailingTags, TagsLargerThanTheEndReadAskForMore) {
     // With only the trailer at hand, the footer is asked for.
     trailingOf(file, wanted, 128);
     EXPECT_EQ(wanted, 128u + 32u);
+}
+
+// A Lyrics3 block of any size its size field allows: the end read asks for all of it, and with
+// it in hand, the APE tag in front of it is found too.
+TEST(TrailingTags, Lyrics3LargerThanTheEndReadAsksForMore) {
+    const Bytes ape = apeTag(2000, {{"Title", "Ape Title"}}, true);
+    for (const size_t lyrics : {size_t{6000}, size_t{900000}}) {
+        SCOPED_TRACE(lyrics);
+        const Bytes block = lyrics3v2OfSize(lyrics);
+        const Bytes file = kAudio + ape + block + id3v1(sampleId3v1());
+        uint64_t wanted = 0;
+        const TrailingTags partial = trailingOf(file, wanted);
+        EXPECT_EQ(partial.lyrics3, mp3::Lyrics3Version::kNone);
+        EXPECT_EQ(wanted, block.size() + 128);
+        const TrailingTags whole = trailingOf(file, wanted, wanted + 1024);
+        EXPECT_EQ(whole.lyrics3, mp3::Lyrics3Version::kV2);
+        EXPECT_TRUE(whole.hasApe);
+        EXPECT_EQ(whole.apeStart, kAudio.size());
+        EXPECT_EQ(whole.lyrics3Start, kAudio.size() + ape.size());
+        EXPECT_EQ(whole.audioEnd, kAudio.size());
+    }
+    // A version 1 block, up to 5,100 bytes of lyrics: the most it may take is asked for.
+    uint64_t wanted = 0;
+    trailingOf(kAudio + lyrics3v1(std::string(5000, 'w')) + id3v1(sampleId3v1()), wanted);
+    EXPECT_EQ(wanted, 128u + 11 + 5100 + 9);
 }
 
 TEST(TrailingTags, SizesPastTheFileAreDamageNotTags) {

@@ -300,6 +300,21 @@ Bytes lyrics3v2(const std::string &lyricsField) {
     return fields + bytesOf(total) + bytesOf("LYRICS200");
 }
 
+Bytes lyrics3v2OfSize(size_t lyricsBytes) {
+    constexpr size_t kLongestField = 99999;
+    Bytes fields = bytesOf("LYRICSBEGIN");
+    for (size_t left = lyricsBytes, field = 0; left > 0 || field == 0; ++field) {
+        const size_t size = left < kLongestField ? left : kLongestField;
+        char length[8];
+        std::snprintf(length, sizeof(length), "%05zu", size);
+        fields = fields + bytesOf(field == 0 ? "LYR" : "INF") + bytesOf(length) + Bytes(size, 'a' + field % 26);
+        left -= size;
+    }
+    char total[8];
+    std::snprintf(total, sizeof(total), "%06zu", fields.size());
+    return fields + bytesOf(total) + bytesOf("LYRICS200");
+}
+
 Bytes mpegAudio(size_t frames) {
     // MPEG-1 Layer III, 128 kbit/s, 44.1 kHz, no padding: 417-byte frames.
     const Bytes header = {0xFF, 0xFB, 0x90, 0x00};
@@ -381,19 +396,26 @@ Bytes xingFrame(const MpegFrameShape &shape, const FrameCountFields &fields) {
     const bool mono = shape.channelMode == 3;
     const size_t at = 4 + (shape.versionBits == 3 ? (mono ? 17 : 32) : (mono ? 9 : 17));
     Bytes header = bytesOf(fields.marker);
-    const uint32_t flags = (fields.hasFrames ? 1u : 0u) | (fields.hasBytes ? 2u : 0u) | (fields.toc ? 4u : 0u);
+    const uint32_t flags = (fields.hasFrames ? 1u : 0u) | (fields.hasBytes ? 2u : 0u) | (fields.toc ? 4u : 0u) |
+                           (fields.hasQuality ? 8u : 0u);
     header = header + bigEndianBytes(flags, 4);
     if (fields.hasFrames) header = header + bigEndianBytes(fields.frames, 4);
     if (fields.hasBytes) header = header + bigEndianBytes(fields.bytes, 4);
     if (fields.toc) header = header + Bytes(100, 0);
+    if (fields.hasQuality) header = header + bigEndianBytes(fields.quality, 4);
     if (!fields.encoder.empty()) {
         Bytes extension = bytesOf(fields.encoder.substr(0, 9));
         extension.resize(9, ' ');
         extension.push_back(static_cast<uint8_t>(0x10 | (fields.vbrMethod & 0x0F)));
-        extension.resize(21, 0);
+        extension.push_back(fields.lowpass);
+        extension = extension + bigEndianBytes(fields.peak, 4) + bigEndianBytes(fields.trackGain, 2);
+        extension.resize(20, 0);
+        extension.push_back(fields.bitRate);
         extension.push_back(static_cast<uint8_t>(fields.encoderDelay >> 4));
         extension.push_back(static_cast<uint8_t>((fields.encoderDelay & 0x0F) << 4 | fields.encoderPadding >> 8));
         extension.push_back(static_cast<uint8_t>(fields.encoderPadding & 0xFF));
+        extension.resize(26, 0);
+        extension = extension + bigEndianBytes(fields.preset & 0x7FF, 2);
         extension.resize(36, 0);
         header = header + extension;
     }
@@ -411,6 +433,26 @@ Bytes vbriFrame(const MpegFrameShape &shape, uint32_t frames, uint32_t bytes) {
     if (frame.size() < 36 + header.size()) frame.resize(36 + header.size(), 0);
     std::copy(header.begin(), header.end(), frame.begin() + 36);
     return frame;
+}
+
+Bytes encodedStream(const StreamSpec &spec) {
+    Bytes frames;
+    for (size_t index = 0; index < spec.frames; ++index) {
+        MpegFrameShape shape = spec.shape;
+        shape.kbps = spec.kbps[index % spec.kbps.size()];
+        const Bytes frame = mpegFrame(shape);
+        frames.insert(frames.end(), frame.begin(), frame.end());
+    }
+    if (!spec.header) return frames;
+    FrameCountFields fields = spec.lame;
+    fields.marker = spec.kbps.size() == 1 ? "Info" : "Xing";
+    fields.frames = static_cast<uint32_t>(spec.frames);
+    MpegFrameShape first = spec.shape;
+    first.kbps = spec.kbps[0];
+    const Bytes header = xingFrame(first, fields);
+    // The encoder counts the header's frame among the bytes.
+    fields.bytes = static_cast<uint32_t>(header.size() + frames.size());
+    return xingFrame(first, fields) + frames;
 }
 
 }  // namespace mp3test

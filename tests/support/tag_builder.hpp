@@ -107,6 +107,9 @@ Bytes apeTag(uint32_t version, const std::vector<ApeItemSpec> &items, bool withH
 
 Bytes lyrics3v1(const std::string &lyrics);       // LYRICSBEGIN ... LYRICSEND
 Bytes lyrics3v2(const std::string &lyricsField);  // LYRICSBEGIN LYR... size LYRICS200
+// A Lyrics3v2 block holding `lyricsBytes` of lyrics, in as many LYR fields of at most 99,999
+// bytes as they take: a block of any size its 6-digit size allows.
+Bytes lyrics3v2OfSize(size_t lyricsBytes);
 
 
 // `frames` MPEG-1 Layer III frames (128 kbit/s, 44.1 kHz) of silence.
@@ -143,11 +146,30 @@ struct FrameCountFields {
     uint8_t vbrMethod = 0;
     uint16_t encoderDelay = 0;
     uint16_t encoderPadding = 0;
+    bool hasQuality = false;     // the Xing quality field, after the table of contents
+    uint32_t quality = 0;
+    uint8_t lowpass = 0;         // hundreds of Hz
+    uint32_t peak = 0;           // the ReplayGain peak, full scale at 1 << 23; 0: unset
+    uint16_t trackGain = 0;      // the ReplayGain field as stored: name, originator, sign, tenths
+    uint8_t bitRate = 0;         // kbit/s
+    uint16_t preset = 0;
 };
 // A silent frame of the shape holding a Xing or Info header (and a LAME extension) where the
 // version and channel mode place it.
 Bytes xingFrame(const MpegFrameShape &shape, const FrameCountFields &fields);
 // A silent frame holding a VBRI header, 32 bytes after the frame header.
 Bytes vbriFrame(const MpegFrameShape &shape, uint32_t frames, uint32_t bytes);
+
+// A stream as an encoder writes it: `frames` frames whose bit rates run through `kbps` in turn
+// (one rate: CBR), after a Xing ("Info" for one rate) frame that counts them and their bytes,
+// its LAME extension giving `lame`'s delay and padding; with `header` false, the frames alone.
+struct StreamSpec {
+    MpegFrameShape shape;
+    std::vector<unsigned> kbps = {128};
+    size_t frames = 100;
+    bool header = true;
+    FrameCountFields lame;  // its encoder, delays and the rest; the marker and counts are set here
+};
+Bytes encodedStream(const StreamSpec &spec);
 
 }  // namespace mp3test
