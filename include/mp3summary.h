@@ -160,11 +160,24 @@ MP3SUMMARY_API const char *mp3sAudioEncoder(const Mp3sResult *result);
 /* The LAME extension's encoder delay and padding in samples; -1 when none */
 MP3SUMMARY_API int32_t mp3sAudioEncoderDelay(const Mp3sResult *result);
 MP3SUMMARY_API int32_t mp3sAudioEncoderPadding(const Mp3sResult *result);
-/* "xing", "info", "vbri" (the header's frame count), "estimate" (the audio's bytes at the first
-   frame's bit rate), "frame_scan" (every frame counted); NULL without audio */
+/* "xing", "info", "vbri" (the header's frame count), "estimate" (the audio's bytes at the
+   frames' bit rate), "frame_scan" (every frame counted); "xing+lame", "info+lame" and
+   "frame_scan+lame" with the encoder's delay and padding taken off; NULL without audio */
 MP3SUMMARY_API const char *mp3sAudioDurationFrom(const Mp3sResult *result);
 /* The file offset of the first frame; 0 without audio */
 MP3SUMMARY_API uint64_t mp3sAudioOffset(const Mp3sResult *result);
+/* seconds: the frames' own length, the encoder's delay and padding left in (mp3sAudioDuration
+   is the music's, without them, where the LAME extension gives them); 0 without audio */
+MP3SUMMARY_API double mp3sAudioStreamDuration(const Mp3sResult *result);
+/* The encoder's settings as the LAME extension records them: "-V 2", "-b 320", "--abr 160",
+   "--preset extreme"; NULL when it tells none */
+MP3SUMMARY_API const char *mp3sAudioEncoderSettings(const Mp3sResult *result);
+/* The LAME extension's lowpass filter, Hz; 0 when it tells none */
+MP3SUMMARY_API uint32_t mp3sAudioLowpass(const Mp3sResult *result);
+/* The LAME extension's ReplayGain: the track's gain in dB and its peak (1.0 is full scale);
+   NaN where it is not set */
+MP3SUMMARY_API double mp3sAudioTrackGain(const Mp3sResult *result);
+MP3SUMMARY_API double mp3sAudioTrackPeak(const Mp3sResult *result);
 
 /* The bytes that an ID3v2 header at the start of `fd` claims for its tag, as a read takes its
    four size bytes (synchsafe, a byte of 128 or more taken whole), without the 10-byte header

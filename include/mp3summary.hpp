@@ -60,8 +60,13 @@ struct Audio {
     std::optional<std::string_view> encoder;
     std::optional<int32_t> encoderDelay;
     std::optional<int32_t> encoderPadding;
-    std::string_view durationFrom;  // "xing", "info", "vbri", "estimate", "frame_scan"
+    std::string_view durationFrom;  // "xing", "info", "vbri", "estimate", "frame_scan", "xing+lame", ...
     uint64_t audioOffset = 0;
+    double streamDuration = 0;  // seconds, the encoder's delay and padding left in
+    std::optional<std::string_view> encoderSettings;  // "-V 2", "-b 320", ...
+    std::optional<uint32_t> lowpass;                  // Hz
+    std::optional<double> trackGain;                  // dB
+    std::optional<double> trackPeak;                  // 1.0 is full scale
 };
 
 // One attached picture; its views live as long as the result.
@@ -203,6 +208,11 @@ public:
         }
         audio.durationFrom = optionalText(mp3sAudioDurationFrom(result)).value_or("");
         audio.audioOffset = mp3sAudioOffset(result);
+        audio.streamDuration = mp3sAudioStreamDuration(result);
+        audio.encoderSettings = optionalText(mp3sAudioEncoderSettings(result));
+        if (const uint32_t lowpass = mp3sAudioLowpass(result); lowpass != 0) audio.lowpass = lowpass;
+        if (const double gain = mp3sAudioTrackGain(result); gain == gain) audio.trackGain = gain;
+        if (const double peak = mp3sAudioTrackPeak(result); peak == peak) audio.trackPeak = peak;
         return audio;
     }
 
