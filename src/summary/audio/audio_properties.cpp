@@ -11,6 +11,9 @@ namespace {
 
 constexpr double kLeastBitRate = 4000;
 constexpr double kGreatestBitRate = 1000000;
+// A file counts as cut short when it lacks more than a frame and a sixteenth of the bytes its
+// header counts: less is the slack of encoders and taggers that count the bytes otherwise.
+constexpr uint64_t kCutShare = 16;
 
 double secondsOf(uint64_t frames, const MpegHeader &header) {
     return static_cast<double>(frames) * header.samples / header.sampleRate;
@@ -95,7 +98,7 @@ void fromScan(const AudioFacts &facts, AudioProperties &audio) {
 bool fromCutFile(const AudioFacts &facts, AudioProperties &audio, std::vector<std::string> &warnings) {
     const AudioHeaders &headers = facts.headers;
     const uint64_t audioBytes = audioBytesOf(facts);
-    if (!headers.hasBytes || headers.bytes <= audioBytes + kLongestMpegFrame) return false;
+    if (!headers.hasBytes || headers.bytes <= audioBytes + kLongestMpegFrame + headers.bytes / kCutShare) return false;
     const MpegHeader &header = facts.frame.header;
     setBitRate(audio, headers.bytes, secondsOf(headers.frames, header), header);
     if (!audio.hasBitRate) return false;
