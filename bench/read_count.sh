@@ -2,7 +2,8 @@
 # Reads per file and bytes read, counted with strace: mp3summary --json on a file with both
 # tags and no picture, and on one whose ID3v2 tag holds a 10 MB picture (ID3v2.3 and 2.4);
 # for the audio's first frame, on a file of audio alone, one with only ID3v1, and one with
-# 20 KB of junk between the tag and the audio (past the bytes read after the tag).
+# 20 KB of junk between the tag and the audio (past the bytes read after the tag); and the files
+# that cost more: 100 KB of junk, a 6 KB Lyrics3v2 block, bit rates that change without a header.
 # Only the reads of the measured file count (strace -y names each descriptor's file).
 #
 # usage: bench/read_count.sh MP3SUMMARY
@@ -48,11 +49,24 @@ with open(f'{root}/id3v1_only.mp3', 'wb') as out:
     out.write(audio + trailer)
 with open(f'{root}/junk_after_tag.mp3', 'wb') as out:
     out.write(tag(3, texts) + bytes(20000) + audio + trailer)
+# More than 64 KiB of junk: the audio is looked for further, in at most two more reads.
+with open(f'{root}/long_junk.mp3', 'wb') as out:
+    out.write(tag(3, texts) + bytes(100000) + audio + trailer)
+# A Lyrics3v2 block larger than the tail read: one more read of the file's end.
+lyrics = b'LYRICSBEGIN' + b'LYR06000' + b'l' * 6000
+with open(f'{root}/lyrics3_6kb.mp3', 'wb') as out:
+    out.write(tag(3, texts) + audio + lyrics + b'%06d' % len(lyrics) + b'LYRICS200' + trailer)
+# Bit rates that change without a header: 64 KiB of audio are read for their average.
+mixed = b''.join((b'\xff\xfb\x90\x64' + bytes(413)) if i % 3 else (b'\xff\xfb\xe0\x64' + bytes(1040))
+                 for i in range(300))
+with open(f'{root}/vbr_without_header.mp3', 'wb') as out:
+    out.write(tag(3, texts) + mixed + trailer)
 PY
 
 echo "| file | file size | reads of the file | bytes read |"
 echo "| --- | ---: | ---: | ---: |"
-for name in both_tags picture_v23 picture_v24 audio_only id3v1_only junk_after_tag; do
+for name in both_tags picture_v23 picture_v24 audio_only id3v1_only junk_after_tag long_junk lyrics3_6kb \
+    vbr_without_header; do
   file="$folder/$name.mp3"
   strace -f -y -e trace=read,pread64,readv,preadv -o "$folder/$name.trace" "$tool" --json "$file" > /dev/null
   # Lines like: pread64(3</tmp/x/both_tags.mp3>, "..."..., 16384, 0) = 16384

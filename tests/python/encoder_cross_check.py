@@ -123,17 +123,19 @@ def wav_samples(path):
 
 
 def library_durations(paths):
-    """Each file's duration in full, through the C API: the JSON rounds it to the millisecond."""
+    """Each file's duration and stream duration in full, through the C API: the JSON rounds them
+    to the millisecond."""
     library = ctypes.CDLL(LIBRARY)
     library.mp3sReadPath.restype = ctypes.c_void_p
     library.mp3sReadPath.argtypes = [ctypes.c_char_p, ctypes.c_void_p]
-    library.mp3sAudioDuration.restype = ctypes.c_double
-    library.mp3sAudioDuration.argtypes = [ctypes.c_void_p]
+    for name in ("mp3sAudioDuration", "mp3sAudioStreamDuration"):
+        getattr(library, name).restype = ctypes.c_double
+        getattr(library, name).argtypes = [ctypes.c_void_p]
     library.mp3sFree.argtypes = [ctypes.c_void_p]
     durations = []
     for path in paths:
         result = library.mp3sReadPath(path.encode(), None)
-        durations.append(library.mp3sAudioDuration(result))
+        durations.append((library.mp3sAudioDuration(result), library.mp3sAudioStreamDuration(result)))
         library.mp3sFree(result)
     return durations
 
@@ -162,7 +164,7 @@ def main():
         exact = tool_audio(paths, "--exact-duration")
         full = library_durations(paths)
         told = json.loads(run(mutagen, "-c", MUTAGEN, *paths))
-        for (name, source, command), path, audio, counted, said, seconds in zip(
+        for (name, source, command), path, audio, counted, said, (seconds, stream) in zip(
                 ENCODES, paths, quick, exact, told, full):
             duration, rate, channels = probe(path)
             samples = wav_samples(sine(folder, *source))
@@ -175,26 +177,30 @@ def main():
                 check(False, "no audio found")
                 continue
             gapless = audio["duration_from"].endswith("+lame")
-            # lame itself, and ffmpeg through libmp3lame, write the LAME extension on every file
-            # with a header; a file without one (-t, Layer II) has the stream's length alone.
-            check(gapless == (command[0] != "ffmpeg-mp2" and "-t" not in command),
-                  f"duration from {audio['duration_from']}")
+            # Where the LAME extension gives the delay and padding, they come off. lame writes
+            # none with -t, nor where its header does not fit the frame (16 and 32 kbit/s).
+            check(gapless == (audio["encoder_delay"] is not None), f"duration from {audio['duration_from']}")
+            source_rate = source[0]
             if gapless and command[0] == "lame":
-                check(abs(seconds * rate - samples) <= LAME_SAMPLES,
-                      f"gapless duration {seconds * rate:.2f} samples, the WAV holds {samples}")
+                # To the sample (lame may resample: a sample at the rate it encoded at).
+                check(abs(seconds - samples / source_rate) * rate <= LAME_SAMPLES,
+                      f"gapless duration {seconds * rate:.2f} samples at {rate} Hz, the WAV holds"
+                      f" {samples / source_rate * rate:.2f}")
             elif gapless:
-                check(abs(seconds - samples / rate) <= LAVC_SECONDS,
-                      f"gapless duration {seconds:.5f} s, the WAV holds {samples / rate:.5f} s")
+                check(abs(seconds - samples / source_rate) <= LAVC_SECONDS,
+                      f"gapless duration {seconds:.5f} s, the WAV holds {samples / source_rate:.5f} s")
             # ffprobe gives the stream's length, the encoder's delay and padding left in.
             headed = audio["duration_from"] != "estimate"
             allowed = 0.005 if headed else duration * 0.01
-            check(abs(audio["stream_duration"] - duration) <= allowed,
-                  f"stream duration {audio['stream_duration']} from {audio['duration_from']}, ffprobe {duration}")
+            check(abs(stream - duration) <= allowed,
+                  f"stream duration {stream:.4f} from {audio['duration_from']}, ffprobe {duration}")
             check(audio["sample_rate"] == rate, f"sample rate {audio['sample_rate']}, ffprobe {rate}")
             check(audio["channels"] == channels, f"channels {audio['channels']}, ffprobe {channels}")
-            # mutagen takes the delay and padding off too.
-            check(abs(audio["duration"] - said["length"]) <= max(0.001, said["length"] * (0 if headed else 0.01)),
-                  f"duration {audio['duration']}, mutagen {said['length']}")
+            # mutagen takes the delay and padding off too, where lame itself wrote them.
+            lame_own = (audio["encoder"] or "").startswith("LAME")
+            expected = seconds if lame_own or not gapless else stream
+            check(abs(expected - said["length"]) <= max(0.001, said["length"] * (0 if headed else 0.01)),
+                  f"duration {expected:.4f}, mutagen {said['length']}")
             bitrate_allowed = 0.01 if not audio["vbr"] else 0.05
             check(audio["bitrate"] is not None and
                   abs(audio["bitrate"] - said["bitrate"]) <= said["bitrate"] * bitrate_allowed,
@@ -204,7 +210,7 @@ def main():
                 check(abs(counted["duration"] - audio["duration"]) <= (0.001 if headed else duration * 0.01),
                       f"counted duration {counted['duration']}, from the header {audio['duration']}")
             print(f"{name:20} {audio['duration']:8.3f} s ({audio['duration_from']:10}) {samples / rate:8.3f} in the WAV"
-                  f"  stream {audio['stream_duration']:.3f}, ffprobe {duration:8.3f}"
+                  f"  stream {stream:.3f}, ffprobe {duration:8.3f}"
                   f"  counted {counted['duration'] if counted else None}  {audio['bitrate']} bit/s"
                   f" (mutagen {said['bitrate']})  {rate} Hz  {channels} ch  {audio.get('encoder_settings')}")
     for failure in failures:

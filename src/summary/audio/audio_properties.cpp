@@ -74,11 +74,22 @@ AudioProperties streamOf(const AudioFacts &facts) {
     return audio;
 }
 
+// The audio frames' own bit rate: the first's after the header's frame, which an encoder may
+// write at another rate to hold its header; a free-format stream's as its first frame measured.
+uint32_t framesBitRate(const AudioFacts &facts) {
+    const MpegHeader &header = facts.frame.header;
+    if (header.freeFormat) return header.bitRate;
+    if (facts.scanned != nullptr && facts.scanned->frames > 0) return facts.scanned->bitRate;
+    if (facts.sample.frames > 0) return facts.sample.bitRate;
+    return header.bitRate;
+}
+
 // A VBR stream's bit rate is its average; a CBR stream's, its frames' own.
-void setBitRate(AudioProperties &audio, uint64_t bytes, double seconds, const MpegHeader &header) {
+void setBitRate(AudioProperties &audio, uint64_t bytes, double seconds, const AudioFacts &facts) {
     const uint32_t average = averageBitRate(bytes, seconds);
-    audio.hasBitRate = audio.vbr ? average != 0 : header.bitRate != 0;
-    audio.bitRate = audio.vbr ? average : header.bitRate;
+    const uint32_t own = framesBitRate(facts);
+    audio.hasBitRate = audio.vbr ? average != 0 : own != 0;
+    audio.bitRate = audio.vbr ? average : own;
 }
 
 void fromScan(const AudioFacts &facts, AudioProperties &audio) {
@@ -90,7 +101,7 @@ void fromScan(const AudioFacts &facts, AudioProperties &audio) {
     audio.streamDuration = secondsOf(scanned.frames, header);
     audio.duration = gaplessSecondsOf(scanned.frames, scanned.trimmedSamples, header);
     audio.vbr = audio.vbr || scanned.mixedBitRates;
-    setBitRate(audio, scanned.bytes, audio.streamDuration, header);
+    setBitRate(audio, scanned.bytes, audio.streamDuration, facts);
 }
 
 // The header counts more audio than the file holds: it was cut short. The bit rate stays the
@@ -100,7 +111,7 @@ bool fromCutFile(const AudioFacts &facts, AudioProperties &audio, std::vector<st
     const uint64_t audioBytes = audioBytesOf(facts);
     if (!headers.hasBytes || headers.bytes <= audioBytes + kLongestMpegFrame + headers.bytes / kCutShare) return false;
     const MpegHeader &header = facts.frame.header;
-    setBitRate(audio, headers.bytes, secondsOf(headers.frames, header), header);
+    setBitRate(audio, headers.bytes, secondsOf(headers.frames, header), facts);
     if (!audio.hasBitRate) return false;
     audio.durationFrom = DurationSource::Estimate;
     audio.duration = static_cast<double>(audioBytes) * 8 / audio.bitRate;
@@ -123,7 +134,7 @@ void fromHeader(const AudioFacts &facts, AudioProperties &audio) {
     // The encoder's byte count, unless it too is more than the file holds.
     const uint64_t audioBytes = audioBytesOf(facts);
     const bool bytesFit = headers.hasBytes && headers.bytes > 0 && headers.bytes <= audioBytes;
-    setBitRate(audio, bytesFit ? headers.bytes : audioBytes, audio.streamDuration, header);
+    setBitRate(audio, bytesFit ? headers.bytes : audioBytes, audio.streamDuration, facts);
 }
 
 // From the frames in hand: the average of their bit rates when they differ, else theirs.
@@ -134,9 +145,9 @@ void estimate(const AudioFacts &facts, AudioProperties &audio) {
     audio.durationFrom = DurationSource::Estimate;
     if (sample.mixedBitRates) {
         audio.vbr = true;
-        setBitRate(audio, sample.bytes, secondsOf(sample.frames, header), header);
+        setBitRate(audio, sample.bytes, secondsOf(sample.frames, header), facts);
     } else {
-        audio.bitRate = sample.frames > 0 && !header.freeFormat ? sample.bitRate : header.bitRate;
+        audio.bitRate = framesBitRate(facts);
         audio.hasBitRate = audio.bitRate != 0;
     }
     if (audio.hasBitRate) {

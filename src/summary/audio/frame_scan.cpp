@@ -67,7 +67,6 @@ bool scanFrames(const ByteSource &source, uint64_t offset, uint64_t audioEnd, co
     const size_t lookahead = first.freeFormat ? kFreeStepBytes : kHeaderStepBytes;
     trim(headers, count);
     uint64_t at = offset;
-    uint32_t firstBitRate = 0;
     mp3::ByteView bytes;
     while (at + kMpegHeaderBytes <= window.end()) {
         if (!window.hold(at, lookahead, bytes)) return false;
@@ -87,8 +86,8 @@ bool scanFrames(const ByteSource &source, uint64_t offset, uint64_t audioEnd, co
             at += step.length;
             continue;
         }
-        if (count.frames == 0) firstBitRate = step.header.bitRate;
-        if (step.header.bitRate != firstBitRate) count.mixedBitRates = true;
+        if (count.frames == 0) count.bitRate = step.header.bitRate;
+        if (step.header.bitRate != count.bitRate) count.mixedBitRates = true;
         ++count.frames;
         count.bytes += step.length;
         at += step.length;

@@ -12,6 +12,7 @@ namespace mp3s_impl {
 struct FrameCount {
     uint64_t frames = 0;       // audio frames: a stream's Xing, Info or VBRI frame is none
     uint64_t bytes = 0;        // of the frames counted
+    uint32_t bitRate = 0;      // the first counted frame's
     bool mixedBitRates = false;
     uint32_t streams = 1;      // a header frame after the first frame starts another
     bool trimmed = false;      // some stream's LAME extension gave its delay and padding
