@@ -42,8 +42,11 @@ def awkward(samples, tool):
     """(root, user, expected): the tree, who walks it, and the (path, error) it gives."""
     user = _nobody()
     if user is not None:
-        reachable = subprocess.run([tool, "--version"], user=user, capture_output=True, check=False)
-        if reachable.returncode != 0:
+        # Both walkers must be in reach of that user, or the walks run as this one.
+        tool_reachable = subprocess.run([tool, "--version"], user=user, capture_output=True, check=False)
+        module_reachable = subprocess.run([sys.executable, "-c", "open(__import__('sys').argv[1]).close()",
+                                           _shards.__file__], user=user, capture_output=True, check=False)
+        if tool_reachable.returncode != 0 or module_reachable.returncode != 0:
             user = None
     top = os.fsencode(tempfile.mkdtemp(prefix="walk-order-"))
     os.chmod(top, 0o755)
