@@ -140,7 +140,7 @@ def test_any_cut_into_shards_gives_each_item_once(awkward):
     endings = (b".mp3",)
     whole = list(_shards.walk(tree, None, None, endings, object()))
     assert len(whole) > 10
-    for _, (cut, _, _) in enumerate(whole):
+    for cut, _, _ in whole:
         before = list(_shards.walk(tree, None, cut, endings, object()))
         after = list(_shards.walk(tree, cut, None, endings, object()))
         assert before + after == whole, cut
