@@ -1,4 +1,4 @@
-// encoding_guess.cpp -- uchardet over the texts that are not UTF-8, then the CJK preference.
+// encoding_guess.cpp -- every code page that fits the texts, by what its languages make of them.
 #include "encoding_guess.hpp"
 
 #include <iconv.h>
@@ -8,13 +8,17 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
 #include <unordered_set>
 
+#include "cjk_scoring.hpp"
+#include "code_page_tables.hpp"
 #include "common_hangul.hpp"
 #include "frequent_han.hpp"
+#include "letter_scoring.hpp"
 #include "legacy_decoding.hpp"
 
 namespace mp3s_impl {
@@ -26,12 +30,6 @@ enum class Script { None, Japanese, Chinese, Korean };
 struct CjkEncoding {
     const char *name;
     Script script;
-};
-
-// The code pages that compete; uchardet's own name for one of them competes beside it.
-constexpr CjkEncoding kCompetitors[] = {
-    {"CP932", Script::Japanese}, {"EUC-JP", Script::Japanese}, {"CP936", Script::Chinese},
-    {"CP950", Script::Chinese},  {"CP949", Script::Korean},
 };
 
 constexpr CjkEncoding kCjkNames[] = {
@@ -86,9 +84,6 @@ const std::unordered_set<uint32_t> &frequentKanji() {
     return points;
 }
 
-// How much of a text must be common characters for a CJK code page to beat a single-byte guess.
-constexpr double kConfidentShare = 0.9;
-
 bool isCommonHangul(uint32_t point) {
     if (point < kFirstHangulSyllable || point >= kFirstHangulSyllable + kHangulSyllableCount) return false;
     const uint32_t offset = point - kFirstHangulSyllable;
@@ -136,19 +131,6 @@ double shareFor(std::string_view utf8, Script script) {
     return counted == 0 ? 0.0 : static_cast<double>(common) / static_cast<double>(counted);
 }
 
-// The share over all the texts, or -1 when one of them does not decode cleanly.
-double shareOfAll(const std::vector<std::string_view> &texts, const std::string &encoding,
-                  Script script) {
-    std::string all;
-    std::string decoded;
-    for (std::string_view text : texts) {
-        if (!decodeStrictly(text, encoding, decoded)) return -1.0;
-        all += decoded;
-        all += '\n';
-    }
-    return shareFor(all, script);
-}
-
 struct DetectorDelete {
     void operator()(uchardet_t detector) const { uchardet_delete(detector); }
 };
@@ -175,17 +157,11 @@ std::string uchardetGuess(const std::vector<std::string_view> &texts) {
     return found != nullptr ? found : "";
 }
 
-// The single-byte pages of other scripts than Latin that uchardet names. A Latin page it prefers
-// to Windows-1252 is mostly Western text with accents it did not expect.
-bool isOtherScript(const std::string &encoding) {
-    static const char *const kNames[] = {"WINDOWS-1251", "WINDOWS-1253", "WINDOWS-1255", "WINDOWS-1256",
-                                         "KOI8-R", "KOI8-U", "ISO-8859-5", "ISO-8859-6", "ISO-8859-7",
-                                         "ISO-8859-8", "ISO-8859-11", "IBM855", "IBM866", "MAC-CYRILLIC",
-                                         "TIS-620", "WINDOWS-874"};
-    for (const char *name : kNames) {
-        if (encoding == name) return true;
-    }
-    return false;
+// uchardet's answer where it names a page iconv knows, else Windows-1252.
+std::string uchardetFallback(const std::vector<std::string_view> &texts) {
+    const std::string guess = uchardetGuess(texts);
+    if (guess.empty() || guess == "ASCII" || guess == "UTF-8" || !canDecode(guess)) return kFallbackEncoding;
+    return guess;
 }
 
 }  // namespace
@@ -196,27 +172,63 @@ double commonCharacterShare(std::string_view utf8, const std::string &encoding) 
     return shareFor(utf8, scriptOf(encoding));
 }
 
-std::string guessEncoding(const std::vector<std::string_view> &texts) {
-    std::string guess = uchardetGuess(texts);
-    // ASCII or UTF-8 cannot be right for texts that failed the UTF-8 check.
-    if (guess.empty() || guess == "ASCII" || guess == "UTF-8" || !canDecode(guess) ||
-        (scriptOf(guess) == Script::None && !isOtherScript(guess))) {
-        guess = kFallbackEncoding;
-    }
-    const Script guessScript = scriptOf(guess);
-    // Short CJK texts are often taken for a single-byte code page; a CJK code page then has to
-    // decode them cleanly into the common characters of its script to win.
-    std::string best = guess;
-    double bestShare = guessScript == Script::None ? kConfidentShare - 1e-9
-                                                   : shareOfAll(texts, guess, guessScript);
-    for (const CjkEncoding &competitor : kCompetitors) {
-        const double share = shareOfAll(texts, competitor.name, competitor.script);
-        if (share > bestShare) {
-            best = competitor.name;
-            bestShare = share;
+namespace {
+
+// What a file's texts cost read in each code page that fits them all, the cheapest first.
+struct Reading {
+    const char *encoding = nullptr;
+    uint64_t cost = UINT64_MAX;
+};
+
+// Each text as the cheapest language of the page; UINT64_MAX when a text does not fit.
+uint64_t singleByteCost(const char *page, const std::vector<std::string_view> &texts) {
+    uint64_t total = 0;
+    for (std::string_view text : texts) {
+        uint32_t best = kUnfit;
+        for (size_t index = 0; index < kLetterModelCount; ++index) {
+            const LetterModel &model = kLetterModels[index];
+            if (std::strcmp(model.codePage, page) != 0) continue;
+            best = std::min(best, letterCost(model, text));
         }
+        if (best == kUnfit) return UINT64_MAX;
+        total += best;
     }
-    return best;
+    return total;
+}
+
+uint64_t cjkCostOfAll(const CjkCodePage &page, const std::vector<std::string_view> &texts) {
+    uint64_t total = 0;
+    for (std::string_view text : texts) {
+        const uint32_t cost = cjkCost(page, text);
+        if (cost == kCjkUnfit) return UINT64_MAX;
+        total += cost;
+    }
+    return total;
+}
+
+// Bits by which another page must read the texts better than Windows-1252, the page that
+// Latin-1's declaration means in practice.
+constexpr uint64_t kDeclarationBits = 8;
+
+}  // namespace
+
+std::string guessEncoding(const std::vector<std::string_view> &texts) {
+    Reading best;
+    uint64_t western = UINT64_MAX;
+    for (size_t index = 0; index < kSingleByteCodePageCount; ++index) {
+        const char *page = kSingleByteCodePages[index].name;
+        const uint64_t cost = singleByteCost(page, texts);
+        if (std::strcmp(page, kFallbackEncoding) == 0) western = cost;
+        if (cost < best.cost) best = Reading{page, cost};
+    }
+    for (size_t index = 0; index < kCjkCodePageCount; ++index) {
+        const uint64_t cost = cjkCostOfAll(kCjkCodePages[index], texts);
+        if (cost < best.cost) best = Reading{kCjkCodePages[index].name, cost};
+    }
+    // Texts of a page the tables do not cover (Cyrillic DOS and Mac pages, KOI8-U ...).
+    if (best.encoding == nullptr) return uchardetFallback(texts);
+    if (western != UINT64_MAX && western <= best.cost + kDeclarationBits) return kFallbackEncoding;
+    return best.encoding;
 }
 
 }  // namespace mp3s_impl

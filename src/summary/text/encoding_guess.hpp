@@ -1,4 +1,4 @@
-// encoding_guess.hpp -- guessing the legacy encoding of a file's texts with uchardet.
+// encoding_guess.hpp -- guessing the legacy encoding of a file's texts.
 #pragma once
 
 #include <string>
@@ -7,13 +7,11 @@
 
 namespace mp3s_impl {
 
-// One guess for all the texts together, since a single title is often too short to tell;
-// kFallbackEncoding when uchardet cannot tell or names an encoding iconv does not know.
-// Throws std::bad_alloc when uchardet or iconv runs out of memory.
-// Every CJK code page that decodes all the texts cleanly competes with the guess, and the one
-// whose characters are most the common ones of its script wins (a tie keeps a CJK guess; a
-// single-byte guess loses only to a share of 90% or more): short Korean texts are otherwise
-// often taken for Chinese, and short CJK texts for Windows-1252.
+// One guess for all the texts together, since a single title is often too short to tell: the
+// single-byte and CJK code pages that fit every text compete by what their languages' letter
+// and character statistics make of the texts, Windows-1252 ahead by a margin; uchardet's guess
+// only when no page fits, and Windows-1252 when it cannot tell either.
+// Throws std::bad_alloc when uchardet runs out of memory.
 std::string guessEncoding(const std::vector<std::string_view> &texts);
 
 // The share, from 0 to 1, of the non-ASCII characters of `utf8` that are common in the script

@@ -142,5 +142,164 @@ def main():
     print("western classes", size)
 
 
+
+# ---- letter statistics of the single-byte languages, and character costs of the CJK pages ----
+
+SINGLE_BYTE_CODECS = {codec: name for name, codec in SINGLE_BYTE}
+CJK = [("CP932", "cp932", "ja"), ("EUC-JP", "euc_jp", "ja"), ("CP936", "gbk", "zh-hans"),
+       ("CP950", "cp950", "zh-hant"), ("CP949", "cp949", "ko")]
+MOST_COST = 25  # bits; costs are letters 'A' (0) to 'Z' (25)
+LATIN_GROUPS = {"western", "central", "turkish", "baltic"}
+# Symbols: 0 boundary, 1 a letter of no word of the language, 2 a sign (a symbol that is not
+# punctuation), 3 a byte the page leaves undefined; then the language's letters.
+PUNCTUATION = set(" \u00a0«»‹›“”„‘’‚–—…•·¡¿'\"-,.;:!?()[]{}/&+*#%°ªº")
+
+
+def letter_statistics(language):
+    counts = collections.Counter()
+    letters = collections.Counter()
+    for word in word_lists.training_words(language):
+        if language == "fr" and "oe" in word:
+            word = word.replace("oe", "œ")
+        folded = " " + word.lower() + " "
+        letters.update(c for c in folded if c != " ")
+        counts.update(zip(folded, folded[1:]))
+    alphabet = sorted(c for c, n in letters.items() if n >= 20 and c.isalpha())
+    return alphabet, counts
+
+
+def cost_letter(probability):
+    import math
+    return chr(ord("A") + min(MOST_COST, max(0, round(-math.log2(probability)))))
+
+
+def letter_model(language, codec, alphabet, counts):
+    group = word_lists.LANGUAGES[language][3]
+    index = {c: 4 + i for i, c in enumerate(alphabet)}
+    symbols = []
+    for byte in range(256):
+        if byte < 0x80:
+            char = chr(byte)
+            if char.isalpha():
+                # A Latin letter beside a letter of another script is what a wrong page makes.
+                symbols.append(index.get(char.lower(), 1) if group in LATIN_GROUPS else 1)
+            else:
+                symbols.append(0)
+            continue
+        try:
+            char = bytes([byte]).decode(codec)
+        except UnicodeDecodeError:
+            symbols.append(3)
+            continue
+        lower = char.lower()
+        if lower in index:
+            symbols.append(index[lower])
+        elif char.isalpha() or unicodedata_category(char).startswith("M"):
+            symbols.append(1)
+        elif char in PUNCTUATION or char.isspace() or char.isdigit():
+            symbols.append(0)
+        else:
+            symbols.append(2)
+    size = 4 + len(alphabet)
+    names = [" ", None, None, None] + alphabet
+    rows = []
+    for a in range(size):
+        row = []
+        total = sum(counts[(names[a], names[b])] for b in range(size) if names[b] is not None) if names[a] else 0
+        for b in range(size):
+            if names[a] is None or names[b] is None or (a == 0 and b == 0):
+                row.append("A")
+                continue
+            row.append(cost_letter((counts[(names[a], names[b])] + 0.1) / (total + 0.1 * size)))
+        rows.append("".join(row))
+    return symbols, size, rows
+
+
+def unicodedata_category(char):
+    import unicodedata
+    return unicodedata.category(char)
+
+
+def letter_models(folder):
+    out = [HEADER.format(name="letter_models.cpp",
+                         what="letter pair costs of each language in each of its code pages, from its word list"),
+           '#include "letter_models.hpp"\n\nnamespace mp3s_impl {\n\n']
+    entries = []
+    for language, (package, _, codecs, group) in word_lists.LANGUAGES.items():
+        if group in ("japanese", "chinese", "korean"):
+            continue
+        alphabet, counts = letter_statistics(language)
+        for codec in codecs:
+            symbols, size, rows = letter_model(language, codec, alphabet, counts)
+            name = f"k{language.capitalize()}{codec.replace('_', '').capitalize()}"
+            out.append(f"// {language} ({package}) in {SINGLE_BYTE_CODECS[codec]}\n")
+            out.append(f"const uint8_t {name}Symbols[256] = {{\n")
+            for row in range(0, 256, 16):
+                out.append("    " + ", ".join(str(s) for s in symbols[row:row + 16]) + ",\n")
+            out.append("};\n")
+            out.append(f"const char {name}Costs[] =\n")
+            for row in rows:
+                out.append(f'    "{row}"\n')
+            out.append(";\n\n")
+            entries.append(f'    {{"{language}", "{SINGLE_BYTE_CODECS[codec]}", {name}Symbols, {size}, {name}Costs}},\n')
+    out.append("const LetterModel kLetterModels[] = {\n")
+    out.extend(entries)
+    out.append("};\n\nconst size_t kLetterModelCount = sizeof kLetterModels / sizeof kLetterModels[0];\n\n}  // namespace mp3s_impl\n")
+    write(folder, "letter_models.cpp", "".join(out))
+
+
+def cjk_costs(folder):
+    import math
+    out = [HEADER.format(name="cjk_costs.cpp",
+                         what="the cost in bits of each two-byte character of the CJK code pages, from the "
+                              "frequency of characters in Japanese, Chinese and Korean word lists"),
+           '#include "cjk_costs.hpp"\n\nnamespace mp3s_impl {\n\n']
+    frequencies = {}
+    for _, _, language in CJK:
+        if language not in frequencies:
+            counter = collections.Counter()
+            for word in word_lists.training_words(language):
+                counter.update(word)
+            frequencies[language] = counter
+    entries = []
+    for name, codec, language in CJK:
+        counter = frequencies[language]
+        cells = []
+        assigned = []
+        for lead in range(0x81, 0xFF):
+            for trail in range(0x40, 0xFF):
+                try:
+                    char = bytes([lead, trail]).decode(codec)
+                except UnicodeDecodeError:
+                    char = None
+                if char is not None and len(char) != 1:
+                    char = None
+                cells.append(char)
+                if char is not None:
+                    assigned.append(char)
+        total = sum(counter[c] for c in set(assigned))
+        smoothing = 0.5
+        text = []
+        for char in cells:
+            if char is None:
+                text.append(".")
+            else:
+                text.append(cost_letter((counter[char] + smoothing) / (total + smoothing * len(assigned))))
+        variable = "k" + name.replace("-", "").capitalize() + "Costs"
+        out.append(f"// {name}: lead bytes 0x81-0xFE, trail bytes 0x40-0xFE, '.' where no character is\n")
+        out.append(f"const char {variable}[] =\n")
+        width = 0xFF - 0x40
+        for row in range(0, len(text), width):
+            out.append('    "' + "".join(text[row:row + width]) + '"\n')
+        out.append(";\n\n")
+        entries.append(f'    {{"{name}", {variable}}},\n')
+    out.append("const CjkCodePage kCjkCodePages[] = {\n")
+    out.extend(entries)
+    out.append("};\n\nconst size_t kCjkCodePageCount = sizeof kCjkCodePages / sizeof kCjkCodePages[0];\n\n}  // namespace mp3s_impl\n")
+    write(folder, "cjk_costs.cpp", "".join(out))
+
+
 if __name__ == "__main__":
     main()
+    letter_models(sys.argv[1])
+    cjk_costs(sys.argv[1])

@@ -1,0 +1,18 @@
+// letter_scoring.hpp -- what texts cost, in bits, read in a single-byte code page as one language.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "letter_models.hpp"
+
+namespace mp3s_impl {
+
+constexpr uint32_t kUnfit = UINT32_MAX;
+
+// The sum over the texts' adjacent bytes (each text between boundaries) of the model's cost of
+// the second after the first, leaving out pairs of ASCII bytes, which every candidate reads
+// alike; kUnfit when a byte is undefined in the page. One pass, no allocation.
+uint32_t letterCost(const LetterModel &model, std::string_view text);
+
+}  // namespace mp3s_impl
