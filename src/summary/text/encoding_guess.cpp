@@ -207,8 +207,17 @@ uint64_t cjkCostOfAll(const CjkCodePage &page, const std::vector<std::string_vie
 }
 
 // Bits by which another page must read the texts better than Windows-1252, the page that
-// Latin-1's declaration means in practice.
-constexpr uint64_t kDeclarationBits = 8;
+// Latin-1's declaration means in practice: more for the Latin pages, whose accented letters
+// Western words also hold, than for pages of other scripts.
+constexpr uint64_t kLatinDeclarationBits = 12;
+constexpr uint64_t kDeclarationBits = 4;
+
+bool isLatinPage(const char *page) {
+    for (const char *latin : {"WINDOWS-1250", "ISO-8859-2", "WINDOWS-1254", "WINDOWS-1257"}) {
+        if (std::strcmp(page, latin) == 0) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -227,7 +236,8 @@ std::string guessEncoding(const std::vector<std::string_view> &texts) {
     }
     // Texts of a page the tables do not cover (Cyrillic DOS and Mac pages, KOI8-U ...).
     if (best.encoding == nullptr) return uchardetFallback(texts);
-    if (western != UINT64_MAX && western <= best.cost + kDeclarationBits) return kFallbackEncoding;
+    const uint64_t margin = isLatinPage(best.encoding) ? kLatinDeclarationBits : kDeclarationBits;
+    if (western != UINT64_MAX && western <= best.cost + margin) return kFallbackEncoding;
     return best.encoding;
 }
 

@@ -9,8 +9,9 @@ namespace {
 constexpr uint32_t kForeignCost = 14;
 constexpr uint32_t kSignCost = 10;
 
-uint32_t pairCost(const LetterModel &model, uint8_t first, uint8_t second) {
-    if (first == kForeignSymbol || second == kForeignSymbol) return kForeignCost;
+uint32_t pairCost(const LetterModel &model, uint8_t first, uint8_t second, bool ascii) {
+    // A language of another script pays for ASCII letters what Latin languages mostly do.
+    if (first == kForeignSymbol || second == kForeignSymbol) return ascii ? kAsciiPairCost : kForeignCost;
     if (first == kSignSymbol || second == kSignSymbol) return kSignCost;
     return static_cast<uint32_t>(model.costs[first * model.size + second] - 'A');
 }
@@ -26,7 +27,7 @@ uint32_t letterCost(const LetterModel &model, std::string_view text) {
         const uint8_t symbol = model.symbols[byte];
         if (symbol == kUndefinedSymbol) return kUnfit;
         const bool ascii = byte < 0x80;
-        if (!(ascii && lastAscii)) cost += pairCost(model, last, symbol);
+        cost += pairCost(model, last, symbol, ascii && lastAscii);
         last = symbol;
         lastAscii = ascii;
     }

@@ -9,10 +9,12 @@
 namespace mp3s_impl {
 
 constexpr uint32_t kUnfit = UINT32_MAX;
+// What a pair of ASCII bytes with a letter costs a language that does not write Latin letters.
+constexpr uint32_t kAsciiPairCost = 4;
 
-// The sum over the texts' adjacent bytes (each text between boundaries) of the model's cost of
-// the second after the first, leaving out pairs of ASCII bytes, which every candidate reads
-// alike; kUnfit when a byte is undefined in the page. One pass, no allocation.
+// The sum over the text's adjacent bytes (the text between boundaries) of the model's cost of
+// the second after the first; kUnfit when a byte is undefined in the page. One pass, no
+// allocation.
 uint32_t letterCost(const LetterModel &model, std::string_view text);
 
 }  // namespace mp3s_impl

@@ -95,7 +95,9 @@ bool isMostlyUtf8(std::string_view bytes) {
             index += length;
         }
     }
-    return sequences > 0 && strays <= sequences;
+    // Thai and Chinese legacy bytes make a well-formed sequence now and then; a UTF-8 text
+    // with a few bad bytes holds at least twice as many sequences as bad bytes.
+    return sequences > 0 && strays * 2 <= sequences;
 }
 
 std::string withReplacementCharacters(std::string_view bytes) {

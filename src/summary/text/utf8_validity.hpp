@@ -18,8 +18,8 @@ size_t withoutCutSequence(std::string_view bytes);
 // The length of the valid sequence at the start of `bytes`, or 0 when none starts there.
 size_t sequenceLength(std::string_view bytes);
 
-// UTF-8 with a few bad bytes: at least one well-formed multi-byte sequence, and no more bytes
-// that start no sequence than such sequences. A text that is not is read as a legacy encoding.
+// UTF-8 with a few bad bytes: at least one well-formed multi-byte sequence, and at least twice
+// as many such sequences as bytes that start none. A text that is not is read as a legacy encoding.
 bool isMostlyUtf8(std::string_view bytes);
 
 // The text with each byte that starts no well-formed sequence replaced by U+FFFD.

@@ -54,24 +54,45 @@ def code_page_tables(folder):
     write(folder, "code_page_tables.cpp", "".join(out))
 
 
-def western_pairs(folder):
-    """Which letter pairs Western words hold, as Windows-1252 bytes folded to lower case."""
+# The Latin pages whose letters Windows-1252 shows as other letters, and which languages.
+CONFUSABLE = {"cp1250": "central", "iso8859_2": "central", "cp1254": "turkish", "cp1257": "baltic"}
+# A pair of bytes reads as Western when some Western language writes it this often (a share of
+# its letter pairs) and at least this share as often as a confusable page's language writes
+# what the same bytes are there.
+LEAST_WESTERN_SHARE = 5e-6
+LEAST_RATIO = 1.0
+
+
+def pair_shares(language):
     counts = collections.Counter()
-    for language, (_, _, pages, group) in word_lists.LANGUAGES.items():
-        if group != "western":
-            continue
-        for word in word_lists.training_words(language):
-            # French lists write the ligature out; tags keep it (cœur, œuvre).
-            if language == "fr" and "oe" in word:
-                word = word.replace("oe", "œ")
-            folded = " " + word.lower() + " "
-            for a, b in zip(folded, folded[1:]):
-                counts[(a, b)] += 1
-    # A byte's class: 0 boundary, 1 symbol, 2 undefined, else 3 + its letter's index.
-    # Every letter of the code page has a class; one no word holds pairs with nothing.
-    letters = sorted({c.lower() for c in bytes(range(0x41, 0x100)).decode("cp1252", errors="ignore")
-                      if c.isalpha() and c not in "ªºµˆƒ" and len(c.lower()) == 1 and c.lower().encode("cp1252", errors="ignore")})
-    index = {c: 3 + i for i, c in enumerate(letters)}
+    for word in word_lists.training_words(language):
+        if language == "fr" and "oe" in word:
+            word = word.replace("oe", "œ")
+        folded = " " + word.lower() + " "
+        counts.update(zip(folded, folded[1:]))
+    total = sum(counts.values())
+    return {pair: n / total for pair, n in counts.items()}
+
+
+def decoded_lower(byte, codec):
+    if byte < 0x80:
+        char = chr(byte)
+        return char.lower() if char.isalpha() else " "
+    try:
+        char = bytes([byte]).decode(codec)
+    except UnicodeDecodeError:
+        return None
+    return char.lower() if char.isalpha() else " "
+
+
+def western_pairs(folder):
+    """Which byte pairs read as Western words in Windows-1252 better than in a confusable page."""
+    shares = {}
+    for language, (_, _, _, group) in word_lists.LANGUAGES.items():
+        if group == "western" or group in CONFUSABLE.values():
+            shares[language] = pair_shares(language)
+    groups = {language: word_lists.LANGUAGES[language][3] for language in shares}
+    # A byte's class: 0 boundary, 1 symbol, 2 undefined, 3 letter.
     classes = []
     for byte in range(256):
         try:
@@ -79,38 +100,50 @@ def western_pairs(folder):
         except UnicodeDecodeError:
             classes.append(2)
             continue
-        lower = char.lower()
-        if lower in index:
-            classes.append(index[lower])
+        if char.isalpha() and char not in "ªºµˆƒ":
+            classes.append(3)
         elif byte >= 0x80 and not char.isspace():
             classes.append(1)
         else:
             classes.append(0)
-    size = 3 + len(letters)
-    seen = []
-    for a in range(size):
-        row = []
-        for b in range(size):
-            ca = " " if a == 0 else letters[a - 3] if a >= 3 else None
-            cb = " " if b == 0 else letters[b - 3] if b >= 3 else None
-            ok = ca is not None and cb is not None and counts[(ca, cb)] >= (1 if " " in (ca, cb) else 2)
-            row.append("1" if ok else "0")
-        seen.append("".join(row))
+    bits = bytearray(256 * 256 // 8)
+    for first in range(256):
+        for second in range(256):
+            if first < 0x80 and second < 0x80:
+                continue
+            if 3 not in (classes[first], classes[second]) or 1 in (classes[first], classes[second]):
+                continue
+            pair = (decoded_lower(first, "cp1252"), decoded_lower(second, "cp1252"))
+            if None in pair or pair == (" ", " "):
+                continue
+            western = max(shares[l].get(pair, 0) for l in shares if groups[l] == "western")
+            if western < LEAST_WESTERN_SHARE:
+                continue
+            other = 0.0
+            for codec, group in CONFUSABLE.items():
+                there = (decoded_lower(first, codec), decoded_lower(second, codec))
+                if None in there or there == pair:
+                    continue
+                other = max([other] + [shares[l].get(there, 0) for l in shares if groups[l] == group])
+            if western >= LEAST_RATIO * other:
+                index = first * 256 + second
+                bits[index // 8] |= 1 << (index % 8)
     out = [HEADER.format(name="western_pairs.cpp",
-                         what="the letter pairs of French, German, Spanish, Portuguese, Italian, Catalan, Dutch, "
-                              "Swedish, Danish, Norwegian and Icelandic words, in Windows-1252"),
+                         what="the byte pairs that read as French, German, Spanish, Portuguese, Italian, "
+                              "Catalan, Dutch, Swedish, Danish, Norwegian or Icelandic words in Windows-1252 "
+                              "at least half as often as the same bytes read as Central European, Turkish or "
+                              "Baltic words in their pages"),
            '#include "western_pairs.hpp"\n\nnamespace mp3s_impl {\n\n',
            "const uint8_t kWesternClassOf[256] = {\n"]
     for row in range(0, 256, 16):
         out.append("    " + ", ".join(str(c) for c in classes[row:row + 16]) + ",\n")
     out.append("};\n\n")
-    out.append(f"// Row by row, kWesternClassCount by kWesternClassCount: '1' where the pair occurs.\n")
-    out.append("const char kWesternPairSeen[] =\n")
-    for row in seen:
-        out.append(f'    "{row}"\n')
-    out.append(";\n\n}  // namespace mp3s_impl\n")
+    out.append("const uint8_t kWesternPairBits[256 * 256 / 8] = {\n")
+    for row in range(0, len(bits), 32):
+        out.append("    " + ",".join(str(b) for b in bits[row:row + 32]) + ",\n")
+    out.append("};\n\n}  // namespace mp3s_impl\n")
     write(folder, "western_pairs.cpp", "".join(out))
-    return size
+    return sum(bin(b).count("1") for b in bits)
 
 
 def common_hangul(folder):
@@ -139,7 +172,7 @@ def main():
     code_page_tables(folder)
     common_hangul(folder)
     size = western_pairs(folder)
-    print("western classes", size)
+    print("western pairs", size)
 
 
 
@@ -164,7 +197,9 @@ def letter_statistics(language):
         folded = " " + word.lower() + " "
         letters.update(c for c in folded if c != " ")
         counts.update(zip(folded, folded[1:]))
-    alphabet = sorted(c for c, n in letters.items() if n >= 20 and c.isalpha())
+    # Thai vowels and tone marks, Hebrew points and Arabic vowel marks are combining marks.
+    alphabet = sorted(c for c, n in letters.items()
+                      if n >= 20 and (c.isalpha() or unicodedata_category(c).startswith("M")))
     return alphabet, counts
 
 
@@ -196,7 +231,7 @@ def letter_model(language, codec, alphabet, counts):
             symbols.append(index[lower])
         elif char.isalpha() or unicodedata_category(char).startswith("M"):
             symbols.append(1)
-        elif char in PUNCTUATION or char.isspace() or char.isdigit():
+        elif char in PUNCTUATION or char.isspace() or char in "0123456789":
             symbols.append(0)
         else:
             symbols.append(2)
