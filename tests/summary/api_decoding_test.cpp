@@ -142,6 +142,9 @@ TEST(Decoding, AccentedWesternLatin1IsReadAsStoredWithoutAWarning) {
         {"Über den Fluß", "Jürgen Müller", "Grüße aus Köln"},
         {"Él", "Mañana", "Canción"},
         {"Ünïcødé", "", ""},
+        {"Françoise Hardy et les Garçons", "Björk Guðmundsdóttir", "São João da Madeira"},
+        {"Le cœur à l’œuvre", "Gesù bambino", "Matthéüs"},
+        {"Feartswâl Faxmachines Doorhak", "estagnarias cidadã", "viepiù"},
     };
     for (const auto &file : texts) {
         SCOPED_TRACE(file[0]);

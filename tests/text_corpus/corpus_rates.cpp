@@ -4,7 +4,8 @@
 //     mp3summary_corpus_rates CORPUS.tsv [MIN_RATE [MIN_WESTERN_RATE]]
 //
 // Prints the rate of every code page and mode and the texts read wrong; exits 1 when a rate
-// is below its minimum.
+// is below its minimum (MIN_WESTERN_RATE for Windows-1252, MIN_RATE for the other pages), and
+// names the pages and modes below 97 %.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -111,6 +112,7 @@ int main(int argc, char **argv) {
         }
     }
     bool below = false;
+    std::string shortfalls;
     for (const auto &[page, modes] : tallies) {
         std::printf("%-13s", page.c_str());
         const double minimum = page == "WINDOWS-1252" ? minWestern : minRate;
@@ -118,11 +120,13 @@ int main(int argc, char **argv) {
             const double rate = tally.total == 0 ? 1.0 : static_cast<double>(tally.right) / tally.total;
             std::printf("  %s %5zu/%-5zu %6.2f%%", mode.c_str(), tally.right, tally.total, 100.0 * rate);
             below = below || rate < minimum;
+            if (rate < 0.97) shortfalls += " " + page + "/" + mode;
         }
         std::printf("\n");
     }
     for (const auto &[page, lines] : wrong) {
         for (const std::string &line : lines) std::printf("wrong %s %s\n", page.c_str(), line.c_str());
     }
+    std::printf("below 97 %%:%s\n", shortfalls.empty() ? " none" : shortfalls.c_str());
     return below ? 1 : 0;
 }

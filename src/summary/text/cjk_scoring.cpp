@@ -12,7 +12,7 @@ namespace {
 // Half-width katakana, one byte each in Shift-JIS (and after 0x8E in EUC-JP): rare in tags.
 constexpr uint32_t kHalfWidthKanaCost = 12;
 // A character inside a word of Latin letters is what a pair of accented letters makes.
-constexpr uint32_t kBesideLatinCost = 8;
+constexpr uint32_t kBesideLatinCost = 12;
 
 bool isAsciiLetter(uint8_t byte) { return (byte | 0x20) >= 'a' && (byte | 0x20) <= 'z'; }
 

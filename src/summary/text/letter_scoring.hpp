@@ -10,7 +10,7 @@ namespace mp3s_impl {
 
 constexpr uint32_t kUnfit = UINT32_MAX;
 // What a pair of ASCII bytes with a letter costs a language that does not write Latin letters.
-constexpr uint32_t kAsciiPairCost = 4;
+constexpr uint32_t kAsciiPairCost = 6;
 
 // The sum over the text's adjacent bytes (the text between boundaries) of the model's cost of
 // the second after the first; kUnfit when a byte is undefined in the page. One pass, no
