@@ -149,9 +149,9 @@ TEST(Decoding, AccentedWesternLatin1IsReadAsStoredWithoutAWarning) {
     for (const auto &file : texts) {
         SCOPED_TRACE(file[0]);
         Id3v2Builder tag(3);
-        tag.frame("TIT2", latin1Body(encodeLegacy(file[0], "ISO-8859-1")));
-        if (*file[1] != '\0') tag.frame("TPE1", latin1Body(encodeLegacy(file[1], "ISO-8859-1")));
-        if (*file[2] != '\0') tag.frame("TALB", latin1Body(encodeLegacy(file[2], "ISO-8859-1")));
+        tag.frame("TIT2", latin1Body(encodeLegacy(file[0], "CP1252")));
+        if (*file[1] != '\0') tag.frame("TPE1", latin1Body(encodeLegacy(file[1], "CP1252")));
+        if (*file[2] != '\0') tag.frame("TALB", latin1Body(encodeLegacy(file[2], "CP1252")));
         mp3s::Result result = readBytes(tag.build() + mpegAudio(1));
         EXPECT_EQ(tagOf(result, "title"), file[0]);
         if (*file[1] != '\0') {
