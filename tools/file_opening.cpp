@@ -28,6 +28,13 @@ OpenedFile::OpenedFile(const PathItem &item) {
         error_ = std::strerror(errno);
         return;
     }
+    // The walk hands out only what its listing (or a stat of a link) showed to be a regular
+    // file, so only a named file is looked at here: a file swapped for another kind since
+    // then fails its read instead.
+    if (item.folder) {
+        fd_ = fd;
+        return;
+    }
     // Closed before the reason is made, which may run out of memory.
     struct stat info {};
     const char *reason = nullptr;

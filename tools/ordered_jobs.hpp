@@ -28,8 +28,9 @@ namespace mp3summary {
 // sleep only when it is empty; sleeping workers are woken once per batch of
 // items put in (and for all that is left when the input ends or stalls), not
 // per item. The calling thread, when the result it must emit next is not
-// ready, sleeps until the last result of the batch that begins there is, and
-// is woken only by the thread that makes that one.
+// ready, sleeps until the results of half the window from there are made (a
+// batch at least, and no more than were put in), and is woken only by the
+// thread that makes the last of them.
 template <typename Item, typename Result>
 class OrderedJobs {
 public:
@@ -243,12 +244,13 @@ private:
         }
     }
 
-    // Waits for the batch that begins with the next result to emit (or for what is left of the
-    // items put in, when fewer): woken once for the batch rather than once for each of its
-    // items. The one waited for is the batch's last not yet made, so a wait is never for one
-    // already there.
+    // Waits for half the window from the next result to emit (a batch at least, and no more
+    // than what was put in): woken once for all of them rather than once for each, while the
+    // other half keeps the workers busy. The one waited for is the last not yet made, so a
+    // wait is never for one already there.
     void waitForNext() {
-        size_t last = emitted_ + std::min(kBatchSize, published_.load() - emitted_) - 1;
+        const size_t wanted = std::max(kBatchSize, window() / 2);
+        size_t last = emitted_ + std::min(wanted, published_.load() - emitted_) - 1;
         while (last > emitted_ && slot(last).state.load() != State::Empty) --last;
         std::unique_lock<std::mutex> lock(resultsMutex_);
         waitingFor_.store(last);

@@ -233,6 +233,34 @@ TEST(Reads, LargeBinaryObjectGivesItsDescriptionUnread) {
     EXPECT_EQ(joined(frames, frames.frames[1]), "After");
 }
 
+TEST(Reads, RangesTheHeadOrTheTailHoldCostNoRead) {
+    Bytes file(64 * 1024);
+    for (size_t index = 0; index < file.size(); ++index) file[index] = static_cast<uint8_t>(index * 13);
+    const ByteSource source = sourceOf(file);
+    FileBytes bytes(source);
+    ASSERT_TRUE(bytes.readHead());
+    ASSERT_TRUE(bytes.readTail());
+    EXPECT_EQ(bytes.readCount(), 2u);
+    std::vector<unsigned char> range;
+    const struct {
+        size_t offset;
+        size_t count;
+        unsigned reads;  // the reads so far
+    } cases[] = {
+        {1745, 10, 2},                            // in the head: a second tag's header after a small first
+        {FileBytes::kHeadBytes - 10, 10, 2},      // the head's last bytes
+        {file.size() - 200, 200, 2},              // in the tail
+        {file.size() - FileBytes::kTailBytes, FileBytes::kTailBytes, 2},
+        {FileBytes::kHeadBytes - 5, 10, 3},       // past the head: read
+        {file.size() - FileBytes::kTailBytes - 1, 2, 4},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(bytes.readRange(c.offset, c.count, range));
+        EXPECT_EQ(bytes.readCount(), c.reads) << c.offset;
+        EXPECT_TRUE(std::equal(range.begin(), range.end(), file.begin() + static_cast<long>(c.offset))) << c.offset;
+    }
+}
+
 TEST(Reads, RegionGapsAreReadOnceInLargePieces) {
     Bytes file(300 * 1024);
     for (size_t index = 0; index < file.size(); ++index) file[index] = static_cast<uint8_t>(index * 7);

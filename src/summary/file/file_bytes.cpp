@@ -95,6 +95,17 @@ bool FileBytes::readLongTail(size_t count) {
 
 bool FileBytes::readRange(uint64_t offset, size_t count, std::vector<unsigned char> &out) {
     out.resize(count);
+    // Bytes the head already holds (a second tag's header right after a small first) cost no read.
+    if (offset <= headSize_ && count <= headSize_ - offset) {
+        if (count != 0) std::memcpy(out.data(), head_ + offset, count);
+        return true;
+    }
+    // And those of the tail (an APE tag's items before the trailer).
+    const uint64_t tailStart = static_cast<uint64_t>(source_.size) - tailSize_;
+    if (tailSize_ != 0 && offset >= tailStart && count <= tailSize_ - (offset - tailStart)) {
+        if (count != 0) std::memcpy(out.data(), tail_ + (offset - tailStart), count);
+        return true;
+    }
     return count == 0 || readInto(offset, out.data(), count);
 }
 
