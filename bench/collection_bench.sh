@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Times `mp3summary --json -r` at -j 1, 4 and 8 over the 10,000-file collection (5 MB sparse
+# Times `mp3summary --json -r` at -j 1, 2, 4 and 8 over the 10,000-file collection (5 MB sparse
 # files, 35% with a 100-300 KB cover; warm cache) against the C read floor, which reads the
 # ID3v2 header, the whole tag and the last 128 bytes of each file with pread on one thread.
 # The collection is made in a temporary folder and removed afterwards. The everyday output
@@ -48,6 +48,8 @@ folder=$work/collection
 
 csv=$work/hyperfine.csv
 few_fields=file,status,title,artist,album
+# A template with a filter and two specs, as a rename plan has them.
+spec_format='{artist!path} - {track:0>2} {title:.40}'
 baseline=()
 if [ -n "${BASELINE:-}" ]; then
   baseline=(-n baseline "$BASELINE --json -r -j 1 $folder")
@@ -57,11 +59,14 @@ hyperfine --style basic --warmup 3 --runs "$runs" --export-csv "$csv" \
   -n floor "$floor $folder" \
   "${baseline[@]}" \
   -n j1 "$tool --json -r -j 1 $folder" \
+  -n j2 "$tool --json -r -j 2 $folder" \
   -n j4 "$tool --json -r -j 4 $folder" \
   -n j8 "$tool --json -r -j 8 $folder" \
   -n csv "$tool --csv -r -j 1 $folder" \
   -n format "$tool -f '{artist} - {title} ({audio.duration})' -r -j 1 $folder" \
-  -n json_fields "$tool --json --fields $few_fields -r -j 1 $folder" >&2
+  -n json_fields "$tool --json --fields $few_fields -r -j 1 $folder" \
+  -n format_spec "$tool -f '$spec_format' -r -j 1 $folder" \
+  -n json_where "$tool --json --where status=ok -r -j 1 $folder" >&2
 json_bytes=$("$tool" --json -r "$folder" | wc -c)
 fields_bytes=$("$tool" --json --fields "$few_fields" -r "$folder" | wc -c)
 
@@ -75,8 +80,8 @@ awk -F, -v n="$files" -v cores="$(nproc)" -v load="$(cut -d' ' -f1 /proc/loadavg
     print "| command | median s | files/s | vs floor | vs -j 1 |"
     print "| --- | ---: | ---: | ---: | ---: |"
     printf "| C read floor (pread of header, tag and 4 KiB after it, last 128 bytes; one thread) | %.3f | %.0f | 1.00x | |\n", median["floor"], n / median["floor"]
-    split("j1 j4 j8", names, " ")
-    for (i = 1; i <= 3; ++i) {
+    split("j1 j2 j4 j8", names, " ")
+    for (i = 1; i <= 4; ++i) {
       name = names[i]
       printf "| mp3summary --json -r -j %s | %.3f | %.0f | %.2fx | %.2fx |\n", substr(name, 2), median[name], n / median[name], median["floor"] / median[name], median["j1"] / median[name]
     }
@@ -90,7 +95,10 @@ awk -F, -v n="$files" -v cores="$(nproc)" -v load="$(cut -d' ' -f1 /proc/loadavg
     printf "| --csv | %.3f | %.0f | %.2fx |\n", median["csv"], n / median["csv"], median["j1"] / median["csv"]
     printf "| -f \x27{artist} - {title} ({audio.duration})\x27 | %.3f | %.0f | %.2fx |\n", median["format"], n / median["format"], median["j1"] / median["format"]
     printf "| --json --fields file,status,title,artist,album | %.3f | %.0f | %.2fx |\n", median["json_fields"], n / median["json_fields"], median["j1"] / median["json_fields"]
+    printf "| -f \x27{artist!path} - {track:0>2} {title:.40}\x27 | %.3f | %.0f | %.2fx |\n", median["format_spec"], n / median["format_spec"], median["j1"] / median["format_spec"]
+    printf "| --json --where status=ok (every file shown) | %.3f | %.0f | %.2fx |\n", median["json_where"], n / median["json_where"], median["j1"] / median["json_where"]
     printf "\nBytes written: --json %d, --json --fields file,status,title,artist,album %d (%.1f%%; target at most 40%%)\n", json_bytes, fields_bytes, fields_bytes * 100 / json_bytes
     printf "Targets: --csv and --format at least as fast as --json (vs --json at least 1.00x): %.2fx, %.2fx\n", median["j1"] / median["csv"], median["j1"] / median["format"]
-    printf "\nTargets: -j 1 at least 0.7x the floor: %.2fx; -j 4 at least 3x -j 1: %.2fx; -j 8 at least 5x -j 1: %.2fx (idle cores assumed; see the load above)\n", median["floor"] / median["j1"], median["j1"] / median["j4"], median["j1"] / median["j8"]
+    printf "Targets: -f with a spec and a filter at least as fast as --json: %.2fx; --where at most 3%% over --json: %+.1f%%\n", median["j1"] / median["format_spec"], (median["json_where"] / median["j1"] - 1) * 100
+    printf "\nTargets: -j 1 at least 0.7x the floor: %.2fx; -j 2 at least 1.8x -j 1: %.2fx; -j 4 at least 3x -j 1: %.2fx; -j 8 at least 5x -j 1: %.2fx (idle cores assumed; see the load above)\n", median["floor"] / median["j1"], median["j1"] / median["j2"], median["j1"] / median["j4"], median["j1"] / median["j8"]
   }' "$csv"
