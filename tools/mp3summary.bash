@@ -1,9 +1,9 @@
 # mp3summary.bash -- bash completion of mp3summary, installed as "mp3summary" in
 # bash-completion's folder of completions, which loads it when the command is first completed.
 
-# The names that --fields and a --format template take: the file's members, the common keys
-# and the audio's properties.
-_mp3summary_fields="file fileBytes ok status error codePage encoding \
+# The names that --fields, --where and a --format template take: the file's members, the common
+# keys and the audio's properties.
+_mp3summary_fields="file fileBytes ok status error codePage encoding front_cover pictures.count \
 title subtitle grouping artist album_artist conductor remixer composer lyricist \
 original_artist original_lyricist album original_album genre date original_date release_date \
 track track_total disc disc_total comment lyrics publisher copyright encoded_by encoder_settings \

@@ -88,6 +88,26 @@ TEST_F(OptionForms, FilesFromReadsEachListedPathInOrder) {
     EXPECT_EQ(filesIn(both.out), (std::vector<std::string>{first, odd, first}));
 }
 
+// A line that holds a NUL names no file the system could open: it is that line's error, never
+// the file before the NUL read in its place.
+TEST_F(OptionForms, AListedLineWithANulIsThatLinesError) {
+    const std::string first = scratch_.write("first.mp3", titled("first"));
+    const std::string list = scratch_.write("list.txt", bytesOf(first + std::string("\0junk\n", 6) + first + "\n"));
+    for (const char *jobs : {"1", "3"}) {
+        const ToolRun run = runTool({"--json", "--fields", "file,status,error,title", "-j", jobs, "--files-from", list},
+                                    scratch_.path());
+        EXPECT_EQ(run.exitCode, 1);
+        const std::string shown = nlohmann::json(first + std::string("\0junk", 5)).dump();
+        EXPECT_EQ(run.out, "{\"file\":" + shown +
+                               ",\"status\":\"io_error\",\"error\":\"the list's line holds a NUL byte (-0 reads a "
+                               "list of names that end with one)\",\"tags\":{}}\n"
+                               "{\"file\":" + nlohmann::json(first).dump() +
+                               ",\"status\":\"ok\",\"tags\":{\"title\":\"first\"}}\n");
+        EXPECT_EQ(run.err, "mp3summary: " + first +
+                               "\\x00junk: the list's line holds a NUL byte (-0 reads a list of names that end with one)\n");
+    }
+}
+
 TEST_F(OptionForms, AListThatCannotBeOpenedIsAUsageError) {
     const std::string missing = scratch_.path() + "/no-list.txt";
     const ToolRun run = runTool({"--files-from", missing}, scratch_.path());

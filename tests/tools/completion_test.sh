@@ -58,6 +58,9 @@ expect "--format without a brace" '' "$(complete_words --format 'plain')"
 expect "--fields list" $'title,artist\ntitle,artist_sort\ntitle,artist_url' "$(complete_words --fields title,art)"
 expect "--fields=" $'audio.bitrate' "$(complete_words --fields = audio.bit)"
 expect "--ext" 'mp3,mp2' "$(complete_words --ext mp3,mp2)"
+expect "--where name" 'front_cover' "$(complete_words --where front_c)"
+expect "--where negated name" '!front_cover' "$(complete_words --where '!front_c')"
+expect "--where after its operator" '' "$(complete_words --where 'title=Fro')"
 if command -v iconv >/dev/null; then
     has "--encoding" CP1251 "$(complete_words --encoding CP125)"
 fi

@@ -3,6 +3,8 @@
 // never an abort and never a line left empty.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "scratch_folder.hpp"
@@ -48,8 +50,8 @@ struct Reference {
     std::vector<std::string> lines;  // each file's JSON line, in order
 };
 
+// A file's failure always names the file: its line is made in room set aside at the start.
 bool namesFailure(const std::string &line, const Reference &reference) {
-    if (line == "mp3summary: out of memory") return true;
     for (const std::string &file : reference.files) {
         if (line == "mp3summary: " + file + ": out of memory" ||
             line == "mp3summary: " + file + ": Cannot allocate memory") {
@@ -148,6 +150,49 @@ TEST(MemoryExhausted, EachAllocationOfTheMainThreadFailingNeverAbortsNorLosesALi
             EXPECT_GT(fileErrors, 0u);
         }
     }
+}
+
+// Under persistent failure from each allocation of the main thread on, with long paths and a
+// legacy text that a worker decodes through iconv: every run ends (its threads joined, no exit
+// handler waiting on a lock), and every message about a file names it.
+TEST(MemoryExhausted, EveryMessageNamesItsFileAndEveryRunEnds) {
+    if (unavailable()) GTEST_SKIP() << "no preloaded allocator under a wrapper or sanitizer";
+    ScratchFolder scratch;
+    std::string folders;
+    for (int level = 0; level < 12; ++level) folders += std::string(200, char('a' + level)) + "/";
+    const std::vector<std::string> files = {
+        scratch.write(folders + "first.mp3", titled("first")),
+        scratch.write(folders + "cyrillic.mp3", Id3v2Builder(3)
+                                                    .frame("TIT2", latin1Body("\xcf\xee\xe4\xec\xee\xf1\xea\xee\xe2\xed\xfb\xe5"))
+                                                    .frame("TPE1", latin1Body("\xc2\xeb\xe0\xe4\xe8\xec\xe8\xf0"))
+                                                    .build() +
+                                                    mpegAudio(2)),
+        scratch.write(folders + "second.mp3", titled("second")),
+    };
+    std::vector<std::string> arguments = {"--json", "-j", "4"};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    const ToolRun plain = runTool(arguments, scratch.path());
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    size_t clean = 0;
+    for (size_t n = 1; n < 100000 && clean == 0; ++n) {
+        SCOPED_TRACE("failing from allocation " + std::to_string(n));
+        const ToolRun run = runTool(arguments, scratch.path(), failingFrom(n, "persistent"));
+        ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 1 || run.exitCode == 2) << run.exitCode << run.err;
+        const std::vector<std::string> errors = linesOf(run.err);
+        for (size_t index = 0; index < errors.size(); ++index) {
+            const std::string &line = errors[index];
+            if (line.rfind("mp3summary: could start only ", 0) == 0) continue;
+            if (run.exitCode == 2 && index + 1 == errors.size() && line == kExhausted) continue;
+            // The decoder's guess may say so about the Cyrillic file.
+            const bool named = std::any_of(files.begin(), files.end(), [&](const std::string &file) {
+                return line.rfind("mp3summary: " + file + ": ", 0) == 0;
+            });
+            EXPECT_TRUE(named) << "names no file: " << line.substr(0, 200);
+        }
+        if (HasFailure()) return;
+        if (run.exitCode == 0 && run.out == plain.out) clean = n;
+    }
+    EXPECT_GT(clean, 1u);
 }
 
 }  // namespace
