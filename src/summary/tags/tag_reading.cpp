@@ -89,76 +89,122 @@ private:
     std::string scratch_;
 };
 
+// How each shape's content gives the frame its values and descriptor.
+using ContentReader = void (*)(Keeper &keeper, mp3::ByteView content, TagFrame &frame);
+
+void readText(Keeper &keeper, mp3::ByteView content, TagFrame &frame) {
+    const mp3::TextPart text =
+        is(frame.identifier, "WFED") ? mp3::feedUrlText(content) : mp3::encodedValues(content);
+    keeper.values(frame, text.encoding, text.bytes);
+}
+
+void readDescribed(Keeper &keeper, mp3::ByteView content, TagFrame &frame, size_t languageSize,
+                   mp3::DescribedText &field) {
+    field = mp3::readDescribedText(content, languageSize);
+    frame.descriptor = keeper.text(field.encoding, field.descriptor);
+}
+
+void readUserText(Keeper &keeper, mp3::ByteView content, TagFrame &frame) {
+    mp3::DescribedText field;
+    readDescribed(keeper, content, frame, 0, field);
+    keeper.values(frame, field.encoding, field.text);
+}
+
+void readUrl(Keeper &keeper, mp3::ByteView content, TagFrame &frame) {
+    keeper.firstValue(frame, mp3::kLatin1, content);
+}
+
+void readUserUrl(Keeper &keeper, mp3::ByteView content, TagFrame &frame) {
+    mp3::DescribedText field;
+    readDescribed(keeper, content, frame, 0, field);
+    keeper.firstValue(frame, mp3::kLatin1, field.text);
+}
+
+void readLyrics(Keeper &keeper, mp3::ByteView content, TagFrame &frame) {
+    mp3::DescribedText field;
+    readDescribed(keeper, content, frame, mp3::kLanguageSize, field);
+    if (field.wellFormed) keeper.firstValue(frame, field.encoding, field.text);
+}
+
+void readComment(Keeper &keeper, mp3::ByteView content, TagFrame &frame) {
+    readLyrics(keeper, content, frame);
+    frame.commentRank = static_cast<int8_t>(mp3::commentTextOf(content).rank);
+}
+
+void readLanguageText(Keeper &keeper, mp3::ByteView content, TagFrame &frame) {
+    const mp3::PropertyText text = mp3::propertyTextOf(content, mp3::FrameKind::kLanguageText);
+    keeper.firstValue(frame, text.parts[0].encoding, text.parts[0].bytes);
+}
+
+void readPeople(Keeper &keeper, mp3::ByteView content, TagFrame &frame) {
+    keeper.values(frame, content.at(0), content.after(1), true);
+}
+
+void readPopularimeter(Keeper &keeper, mp3::ByteView content, TagFrame &frame) {
+    const mp3::Popularimeter popularimeter = mp3::readPopularimeter(content);
+    if (!popularimeter.wellFormed) return;
+    frame.descriptor = keeper.text(mp3::kLatin1, popularimeter.email);
+    frame.rating = popularimeter.rating;
+    frame.hasCounter = popularimeter.counter.present;
+    frame.counter = popularimeter.counter.value;
+}
+
+void readCounter(Keeper &, mp3::ByteView content, TagFrame &frame) {
+    const mp3::Counter counter = mp3::readCounter(content);
+    frame.hasCounter = counter.present;
+    frame.counter = counter.value;
+}
+
+void readUniqueId(Keeper &keeper, mp3::ByteView content, TagFrame &frame) {
+    const mp3::OwnedData owned = mp3::readOwnedData(content);
+    frame.descriptor = keeper.text(mp3::kLatin1, owned.owner);
+    if (owned.wellFormed) keeper.firstValue(frame, mp3::kLatin1, owned.data);
+}
+
+// PRIV's owner, GEOB's description.
+void readBinaryLabel(Keeper &keeper, mp3::ByteView content, TagFrame &frame) {
+    if (frame.identifier[0] != 'P') {
+        frame.descriptor = keeper.text(mp3::objectDescriptionOf(content));
+        return;
+    }
+    // An owner without its terminator in the bytes read is no owner.
+    const mp3::OwnedData owned = mp3::readOwnedData(content);
+    if (owned.wellFormed) frame.descriptor = keeper.text(mp3::kLatin1, owned.owner);
+}
+
+struct ShapeReader {
+    FrameShape shape;
+    ContentReader read;
+};
+
+// In the order of FrameShape.
+constexpr ShapeReader kShapeReaders[] = {
+    {FrameShape::kText, readText},
+    {FrameShape::kUserText, readUserText},
+    {FrameShape::kUrl, readUrl},
+    {FrameShape::kUserUrl, readUserUrl},
+    {FrameShape::kComment, readComment},
+    {FrameShape::kLyrics, readLyrics},
+    {FrameShape::kLanguageText, readLanguageText},
+    {FrameShape::kPeople, readPeople},
+    {FrameShape::kPopularimeter, readPopularimeter},
+    {FrameShape::kCounter, readCounter},
+    {FrameShape::kUniqueId, readUniqueId},
+    {FrameShape::kBinary, readBinaryLabel},
+};
+
+constexpr bool inShapeOrder() {
+    size_t index = 0;
+    for (const ShapeReader &reader : kShapeReaders) {
+        if (static_cast<size_t>(reader.shape) != index++) return false;
+    }
+    return index == static_cast<size_t>(FrameShape::kBinary) + 1;
+}
+static_assert(inShapeOrder(), "one reader for each FrameShape, in its order");
+
 // The frame's values and descriptor from its content.
 void readContent(Keeper &keeper, mp3::ByteView content, TagFrame &frame) {
-    switch (frame.shape) {
-        case FrameShape::kText: {
-            const mp3::TextPart text =
-                is(frame.identifier, "WFED") ? mp3::feedUrlText(content) : mp3::encodedValues(content);
-            keeper.values(frame, text.encoding, text.bytes);
-            break;
-        }
-        case FrameShape::kPeople:
-            keeper.values(frame, content.at(0), content.after(1), true);
-            break;
-        case FrameShape::kUrl:
-            keeper.firstValue(frame, mp3::kLatin1, content);
-            break;
-        case FrameShape::kUserText:
-        case FrameShape::kUserUrl: {
-            const mp3::DescribedText field = mp3::readDescribedText(content, 0);
-            frame.descriptor = keeper.text(field.encoding, field.descriptor);
-            if (frame.shape == FrameShape::kUserText) {
-                keeper.values(frame, field.encoding, field.text);
-            } else {
-                keeper.firstValue(frame, mp3::kLatin1, field.text);
-            }
-            break;
-        }
-        case FrameShape::kComment:
-        case FrameShape::kLyrics: {
-            const mp3::DescribedText field = mp3::readDescribedText(content, mp3::kLanguageSize);
-            frame.descriptor = keeper.text(field.encoding, field.descriptor);
-            if (frame.shape == FrameShape::kComment) frame.commentRank = static_cast<int8_t>(mp3::commentTextOf(content).rank);
-            if (field.wellFormed) keeper.firstValue(frame, field.encoding, field.text);
-            break;
-        }
-        case FrameShape::kLanguageText: {
-            const mp3::PropertyText text = mp3::propertyTextOf(content, mp3::FrameKind::kLanguageText);
-            keeper.firstValue(frame, text.parts[0].encoding, text.parts[0].bytes);
-            break;
-        }
-        case FrameShape::kPopularimeter: {
-            const mp3::Popularimeter popularimeter = mp3::readPopularimeter(content);
-            if (!popularimeter.wellFormed) break;
-            frame.descriptor = keeper.text(mp3::kLatin1, popularimeter.email);
-            frame.rating = popularimeter.rating;
-            frame.hasCounter = popularimeter.counter.present;
-            frame.counter = popularimeter.counter.value;
-            break;
-        }
-        case FrameShape::kCounter: {
-            const mp3::Counter counter = mp3::readCounter(content);
-            frame.hasCounter = counter.present;
-            frame.counter = counter.value;
-            break;
-        }
-        case FrameShape::kUniqueId: {
-            const mp3::OwnedData owned = mp3::readOwnedData(content);
-            frame.descriptor = keeper.text(mp3::kLatin1, owned.owner);
-            if (owned.wellFormed) keeper.firstValue(frame, mp3::kLatin1, owned.data);
-            break;
-        }
-        case FrameShape::kBinary:
-            if (frame.identifier[0] == 'P') {
-                // An owner without its terminator in the bytes read is no owner.
-                const mp3::OwnedData owned = mp3::readOwnedData(content);
-                if (owned.wellFormed) frame.descriptor = keeper.text(mp3::kLatin1, owned.owner);
-            } else {
-                frame.descriptor = keeper.text(mp3::objectDescriptionOf(content));
-            }
-            break;
-    }
+    kShapeReaders[static_cast<size_t>(frame.shape)].read(keeper, content, frame);
 }
 
 }  // namespace
