@@ -16,10 +16,12 @@
  *             NAMED          only when a list of fields names it, never in the whole object
  *                            (these come last: the whole object is every member before them)
  *
- * MP3S_AUDIO_MEMBERS(X) calls X(Id, name, kind) for each member of "audio":
+ * MP3S_AUDIO_MEMBERS(X) calls X(Id, name, kind) for each member of "audio", whose accessor is
+ * mp3sAudio##Id:
  *   kind      SECONDS  a number with three decimals
  *             NUMBER   a whole number, never null
- *             COUNT    a whole number, or null when it is not known
+ *             COUNT    a whole number, or null when it is not known (the accessor gives 0
+ *                      when unsigned, a negative number when signed)
  *             NAME     one of the library's names
  *             TEXT     a string, or null
  *             BOOLEAN  true or false
@@ -61,6 +63,6 @@
     X(EncoderDelay, "encoder_delay", COUNT)                 \
     X(EncoderPadding, "encoder_padding", COUNT)             \
     X(DurationFrom, "duration_from", NAME)                  \
-    X(AudioOffset, "audio_offset", NUMBER)
+    X(Offset, "audio_offset", NUMBER)
 
 #endif

@@ -8,72 +8,103 @@
 
 #include "mp3summary.h"
 
-/* The members are in the order of FUNCTION_NAMES. */
+/* The functions' types, as mp3summary.h declares them. */
+typedef Mp3sResult *ReadPathFunction(const char *, const Mp3sOptions *);
+typedef void FreeFunction(Mp3sResult *);
+typedef Mp3sStatus StatusOf(const Mp3sResult *);
+typedef const char *NameOfStatus(Mp3sStatus);
+typedef const char *TextOf(const Mp3sResult *);
+typedef uint32_t Uint32Of(const Mp3sResult *);
+typedef size_t CountOf(const Mp3sResult *);
+typedef const char *TextAt(const Mp3sResult *, size_t);
+typedef size_t CountAt(const Mp3sResult *, size_t);
+typedef const char *TextAtAt(const Mp3sResult *, size_t, size_t);
+typedef uint64_t Uint64At(const Mp3sResult *, size_t);
+typedef int FlagOf(const Mp3sResult *);
+typedef int32_t Int32At(const Mp3sResult *, size_t);
+typedef double DoubleOf(const Mp3sResult *);
+typedef int64_t Int64Of(const Mp3sResult *);
+typedef int32_t Int32Of(const Mp3sResult *);
+typedef uint64_t Uint64Of(const Mp3sResult *);
+typedef size_t SequenceLengthFunction(const char *, size_t);
+typedef uint32_t Uint32At(const Mp3sResult *, size_t);
+typedef const void *DataAt(const Mp3sResult *, size_t, size_t *);
+typedef int FlagAt(const Mp3sResult *, size_t);
+
+/* X(Name, Type) for each function mp3s##Name: the table's member, the name looked up in the
+   library and the type checked against the declaration all come from this one entry, so
+   that no two functions can change places. */
+#define NATIVE_FUNCTIONS(X) \
+    X(ReadPath, ReadPathFunction)                  \
+    X(Free, FreeFunction)                          \
+    X(Status, StatusOf)                            \
+    X(ResultOk, FlagOf)                            \
+    X(StatusName, NameOfStatus)                    \
+    X(Error, TextOf)                               \
+    X(Encoding, TextOf)                            \
+    X(CodePage, Uint32Of)                          \
+    X(TagCount, CountOf)                           \
+    X(TagKey, TextAt)                              \
+    X(TagValue, TextAt)                            \
+    X(TagValueCount, CountAt)                      \
+    X(TagValueAt, TextAtAt)                        \
+    X(BinaryFrameCount, CountOf)                   \
+    X(BinaryFrameId, TextAt)                       \
+    X(BinaryFrameOwner, TextAt)                    \
+    X(BinaryFrameDescription, TextAt)              \
+    X(BinaryFrameBytes, Uint64At)                  \
+    X(HasRaw, FlagOf)                              \
+    X(RawTitle, TextOf)                            \
+    X(RawAuthor, TextOf)                           \
+    X(RawComments, TextOf)                         \
+    X(RawPropertyCount, CountOf)                   \
+    X(RawPropertyName, TextAt)                     \
+    X(RawPropertyType, Int32At)                    \
+    X(RawPropertyText, TextAt)                     \
+    X(RawPropertyNumber, Uint64At)                 \
+    X(HasAudio, FlagOf)                            \
+    X(AudioDuration, DoubleOf)                     \
+    X(AudioBitrate, Uint32Of)                      \
+    X(AudioSampleRate, Uint32Of)                   \
+    X(AudioChannels, Uint32Of)                     \
+    X(AudioChannelMode, TextOf)                    \
+    X(AudioMpegVersion, TextOf)                    \
+    X(AudioLayer, Uint32Of)                        \
+    X(AudioVbr, FlagOf)                            \
+    X(AudioFrames, Int64Of)                        \
+    X(AudioEncoder, TextOf)                        \
+    X(AudioEncoderDelay, Int32Of)                  \
+    X(AudioEncoderPadding, Int32Of)                \
+    X(AudioDurationFrom, TextOf)                   \
+    X(AudioOffset, Uint64Of)                       \
+    X(Utf8SequenceLength, SequenceLengthFunction)  \
+    X(TagTypeCount, CountOf)                       \
+    X(TagType, TextAt)                             \
+    X(PictureCount, CountOf)                       \
+    X(PictureType, TextAt)                         \
+    X(PictureTypeCode, Uint32At)                   \
+    X(PictureMime, TextAt)                         \
+    X(PictureDescription, TextAt)                  \
+    X(PictureBytes, Uint64At)                      \
+    X(PictureWidth, Uint32At)                      \
+    X(PictureHeight, Uint32At)                     \
+    X(PictureData, DataAt)                         \
+    X(ChapterCount, CountOf)                       \
+    X(ChapterId, TextAt)                           \
+    X(ChapterStartMs, Uint32At)                    \
+    X(ChapterEndMs, Uint32At)                      \
+    X(ChapterTitle, TextAt)                        \
+    X(ChapterSubtitle, TextAt)                     \
+    X(ChapterUrl, TextAt)                          \
+    X(WarningCount, CountOf)                       \
+    X(Warning, TextAt)                             \
+    X(PictureUrl, TextAt)                          \
+    X(PictureTruncated, FlagAt)
+
 typedef struct Functions {
-    Mp3sResult *(*readPath)(const char *, const Mp3sOptions *);
-    void (*freeResult)(Mp3sResult *);
-    Mp3sStatus (*status)(const Mp3sResult *);
-    const char *(*statusName)(Mp3sStatus);
-    const char *(*error)(const Mp3sResult *);
-    const char *(*encoding)(const Mp3sResult *);
-    uint32_t (*codePage)(const Mp3sResult *);
-    size_t (*tagCount)(const Mp3sResult *);
-    const char *(*tagKey)(const Mp3sResult *, size_t);
-    const char *(*tagValue)(const Mp3sResult *, size_t);
-    size_t (*tagValueCount)(const Mp3sResult *, size_t);
-    const char *(*tagValueAt)(const Mp3sResult *, size_t, size_t);
-    size_t (*binaryFrameCount)(const Mp3sResult *);
-    const char *(*binaryFrameId)(const Mp3sResult *, size_t);
-    const char *(*binaryFrameOwner)(const Mp3sResult *, size_t);
-    const char *(*binaryFrameDescription)(const Mp3sResult *, size_t);
-    uint64_t (*binaryFrameBytes)(const Mp3sResult *, size_t);
-    int (*hasRaw)(const Mp3sResult *);
-    const char *(*rawTitle)(const Mp3sResult *);
-    const char *(*rawAuthor)(const Mp3sResult *);
-    const char *(*rawComments)(const Mp3sResult *);
-    size_t (*rawPropertyCount)(const Mp3sResult *);
-    const char *(*rawPropertyName)(const Mp3sResult *, size_t);
-    int32_t (*rawPropertyType)(const Mp3sResult *, size_t);
-    const char *(*rawPropertyText)(const Mp3sResult *, size_t);
-    uint64_t (*rawPropertyNumber)(const Mp3sResult *, size_t);
-    int (*hasAudio)(const Mp3sResult *);
-    double (*audioDuration)(const Mp3sResult *);
-    uint32_t (*audioBitrate)(const Mp3sResult *);
-    uint32_t (*audioSampleRate)(const Mp3sResult *);
-    uint32_t (*audioChannels)(const Mp3sResult *);
-    const char *(*audioChannelMode)(const Mp3sResult *);
-    const char *(*audioMpegVersion)(const Mp3sResult *);
-    uint32_t (*audioLayer)(const Mp3sResult *);
-    int (*audioVbr)(const Mp3sResult *);
-    int64_t (*audioFrames)(const Mp3sResult *);
-    const char *(*audioEncoder)(const Mp3sResult *);
-    int32_t (*audioEncoderDelay)(const Mp3sResult *);
-    int32_t (*audioEncoderPadding)(const Mp3sResult *);
-    const char *(*audioDurationFrom)(const Mp3sResult *);
-    uint64_t (*audioOffset)(const Mp3sResult *);
-    size_t (*utf8SequenceLength)(const char *, size_t);
-    size_t (*tagTypeCount)(const Mp3sResult *);
-    const char *(*tagType)(const Mp3sResult *, size_t);
-    size_t (*pictureCount)(const Mp3sResult *);
-    const char *(*pictureType)(const Mp3sResult *, size_t);
-    uint32_t (*pictureTypeCode)(const Mp3sResult *, size_t);
-    const char *(*pictureMime)(const Mp3sResult *, size_t);
-    const char *(*pictureDescription)(const Mp3sResult *, size_t);
-    uint64_t (*pictureBytes)(const Mp3sResult *, size_t);
-    uint32_t (*pictureWidth)(const Mp3sResult *, size_t);
-    uint32_t (*pictureHeight)(const Mp3sResult *, size_t);
-    const void *(*pictureData)(const Mp3sResult *, size_t, size_t *);
-    size_t (*chapterCount)(const Mp3sResult *);
-    const char *(*chapterId)(const Mp3sResult *, size_t);
-    uint32_t (*chapterStartMs)(const Mp3sResult *, size_t);
-    uint32_t (*chapterEndMs)(const Mp3sResult *, size_t);
-    const char *(*chapterTitle)(const Mp3sResult *, size_t);
-    const char *(*chapterSubtitle)(const Mp3sResult *, size_t);
-    const char *(*chapterUrl)(const Mp3sResult *, size_t);
-    size_t (*warningCount)(const Mp3sResult *);
-    const char *(*warning)(const Mp3sResult *, size_t);
-    const char *(*pictureUrl)(const Mp3sResult *, size_t);
-    int (*pictureTruncated)(const Mp3sResult *, size_t);
+#define NATIVE_FUNCTION_MEMBER(Name, Type) Type *Name;
+    NATIVE_FUNCTIONS(NATIVE_FUNCTION_MEMBER)
+#undef NATIVE_FUNCTION_MEMBER
 } Functions;
 
 /* The library's names of the table's members, in order. */

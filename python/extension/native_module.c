@@ -20,23 +20,18 @@
 #include "result_record.h"
 
 const char *const FUNCTION_NAMES[] = {
-    "mp3sReadPath", "mp3sFree", "mp3sStatus", "mp3sStatusName", "mp3sError", "mp3sEncoding",
-    "mp3sCodePage", "mp3sTagCount", "mp3sTagKey", "mp3sTagValue", "mp3sTagValueCount",
-    "mp3sTagValueAt", "mp3sBinaryFrameCount", "mp3sBinaryFrameId", "mp3sBinaryFrameOwner",
-    "mp3sBinaryFrameDescription", "mp3sBinaryFrameBytes", "mp3sHasRaw", "mp3sRawTitle",
-    "mp3sRawAuthor", "mp3sRawComments", "mp3sRawPropertyCount", "mp3sRawPropertyName",
-    "mp3sRawPropertyType", "mp3sRawPropertyText", "mp3sRawPropertyNumber", "mp3sHasAudio",
-    "mp3sAudioDuration", "mp3sAudioBitrate", "mp3sAudioSampleRate", "mp3sAudioChannels",
-    "mp3sAudioChannelMode", "mp3sAudioMpegVersion", "mp3sAudioLayer", "mp3sAudioVbr",
-    "mp3sAudioFrames", "mp3sAudioEncoder", "mp3sAudioEncoderDelay", "mp3sAudioEncoderPadding",
-    "mp3sAudioDurationFrom", "mp3sAudioOffset", "mp3sUtf8SequenceLength", "mp3sTagTypeCount",
-    "mp3sTagType", "mp3sPictureCount", "mp3sPictureType", "mp3sPictureTypeCode",
-    "mp3sPictureMime", "mp3sPictureDescription", "mp3sPictureBytes", "mp3sPictureWidth",
-    "mp3sPictureHeight", "mp3sPictureData", "mp3sChapterCount", "mp3sChapterId",
-    "mp3sChapterStartMs", "mp3sChapterEndMs", "mp3sChapterTitle", "mp3sChapterSubtitle",
-    "mp3sChapterUrl", "mp3sWarningCount", "mp3sWarning", "mp3sPictureUrl", "mp3sPictureTruncated",
-};_Static_assert(sizeof FUNCTION_NAMES / sizeof FUNCTION_NAMES[0] == FUNCTION_COUNT,
+#define NATIVE_FUNCTION_NAME(Name, Type) "mp3s" #Name,
+    NATIVE_FUNCTIONS(NATIVE_FUNCTION_NAME)
+#undef NATIVE_FUNCTION_NAME
+};
+_Static_assert(sizeof FUNCTION_NAMES / sizeof FUNCTION_NAMES[0] == FUNCTION_COUNT,
                "one name for each function of the table");
+/* Each entry's type is its function's, as the header declares it. */
+#define NATIVE_FUNCTION_TYPE_CHECK(Name, Type)                                  \
+    _Static_assert(__builtin_types_compatible_p(__typeof__(mp3s##Name), Type), \
+                   "mp3s" #Name " is not of the type its entry gives");
+NATIVE_FUNCTIONS(NATIVE_FUNCTION_TYPE_CHECK)
+#undef NATIVE_FUNCTION_TYPE_CHECK
 
 static const char CAPSULE_NAME[] = "mp3summary._native.Functions";
 

@@ -54,7 +54,7 @@ static size_t runEnd(const Readers *readers, size_t run) {
 /* Reads file `index` into its record; keeps the result only while its pictures' bytes are
    wanted. The record of a file without a result stays empty. */
 static void readOne(Readers *readers, size_t index) {
-    Mp3sResult *handle = readers->f->readPath(readers->paths[index], readers->options);
+    Mp3sResult *handle = readers->f->ReadPath(readers->paths[index], readers->options);
     if (handle != NULL && readers->columns != NULL) {
         recordColumns(&readers->records[index], readers->f, handle, readers->paths[index],
                       readers->sizes[index], readers->columns);
@@ -65,14 +65,14 @@ static void readOne(Readers *readers, size_t index) {
     if (readers->withData) {
         readers->handles[index] = handle;
     } else {
-        readers->f->freeResult(handle);
+        readers->f->Free(handle);
     }
 }
 
 static void freeRun(Readers *readers, size_t run) {
     for (size_t index = run * RUN_FILES; index < runEnd(readers, run); ++index) {
         if (readers->handles != NULL) {
-            readers->f->freeResult(readers->handles[index]);
+            readers->f->Free(readers->handles[index]);
             readers->handles[index] = NULL;
         }
         recordFree(&readers->records[index]);

@@ -4,13 +4,15 @@
 #include <string.h>
 
 static const char *const KEY_TEXTS[KEY_COUNT] = {
-    "file", "fileBytes", "ok", "status", "error", "tags", "values", "binary", "id", "owner",
-    "description", "bytes", "codePage", "encoding", "audio", "duration", "bitrate",
-    "sample_rate", "channels", "channel_mode", "mpeg_version", "layer", "vbr", "frames",
-    "encoder", "encoder_delay", "encoder_padding", "duration_from", "audio_offset", "tagTypes",
-    "pictures", "type", "type_code", "mime", "width", "height", "data", "chapters", "start",
-    "end", "title", "subtitle", "url", "raw", "author", "comments", "properties", "name",
-    "value", "warnings", "truncated",
+#define RECORD_MEMBER_TEXT(Id, name, kind, presence) name,
+    MP3S_RESULT_MEMBERS(RECORD_MEMBER_TEXT)
+#undef RECORD_MEMBER_TEXT
+#define RECORD_AUDIO_TEXT(Id, name, kind) name,
+    MP3S_AUDIO_MEMBERS(RECORD_AUDIO_TEXT)
+#undef RECORD_AUDIO_TEXT
+#define RECORD_INNER_TEXT(Id, name) name,
+    RECORD_INNER_KEYS(RECORD_INNER_TEXT)
+#undef RECORD_INNER_TEXT
 };
 static PyObject *keys[KEY_COUNT];
 

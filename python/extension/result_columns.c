@@ -50,14 +50,16 @@ static void column(Record *record, uint32_t at) {
 }
 
 /* The column of a tag's key, as the JSON shows the key (mended when it is not UTF-8), or
-   NO_COLUMN. */
-static uint32_t tagColumn(const Columns *columns, const Functions *f, const char *key) {
+   NO_COLUMN. Memory running out mending the key fails the record, not the column: a value
+   left out would pass for an absent one. */
+static uint32_t tagColumn(Record *record, const Columns *columns, const Functions *f, const char *key) {
     TagColumn wanted = {key, strlen(key), 0};
     Record mended = {0};
     if (!recordIsUtf8(f, key, wanted.size)) {
         recordText(&mended, f, key, wanted.size);
         if (mended.failed) {
             recordFree(&mended);
+            record->failed = 1;
             return NO_COLUMN;
         }
         /* The text's bytes follow its op and its size. */
@@ -83,20 +85,20 @@ void recordColumns(Record *record, const Functions *f, const Mp3sResult *r, cons
         column(record, at[COLUMN_FILE_BYTES]);
         recordHex(record, name, nameSize);
     }
-    const Mp3sStatus status = f->status(r);
-    const char *statusName = f->statusName(status);
+    const Mp3sStatus status = f->Status(r);
+    const char *statusName = f->StatusName(status);
     if (at[COLUMN_STATUS] != NO_COLUMN && statusName != NULL) {
         column(record, at[COLUMN_STATUS]);
         recordText(record, f, statusName, strlen(statusName));
     }
-    if (at[COLUMN_ERROR] != NO_COLUMN && status != MP3S_OK && status != MP3S_NO_TAG) {
-        const char *error = f->error(r);
+    if (at[COLUMN_ERROR] != NO_COLUMN && !f->ResultOk(r)) {
+        const char *error = f->Error(r);
         if (error == NULL) error = "";
         column(record, at[COLUMN_ERROR]);
         recordText(record, f, error, strlen(error));
     }
-    if (f->hasAudio(r)) {
-        const uint32_t bitrate = f->audioBitrate(r);
+    if (f->HasAudio(r)) {
+        const uint32_t bitrate = f->AudioBitrate(r);
         if (at[COLUMN_DURATION] != NO_COLUMN) {
             column(record, at[COLUMN_DURATION]);
             recordThousandths(record, recordDurationThousandths(f, r));
@@ -107,32 +109,27 @@ void recordColumns(Record *record, const Functions *f, const Mp3sResult *r, cons
         }
         if (at[COLUMN_SAMPLE_RATE] != NO_COLUMN) {
             column(record, at[COLUMN_SAMPLE_RATE]);
-            recordNumber(record, f->audioSampleRate(r));
+            recordNumber(record, f->AudioSampleRate(r));
         }
         if (at[COLUMN_CHANNELS] != NO_COLUMN) {
             column(record, at[COLUMN_CHANNELS]);
-            recordNumber(record, f->audioChannels(r));
+            recordNumber(record, f->AudioChannels(r));
         }
     }
-    const size_t pictures = f->pictureCount(r);
+    const size_t pictures = f->PictureCount(r);
     if (at[COLUMN_PICTURES] != NO_COLUMN) {
         column(record, at[COLUMN_PICTURES]);
         recordNumber(record, pictures);
     }
     if (at[COLUMN_FRONT_COVER] != NO_COLUMN) {
-        int front = 0;
-        for (size_t index = 0; !front && index < pictures; ++index) {
-            const char *type = f->pictureType(r, index);
-            front = type != NULL && strcmp(type, "front_cover") == 0;
-        }
         column(record, at[COLUMN_FRONT_COVER]);
-        recordOp(record, front ? OP_TRUE : OP_FALSE);
+        recordOp(record, recordHasFrontCover(f, r) ? OP_TRUE : OP_FALSE);
     }
-    const size_t tags = columns->tagCount == 0 ? 0 : f->tagCount(r);
+    const size_t tags = columns->tagCount == 0 ? 0 : f->TagCount(r);
     for (size_t index = 0; index < tags; ++index) {
-        const uint32_t found = tagColumn(columns, f, f->tagKey(r, index));
+        const uint32_t found = tagColumn(record, columns, f, f->TagKey(r, index));
         if (found == NO_COLUMN) continue;
-        const char *value = f->tagValue(r, index);
+        const char *value = f->TagValue(r, index);
         column(record, found);
         recordText(record, f, value, strlen(value));
     }

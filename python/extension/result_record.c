@@ -102,7 +102,7 @@ void recordText(Record *record, const Functions *f, const char *bytes, size_t si
                 ++clean;
                 continue;
             }
-            const size_t length = f->utf8SequenceLength(bytes + clean, size - clean);
+            const size_t length = f->Utf8SequenceLength(bytes + clean, size - clean);
             if (length == 0) break;
             clean += length;
         }
@@ -150,7 +150,7 @@ int recordIsUtf8(const Functions *f, const char *bytes, size_t size) {
             ++index;
             continue;
         }
-        const size_t length = f->utf8SequenceLength(bytes + index, size - index);
+        const size_t length = f->Utf8SequenceLength(bytes + index, size - index);
         if (length == 0) return 0;
         index += length;
     }
@@ -160,83 +160,106 @@ int recordIsUtf8(const Functions *f, const char *bytes, size_t size) {
 void recordThousandths(Record *record, uint64_t count) { floating(record, (double)count / 1000.0); }
 
 uint64_t recordDurationThousandths(const Functions *f, const Mp3sResult *r) {
-    const double rounded = round(f->audioDuration(r) * 1000);
+    const double rounded = round(f->AudioDuration(r) * 1000);
     return rounded >= 0 && rounded < 1e18 ? (uint64_t)rounded : 0;
 }
 
-static void audio(Record *record, const Functions *f, const Mp3sResult *r) {
-    if (!f->hasAudio(r)) {
+/* What the members are read from: the result, and the name the caller gave it. */
+typedef struct Subject {
+    const Functions *f;
+    const Mp3sResult *r;
+    const char *name; /* may be NULL */
+    size_t nameSize;
+    int ok;
+    int rawWanted;
+    int withData;
+} Subject;
+
+static void unsignedCount(Record *record, uint32_t value) { numberOrNone(record, value != 0, value); }
+static void signedCount(Record *record, int64_t value) { numberOrNone(record, value >= 0, (uint64_t)value); }
+
+/* Each kind of audio member from its accessor mp3sAudio##Id. */
+#define AUDIO_VALUE_SECONDS(Id) recordThousandths(record, recordDurationThousandths(f, r))
+#define AUDIO_VALUE_NUMBER(Id) recordNumber(record, f->Audio##Id(r))
+#define AUDIO_VALUE_COUNT(Id) \
+    _Generic(f->Audio##Id(r), uint32_t: unsignedCount, default: signedCount)(record, f->Audio##Id(r))
+#define AUDIO_VALUE_NAME(Id) textOrNone(record, f, f->Audio##Id(r))
+#define AUDIO_VALUE_TEXT(Id) textOrNone(record, f, f->Audio##Id(r))
+#define AUDIO_VALUE_BOOLEAN(Id) boolean(record, f->Audio##Id(r))
+
+static void memberAudio(Record *record, const Subject *s) {
+    const Functions *f = s->f;
+    const Mp3sResult *r = s->r;
+    if (!f->HasAudio(r)) {
         recordOp(record, OP_NONE);
         return;
     }
-    const uint64_t duration = recordDurationThousandths(f, r);
-    const uint32_t bitrate = f->audioBitrate(r);
-    const int64_t frames = f->audioFrames(r);
-    const int32_t delay = f->audioEncoderDelay(r), padding = f->audioEncoderPadding(r);
     dictBegin(record);
-    key(record, K_DURATION);
-    recordThousandths(record, duration);
-    key(record, K_BITRATE);
-    numberOrNone(record, bitrate != 0, bitrate);
-    key(record, K_SAMPLE_RATE);
-    recordNumber(record, f->audioSampleRate(r));
-    key(record, K_CHANNELS);
-    recordNumber(record, f->audioChannels(r));
-    key(record, K_CHANNEL_MODE);
-    textOrNone(record, f, f->audioChannelMode(r));
-    key(record, K_MPEG_VERSION);
-    textOrNone(record, f, f->audioMpegVersion(r));
-    key(record, K_LAYER);
-    recordNumber(record, f->audioLayer(r));
-    key(record, K_VBR);
-    boolean(record, f->audioVbr(r));
-    key(record, K_FRAMES);
-    numberOrNone(record, frames >= 0, (uint64_t)frames);
-    key(record, K_ENCODER);
-    textOrNone(record, f, f->audioEncoder(r));
-    key(record, K_ENCODER_DELAY);
-    numberOrNone(record, delay >= 0, (uint64_t)delay);
-    key(record, K_ENCODER_PADDING);
-    numberOrNone(record, padding >= 0, (uint64_t)padding);
-    key(record, K_DURATION_FROM);
-    textOrNone(record, f, f->audioDurationFrom(r));
-    key(record, K_AUDIO_OFFSET);
-    recordNumber(record, f->audioOffset(r));
+#define AUDIO_MEMBER(Id, name, kind) \
+    key(record, K_AUDIO_##Id);       \
+    AUDIO_VALUE_##kind(Id);
+    MP3S_AUDIO_MEMBERS(AUDIO_MEMBER)
+#undef AUDIO_MEMBER
     dictEnd(record);
 }
 
-/* "tags" and "values": every key's joined value, and each of the keys with several values. */
-static void tags(Record *record, const Functions *f, const Mp3sResult *r) {
-    const size_t count = f->tagCount(r);
-    key(record, K_TAGS);
+static void memberFile(Record *record, const Subject *s) {
+    (void)s;
+    recordOp(record, OP_FILE);
+}
+
+static void memberFileBytes(Record *record, const Subject *s) { recordHex(record, s->name, s->nameSize); }
+
+static void memberOk(Record *record, const Subject *s) { boolean(record, s->ok); }
+
+static void memberStatus(Record *record, const Subject *s) {
+    textOrNone(record, s->f, s->f->StatusName(s->f->Status(s->r)));
+}
+
+static void memberError(Record *record, const Subject *s) {
+    const char *error = s->f->Error(s->r);
+    text(record, s->f, error != NULL ? error : "");
+}
+
+/* "tags": every key's joined value. */
+static void memberTags(Record *record, const Subject *s) {
+    const Functions *f = s->f;
+    const size_t count = f->TagCount(s->r);
     dictBegin(record);
     for (size_t index = 0; index < count; ++index) {
-        textKey(record, f, f->tagKey(r, index));
-        text(record, f, f->tagValue(r, index));
+        textKey(record, f, f->TagKey(s->r, index));
+        text(record, f, f->TagValue(s->r, index));
     }
     dictEnd(record);
-    key(record, K_VALUES);
+}
+
+/* "values": each of the keys with several values. */
+static void memberValues(Record *record, const Subject *s) {
+    const Functions *f = s->f;
+    const Mp3sResult *r = s->r;
+    const size_t count = f->TagCount(r);
     dictBegin(record);
     for (size_t index = 0; index < count; ++index) {
-        const size_t values = f->tagValueCount(r, index);
+        const size_t values = f->TagValueCount(r, index);
         if (values < 2) continue;
-        textKey(record, f, f->tagKey(r, index));
+        textKey(record, f, f->TagKey(r, index));
         list(record, values);
-        for (size_t at = 0; at < values; ++at) text(record, f, f->tagValueAt(r, index, at));
+        for (size_t at = 0; at < values; ++at) text(record, f, f->TagValueAt(r, index, at));
     }
     dictEnd(record);
 }
 
-static void binary(Record *record, const Functions *f, const Mp3sResult *r) {
-    const size_t count = f->binaryFrameCount(r);
-    key(record, K_BINARY);
+static void memberBinary(Record *record, const Subject *s) {
+    const Functions *f = s->f;
+    const Mp3sResult *r = s->r;
+    const size_t count = f->BinaryFrameCount(r);
     list(record, count);
     for (size_t index = 0; index < count; ++index) {
-        const char *owner = f->binaryFrameOwner(r, index);
-        const char *description = f->binaryFrameDescription(r, index);
+        const char *owner = f->BinaryFrameOwner(r, index);
+        const char *description = f->BinaryFrameDescription(r, index);
         dictBegin(record);
         key(record, K_ID);
-        text(record, f, f->binaryFrameId(r, index));
+        text(record, f, f->BinaryFrameId(r, index));
         if (owner != NULL) {
             key(record, K_OWNER);
             text(record, f, owner);
@@ -246,159 +269,174 @@ static void binary(Record *record, const Functions *f, const Mp3sResult *r) {
             text(record, f, description);
         }
         key(record, K_BYTES);
-        recordNumber(record, f->binaryFrameBytes(r, index));
+        recordNumber(record, f->BinaryFrameBytes(r, index));
         dictEnd(record);
     }
 }
 
-static void texts(Record *record, const Functions *f, const Mp3sResult *r, enum RecordKey name,
-                  size_t count, const char *(*item)(const Mp3sResult *, size_t)) {
-    key(record, name);
+static void memberCodePage(Record *record, const Subject *s) { recordNumber(record, s->f->CodePage(s->r)); }
+
+static void memberEncoding(Record *record, const Subject *s) { textOrNone(record, s->f, s->f->Encoding(s->r)); }
+
+static void texts(Record *record, const Subject *s, size_t count, TextAt *item) {
     list(record, count);
-    for (size_t index = 0; index < count; ++index) text(record, f, item(r, index));
+    for (size_t index = 0; index < count; ++index) text(record, s->f, item(s->r, index));
 }
 
-static void pictures(Record *record, const Functions *f, const Mp3sResult *r, int withData) {
-    const size_t count = f->pictureCount(r);
-    key(record, K_PICTURES);
+static void memberTagTypes(Record *record, const Subject *s) {
+    texts(record, s, s->f->TagTypeCount(s->r), s->f->TagType);
+}
+
+static void pictureData(Record *record, const Subject *s, size_t index) {
+    size_t size = 0;
+    const void *data = s->f->PictureData(s->r, index, &size);
+    key(record, K_DATA);
+    if (data == NULL) {
+        recordOp(record, OP_NONE);
+    } else {
+        recordOp(record, OP_BYTES_AT);
+        recordPut(record, &data, sizeof data);
+        recordPut(record, &size, sizeof size);
+    }
+}
+
+static void memberPictures(Record *record, const Subject *s) {
+    const Functions *f = s->f;
+    const Mp3sResult *r = s->r;
+    const size_t count = f->PictureCount(r);
     list(record, count);
     for (size_t index = 0; index < count; ++index) {
-        const uint32_t width = f->pictureWidth(r, index), height = f->pictureHeight(r, index);
+        const uint32_t width = f->PictureWidth(r, index), height = f->PictureHeight(r, index);
         const int sized = width != 0 && height != 0;
         dictBegin(record);
         key(record, K_TYPE);
-        text(record, f, f->pictureType(r, index));
+        text(record, f, f->PictureType(r, index));
         key(record, K_TYPE_CODE);
-        recordNumber(record, f->pictureTypeCode(r, index));
+        recordNumber(record, f->PictureTypeCode(r, index));
         key(record, K_MIME);
-        textOrNone(record, f, f->pictureMime(r, index));
+        textOrNone(record, f, f->PictureMime(r, index));
         key(record, K_DESCRIPTION);
-        textOrNone(record, f, f->pictureDescription(r, index));
+        textOrNone(record, f, f->PictureDescription(r, index));
         key(record, K_BYTES);
-        recordNumber(record, f->pictureBytes(r, index));
+        recordNumber(record, f->PictureBytes(r, index));
         key(record, K_WIDTH);
         numberOrNone(record, sized, width);
         key(record, K_HEIGHT);
         numberOrNone(record, sized, height);
-        const char *url = f->pictureUrl(r, index);
+        const char *url = f->PictureUrl(r, index);
         if (url != NULL) {
             key(record, K_URL);
             text(record, f, url);
         }
-        if (f->pictureTruncated(r, index)) {
+        if (f->PictureTruncated(r, index)) {
             key(record, K_TRUNCATED);
             boolean(record, 1);
         }
-        if (withData) {
-            size_t size = 0;
-            const void *data = f->pictureData(r, index, &size);
-            key(record, K_DATA);
-            if (data == NULL) {
-                recordOp(record, OP_NONE);
-            } else {
-                recordOp(record, OP_BYTES_AT);
-                recordPut(record, &data, sizeof data);
-                recordPut(record, &size, sizeof size);
-            }
-        }
+        if (s->withData) pictureData(record, s, index);
         dictEnd(record);
     }
 }
 
-static void chapters(Record *record, const Functions *f, const Mp3sResult *r) {
-    const size_t count = f->chapterCount(r);
-    key(record, K_CHAPTERS);
+static void memberChapters(Record *record, const Subject *s) {
+    const Functions *f = s->f;
+    const Mp3sResult *r = s->r;
+    const size_t count = f->ChapterCount(r);
     list(record, count);
     for (size_t index = 0; index < count; ++index) {
         dictBegin(record);
         key(record, K_ID);
-        textOrNone(record, f, f->chapterId(r, index));
+        textOrNone(record, f, f->ChapterId(r, index));
         key(record, K_START);
-        recordThousandths(record, f->chapterStartMs(r, index));
+        recordThousandths(record, f->ChapterStartMs(r, index));
         key(record, K_END);
-        recordThousandths(record, f->chapterEndMs(r, index));
+        recordThousandths(record, f->ChapterEndMs(r, index));
         key(record, K_TITLE);
-        textOrNone(record, f, f->chapterTitle(r, index));
+        textOrNone(record, f, f->ChapterTitle(r, index));
         key(record, K_SUBTITLE);
-        textOrNone(record, f, f->chapterSubtitle(r, index));
+        textOrNone(record, f, f->ChapterSubtitle(r, index));
         key(record, K_URL);
-        textOrNone(record, f, f->chapterUrl(r, index));
+        textOrNone(record, f, f->ChapterUrl(r, index));
         dictEnd(record);
     }
 }
 
-static void raw(Record *record, const Functions *f, const Mp3sResult *r) {
-    key(record, K_RAW);
-    if (!f->hasRaw(r)) {
+static void rawProperty(Record *record, const Functions *f, const Mp3sResult *r, size_t index) {
+    const int32_t type = f->RawPropertyType(r, index);
+    dictBegin(record);
+    key(record, K_NAME);
+    textOrNone(record, f, f->RawPropertyName(r, index));
+    key(record, K_TYPE);
+    signedNumber(record, type);
+    key(record, K_VALUE);
+    if (type == MP3S_VALUE_INTEGER) {
+        recordNumber(record, f->RawPropertyNumber(r, index));
+    } else if (type == MP3S_VALUE_STRING) {
+        textOrNone(record, f, f->RawPropertyText(r, index));
+    } else {
+        recordOp(record, OP_NONE);
+    }
+    dictEnd(record);
+}
+
+static void memberRaw(Record *record, const Subject *s) {
+    const Functions *f = s->f;
+    const Mp3sResult *r = s->r;
+    if (!f->HasRaw(r)) {
         recordOp(record, OP_NONE);
         return;
     }
     dictBegin(record);
     key(record, K_TITLE);
-    textOrNone(record, f, f->rawTitle(r));
+    textOrNone(record, f, f->RawTitle(r));
     key(record, K_AUTHOR);
-    textOrNone(record, f, f->rawAuthor(r));
+    textOrNone(record, f, f->RawAuthor(r));
     key(record, K_COMMENTS);
-    textOrNone(record, f, f->rawComments(r));
-    const size_t count = f->rawPropertyCount(r);
+    textOrNone(record, f, f->RawComments(r));
+    const size_t count = f->RawPropertyCount(r);
     key(record, K_PROPERTIES);
     list(record, count);
-    for (size_t index = 0; index < count; ++index) {
-        const int32_t type = f->rawPropertyType(r, index);
-        dictBegin(record);
-        key(record, K_NAME);
-        textOrNone(record, f, f->rawPropertyName(r, index));
-        key(record, K_TYPE);
-        signedNumber(record, type);
-        key(record, K_VALUE);
-        if (type == MP3S_VALUE_INTEGER) {
-            recordNumber(record, f->rawPropertyNumber(r, index));
-        } else if (type == MP3S_VALUE_STRING) {
-            textOrNone(record, f, f->rawPropertyText(r, index));
-        } else {
-            recordOp(record, OP_NONE);
-        }
-        dictEnd(record);
-    }
+    for (size_t index = 0; index < count; ++index) rawProperty(record, f, r, index);
     dictEnd(record);
 }
+
+static void memberWarnings(Record *record, const Subject *s) {
+    texts(record, s, s->f->WarningCount(s->r), s->f->Warning);
+}
+
+int recordHasFrontCover(const Functions *f, const Mp3sResult *r) {
+    const size_t count = f->PictureCount(r);
+    for (size_t index = 0; index < count; ++index) {
+        if (f->PictureTypeCode(r, index) == 3) return 1;
+    }
+    return 0;
+}
+
+static void memberFrontCover(Record *record, const Subject *s) { boolean(record, recordHasFrontCover(s->f, s->r)); }
+
+static void memberPictureCount(Record *record, const Subject *s) { recordNumber(record, s->f->PictureCount(s->r)); }
+
+/* Whether the dict holds a member, by its presence in mp3summary_members.h; a dict is the
+   whole object, which no member that is only named belongs to. */
+#define PRESENT_ALWAYS(s) 1
+#define PRESENT_NAME_NOT_UTF8(s) ((s)->name != NULL && !recordIsUtf8((s)->f, (s)->name, (s)->nameSize))
+#define PRESENT_NOT_OK(s) (!(s)->ok)
+#define PRESENT_RAW_WANTED(s) ((s)->rawWanted)
+#define PRESENT_NAMED(s) 0
 
 void recordResult(Record *record, const Functions *f, const Mp3sResult *r, const char *name,
                   size_t nameSize, int rawWanted, int withData) {
     record->size = 0;
     record->failed = 0;
     openDicts.depth = 0;
+    const Subject subject = {f, r, name, nameSize, f->ResultOk(r), rawWanted, withData};
     dictBegin(record);
-    key(record, K_FILE);
-    recordOp(record, OP_FILE);
-    if (name != NULL && !recordIsUtf8(f, name, nameSize)) {
-        key(record, K_FILE_BYTES);
-        recordHex(record, name, nameSize);
+#define RECORD_MEMBER(Id, name, kind, presence) \
+    if (PRESENT_##presence(&subject)) {         \
+        key(record, K_##Id);                    \
+        member##Id(record, &subject);           \
     }
-    const Mp3sStatus status = f->status(r);
-    const int ok = status == MP3S_OK || status == MP3S_NO_TAG;
-    key(record, K_OK);
-    boolean(record, ok);
-    key(record, K_STATUS);
-    textOrNone(record, f, f->statusName(status));
-    if (!ok) {
-        const char *error = f->error(r);
-        key(record, K_ERROR);
-        text(record, f, error != NULL ? error : "");
-    }
-    tags(record, f, r);
-    binary(record, f, r);
-    key(record, K_CODE_PAGE);
-    recordNumber(record, f->codePage(r));
-    key(record, K_ENCODING);
-    textOrNone(record, f, f->encoding(r));
-    key(record, K_AUDIO);
-    audio(record, f, r);
-    texts(record, f, r, K_TAG_TYPES, f->tagTypeCount(r), f->tagType);
-    pictures(record, f, r, withData);
-    chapters(record, f, r);
-    if (rawWanted) raw(record, f, r);
-    texts(record, f, r, K_WARNINGS, f->warningCount(r), f->warning);
+    MP3S_RESULT_MEMBERS(RECORD_MEMBER)
+#undef RECORD_MEMBER
     dictEnd(record);
 }
 

@@ -5,6 +5,7 @@
 
 #include <stddef.h>
 
+#include "mp3summary_members.h"
 #include "native_functions.h"
 
 /* What a record holds, one byte each, followed by their operands. A dict's entries are a
@@ -27,15 +28,27 @@ enum RecordOp {
     OP_COLUMN,       /* uint32: the column of the value that follows (a record of columns) */
 };
 
-/* The keys of a result's dicts. */
+/* The keys inside a result's objects other than its members' and its audio's. */
+#define RECORD_INNER_KEYS(X)                                                                  \
+    X(ID, "id") X(OWNER, "owner") X(DESCRIPTION, "description") X(BYTES, "bytes")             \
+    X(TYPE, "type") X(TYPE_CODE, "type_code") X(MIME, "mime") X(WIDTH, "width")               \
+    X(HEIGHT, "height") X(DATA, "data") X(START, "start") X(END, "end") X(TITLE, "title")     \
+    X(SUBTITLE, "subtitle") X(URL, "url") X(AUTHOR, "author") X(COMMENTS, "comments")         \
+    X(PROPERTIES, "properties") X(NAME, "name") X(VALUE, "value") X(TRUNCATED, "truncated")
+
+/* The keys of a result's dicts: its members (K_File, ...), its audio's (K_AUDIO_Duration, ...)
+   from mp3summary_members.h, then the inner keys (K_ID, ...). */
 enum RecordKey {
-    K_FILE, K_FILE_BYTES, K_OK, K_STATUS, K_ERROR, K_TAGS, K_VALUES, K_BINARY, K_ID, K_OWNER,
-    K_DESCRIPTION, K_BYTES, K_CODE_PAGE, K_ENCODING, K_AUDIO, K_DURATION, K_BITRATE,
-    K_SAMPLE_RATE, K_CHANNELS, K_CHANNEL_MODE, K_MPEG_VERSION, K_LAYER, K_VBR, K_FRAMES,
-    K_ENCODER, K_ENCODER_DELAY, K_ENCODER_PADDING, K_DURATION_FROM, K_AUDIO_OFFSET, K_TAG_TYPES,
-    K_PICTURES, K_TYPE, K_TYPE_CODE, K_MIME, K_WIDTH, K_HEIGHT, K_DATA, K_CHAPTERS, K_START,
-    K_END, K_TITLE, K_SUBTITLE, K_URL, K_RAW, K_AUTHOR, K_COMMENTS, K_PROPERTIES, K_NAME,
-    K_VALUE, K_WARNINGS, K_TRUNCATED, KEY_COUNT
+#define RECORD_MEMBER_KEY(Id, name, kind, presence) K_##Id,
+    MP3S_RESULT_MEMBERS(RECORD_MEMBER_KEY)
+#undef RECORD_MEMBER_KEY
+#define RECORD_AUDIO_KEY(Id, name, kind) K_AUDIO_##Id,
+    MP3S_AUDIO_MEMBERS(RECORD_AUDIO_KEY)
+#undef RECORD_AUDIO_KEY
+#define RECORD_INNER_KEY(Id, name) K_##Id,
+    RECORD_INNER_KEYS(RECORD_INNER_KEY)
+#undef RECORD_INNER_KEY
+    KEY_COUNT
 };
 
 /* One per file in flight: kept small, since read_many holds one for each file it is given. */
@@ -67,5 +80,7 @@ void recordText(Record *record, const Functions *f, const char *bytes, size_t si
 /* The name's bytes in lowercase hex, as "fileBytes" holds them. */
 void recordHex(Record *record, const char *name, size_t size);
 int recordIsUtf8(const Functions *f, const char *bytes, size_t size);
+/* 1 when one of the pictures is a front cover (type code 3), as "front_cover" has it. */
+int recordHasFrontCover(const Functions *f, const Mp3sResult *result);
 
 #endif

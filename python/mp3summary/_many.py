@@ -96,7 +96,7 @@ def _batch_through_json(library: _library.Library, batch: List[Named],
     # null stands for a file the library had no memory for; with_name fills it in.
     parsed: List[Optional[Result]] = (cast(List[Optional[Result]], json.loads(b"[" + text + b"]"))
                                       if text is not None else [None] * len(batch))
-    return [_reading.with_name(result, name_bytes, given, _reading.wants_raw(options))
+    return [_reading.with_name(library, result, name_bytes, given, _reading.wants_raw(options))
             for result, (name_bytes, given) in zip(parsed, batch)]
 
 
@@ -109,6 +109,7 @@ def read_many(library: _library.Library, paths: Iterable[PathArgument], jobs: in
 
 def _read(library: _library.Library, names: List[Named], jobs: int, options: _library.Options,
           pictures: bool) -> List[Result]:
+    _reading.failure_shape(library)
     native = _extension.functions(library)
     if native is not None:
         # The extension's own threads read, while this one makes the dicts.
@@ -118,7 +119,7 @@ def _read(library: _library.Library, names: List[Named], jobs: int, options: _li
         if None not in made:
             return cast(List[Result], made)
         raw = _reading.wants_raw(options)
-        return [_reading.with_name(result, name_bytes, given, raw) if result is None else result
+        return [_reading.with_name(library, result, name_bytes, given, raw) if result is None else result
                 for result, (name_bytes, given) in zip(made, names)]
     batches = [names[start:start + BATCH_FILES] for start in range(0, len(names), BATCH_FILES)]
     results: List[List[Result]] = [[] for _ in batches]

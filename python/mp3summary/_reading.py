@@ -6,7 +6,7 @@ import io
 import json
 import os
 import stat
-from typing import Any, List, Optional, Tuple, Union, cast
+from typing import Any, Dict, List, Optional, Tuple, Union, cast
 
 from . import _extension, _library, _names
 from ._types import Picture, Result
@@ -18,19 +18,44 @@ _TOO_LARGE = 4
 _DEFAULT_MAX_FILE_MEMORY = 64 * 1024 * 1024
 
 
-def failed(name_bytes: Optional[bytes], error: str, raw: bool = False) -> Result:
-    """The shape of a result that the library could not even allocate."""
-    result: Result = {"file": "", "ok": False, "status": "io_error", "tags": {}, "values": {},
-                      "binary": [], "codePage": 0, "encoding": None, "audio": None,
-                      "tagTypes": [], "pictures": [], "chapters": [], "warnings": []}
-    if name_bytes is not None:
-        hex_name = _names.hex_unless_utf8(name_bytes)
-        if hex_name is not None:
-            result["fileBytes"] = hex_name
+_IO_ERROR = 3  # MP3S_IO_ERROR
+_ENOMEM = 12
+
+# The JSON of a failed result as the library writes it (mp3sFailure), by library: a result
+# the library could not make has the members and shape of every other failure.
+_failure_texts: Dict[str, bytes] = {}
+
+
+def failure_shape(library: _library.Library) -> None:
+    """Learns how `library` writes a failure, once, while memory is there to ask it."""
+    if library.path in _failure_texts:
+        return
+    make = library.handle.mp3sFailure
+    make.restype = ctypes.c_void_p
+    make.argtypes = [ctypes.c_int, ctypes.c_int, ctypes.c_char_p]
+    handle = make(_IO_ERROR, _ENOMEM, b"")
+    text = json_text(library, handle, None)
+    if text is None:
+        raise MemoryError("libmp3summary ran out of memory")
+    _failure_texts[library.path] = text
+
+
+def failed(library: _library.Library, name_bytes: Optional[bytes], error: str, raw: bool = False) -> Result:
+    """The dict of a result that the library could not even allocate, in the shape of its failures."""
+    failure_shape(library)
+    shape = cast(Dict[str, Any], json.loads(_failure_texts[library.path]))
+    result: Dict[str, Any] = {}
+    for member, value in shape.items():
+        # "fileBytes" follows "file", and "raw" stands before "warnings", as in every object.
+        if member == "warnings" and raw:
+            result["raw"] = None
+        result[member] = value
+        if member == "file" and name_bytes is not None:
+            hex_name = _names.hex_unless_utf8(name_bytes)
+            if hex_name is not None:
+                result["fileBytes"] = hex_name
     result["error"] = error
-    if raw:
-        result["raw"] = None
-    return result
+    return cast(Result, result)
 
 
 def json_text(library: _library.Library, handle: Optional[int], name_bytes: Optional[bytes],
@@ -66,6 +91,7 @@ def _with_picture_data(result: Result, pictures: Optional[List[Optional[bytes]]]
 def batch_text(library: _library.Library, names: List[bytes],
                options_reference: Any) -> Optional[bytes]:
     """The JSON objects of the files named, joined with ",", as bytes; None when memory ran out."""
+    failure_shape(library)
     paths = (ctypes.c_char_p * len(names))(*names)
     length = ctypes.c_size_t(0)
     text = library.mp3sJsonOfPaths(paths, len(names), options_reference, ctypes.byref(length))
@@ -77,12 +103,12 @@ def batch_text(library: _library.Library, names: List[bytes],
         library.mp3sFreeText(text)
 
 
-def with_name(result: Optional[Result], name_bytes: Optional[bytes],
+def with_name(library: _library.Library, result: Optional[Result], name_bytes: Optional[bytes],
               given: str, raw: bool = False) -> Result:
     # The JSON holds a name that is not UTF-8 with U+FFFD; the caller gets back a str
     # (surrogateescape) that opens the same file, "" for a source without a name.
     if result is None:
-        result = failed(name_bytes, _OUT_OF_MEMORY, raw)
+        result = failed(library, name_bytes, _OUT_OF_MEMORY, raw)
     result["file"] = given
     return result
 
@@ -96,6 +122,7 @@ def _from_handle(library: _library.Library, handle: Optional[int], name_bytes: O
                  pictures: bool) -> Result:
     """The dict of a result read through ctypes (made by the extension when it is there);
     frees the handle."""
+    failure_shape(library)
     native = _extension.functions(library)
     if native is not None and handle:
         try:
@@ -107,7 +134,7 @@ def _from_handle(library: _library.Library, handle: Optional[int], name_bytes: O
     data: Optional[List[Optional[bytes]]] = [] if pictures else None
     text = json_text(library, handle, name_bytes, data)
     result = None if text is None else _with_picture_data(cast(Result, json.loads(text)), data)
-    return with_name(result, name_bytes, given, wants_raw(options))
+    return with_name(library, result, name_bytes, given, wants_raw(options))
 
 
 def read_path(library: _library.Library, name_bytes: bytes, given: str,

@@ -203,3 +203,19 @@ def test_a_stream_is_read_only_up_to_the_bound_past_its_tag(samples, tool_json, 
             result = mp3summary.read(stream, max_file_memory=bound)
         writer.join()
         assert result["status"] == status, (bound, result)
+
+
+def test_a_result_memory_ran_out_for_has_the_shape_of_the_librarys_failures(samples, tmp_path, way):
+    # What stands for a file the library could not even allocate a result for.
+    from mp3summary import _reading
+    library = mp3summary.Reader()._library
+    for name in (b"missing.mp3", b"b\xe9 missing.mp3"):
+        path = bytes(tmp_path) + b"/" + name
+        read = mp3summary.read(path)
+        made = _reading.failed(library, path, read["error"])
+        assert made.pop("file") is None
+        read.pop("file")
+        assert list(made.items()) == list(read.items()), name
+        # Asked for the reader's summary, a failure has none.
+        with_raw = list(_reading.failed(library, path, read["error"], raw=True).items())
+        assert with_raw[-2:] == [("raw", None), ("warnings", [])]

@@ -230,7 +230,7 @@ bool appendAudioMember(JsonSink &out, const AudioProperties &audio, AudioMember 
             out.putNumber(uint64_t{member == AudioMember::EncoderDelay ? audio.encoderDelay : audio.encoderPadding});
             return true;
         case AudioMember::DurationFrom: appendName(out, durationSourceName(audio.durationFrom), quoted); return true;
-        case AudioMember::AudioOffset: out.putNumber(audio.audioOffset); return true;
+        case AudioMember::Offset: out.putNumber(audio.audioOffset); return true;
         case AudioMember::Count: break;
     }
     return false;
