@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The unit tests, hostile fixtures and the fuzz corpus replays under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The unit tests, hostile fixtures, the fuzz corpus replays and the Python tests against the
+# extension (the interpreter loading the runtime first) under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 

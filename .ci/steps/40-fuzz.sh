@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the three libFuzzer targets with clang, replays the committed corpus through them, then fuzzes each for a bounded time.
+# Builds the four libFuzzer targets with clang, replays the committed corpus through them, then fuzzes each for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -19,16 +19,17 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebI
 # The summary target needs uchardet and nlohmann-json (.ci/packages.txt); under CI the
 # configure stops when they are missing.
 cmake --build "$BUILD" -j"$(nproc)" --target mp3reader_fuzz_host_protocol \
-  mp3reader_fuzz_frame_handler mp3reader_fuzz_summary mp3reader_fuzz_corpus
+  mp3reader_fuzz_frame_handler mp3reader_fuzz_summary mp3reader_fuzz_extension_record mp3reader_fuzz_corpus
 
 # The committed seeds are exactly what the generator writes.
 cmake -DGENERATOR="$BUILD/fuzz/mp3reader_fuzz_corpus" -DOUTPUT="$BUILD/fuzz/corpus-check" \
   -DEXPECTED=fuzz/corpus -P fuzz/check_corpus.cmake
 
-TARGETS=(host_protocol frame_handler summary)
-# The summary target reads the host-protocol seeds: eight leading bytes, then a file.
-declare -A CORPUS=([host_protocol]=host_protocol [frame_handler]=frame_handlers [summary]=host_protocol)
-declare -A MAX_LEN=([host_protocol]=8192 [frame_handler]=4096 [summary]=8192)
+TARGETS=(host_protocol frame_handler summary extension_record)
+# The summary and extension record targets read the host-protocol seeds: eight leading bytes, then a file.
+declare -A CORPUS=([host_protocol]=host_protocol [frame_handler]=frame_handlers [summary]=host_protocol
+                  [extension_record]=host_protocol)
+declare -A MAX_LEN=([host_protocol]=8192 [frame_handler]=4096 [summary]=8192 [extension_record]=8192)
 
 for target in "${TARGETS[@]}"; do
   echo "-- replaying fuzz/corpus/${CORPUS[$target]} through $target"
