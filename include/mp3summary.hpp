@@ -124,7 +124,7 @@ public:
     std::optional<std::string_view> statusName() const {
         return optionalText(mp3sStatusName(status()));
     }
-    bool ok() const { return status() == MP3S_OK || status() == MP3S_NO_TAG; }
+    bool ok() const { return mp3sResultOk(result_.get()) != 0; }
     int errorNumber() const { return mp3sErrno(get()); }
     std::optional<std::string_view> error() const { return optionalText(mp3sError(get())); }
     std::optional<std::string_view> encoding() const { return optionalText(mp3sEncoding(get())); }

@@ -160,7 +160,7 @@ MP3SUMMARY_API void mp3sFree(Mp3sResult *result) { delete result; }
 
 MP3SUMMARY_API Mp3sResult *mp3sFailure(Mp3sStatus status, int errorNumber, const char *error) {
     if (mp3sStatusName(status) == nullptr) return nullptr;
-    if (status == MP3S_OK || status == MP3S_NO_TAG) status = MP3S_IO_ERROR;
+    if (statusOk(status)) status = MP3S_IO_ERROR;
     return failure(status, errorNumber, error != nullptr ? error : "");
 }
 

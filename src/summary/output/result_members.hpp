@@ -12,10 +12,9 @@
 
 namespace mp3s_impl {
 
-// Whether a result's read succeeded: ok and no_tag are not failures.
-inline bool resultOk(const Mp3sResult &result) {
-    return result.status == MP3S_OK || result.status == MP3S_NO_TAG;
-}
+// Whether a read with this status succeeded: ok and no_tag are not failures.
+inline bool statusOk(Mp3sStatus status) { return status == MP3S_OK || status == MP3S_NO_TAG; }
+inline bool resultOk(const Mp3sResult &result) { return statusOk(result.status); }
 
 // What a member is read from: the result and the file's name as the caller gives it.
 struct MemberSubject {
