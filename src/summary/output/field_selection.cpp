@@ -10,14 +10,15 @@ namespace mp3s_impl {
 
 namespace {
 
-constexpr const char *kMemberNames[] = {
+// Views, so that a name is compared and written without being measured each time.
+constexpr std::string_view kMemberNames[] = {
 #define MP3S_MEMBER_NAME(Id, name, kind, presence) name,
     MP3S_RESULT_MEMBERS(MP3S_MEMBER_NAME)
 #undef MP3S_MEMBER_NAME
 };
 static_assert(sizeof kMemberNames / sizeof *kMemberNames == size_t(Member::Count), "one name a member");
 
-constexpr const char *kAudioMemberNames[] = {
+constexpr std::string_view kAudioMemberNames[] = {
 #define MP3S_AUDIO_NAME(Id, name, kind) name,
     MP3S_AUDIO_MEMBERS(MP3S_AUDIO_NAME)
 #undef MP3S_AUDIO_NAME
@@ -31,8 +32,8 @@ bool startsWith(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
-const char *memberName(Member member) { return kMemberNames[size_t(member)]; }
-const char *audioMemberName(AudioMember member) { return kAudioMemberNames[size_t(member)]; }
+std::string_view memberName(Member member) { return kMemberNames[size_t(member)]; }
+std::string_view audioMemberName(AudioMember member) { return kAudioMemberNames[size_t(member)]; }
 
 FieldName resolveField(std::string_view name) {
     FieldName field;
@@ -69,7 +70,7 @@ FieldName resolveField(std::string_view name) {
 const char *knownFieldName(size_t index) {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> list(std::begin(kMemberNames), std::end(kMemberNames));
-        for (const char *part : kAudioMemberNames) list.push_back(std::string("audio.") + part);
+        for (const std::string_view part : kAudioMemberNames) list.push_back("audio." + std::string(part));
         for (const CommonKey &row : kCommonKeys) {
             if (std::find(list.begin(), list.end(), row.key) == list.end()) list.emplace_back(row.key);
         }

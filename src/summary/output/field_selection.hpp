@@ -25,8 +25,8 @@ enum class AudioMember : uint8_t {
     Count
 };
 
-const char *memberName(Member member);
-const char *audioMemberName(AudioMember member);
+std::string_view memberName(Member member);
+std::string_view audioMemberName(AudioMember member);
 
 // What one field name stands for: a whole member ("status", "audio"), a member of audio
 // ("audio.duration"), a tag key ("title", "tags.title", "TXXX:MOOD") or a key's values

@@ -115,7 +115,7 @@ void appendJsonString(JsonSink &out, std::string_view text) {
 class Members {
 public:
     explicit Members(JsonSink &out) : out_(out) {}
-    void name(const char *name) {
+    void name(std::string_view name) {
         out_.put(first_ ? "\"" : ",\"");
         out_.put(name);
         out_.put("\":");

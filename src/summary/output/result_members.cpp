@@ -70,7 +70,7 @@ std::string_view warningAt(const Mp3sResult &result, size_t index) { return resu
 
 const MemberRow kRows[] = {
 #define MP3S_MEMBER_ROW(Id, name, kind, presence) \
-    {name, MemberKind::kind, Presence::presence, MP3S_ACCESS_##kind(Id)},
+    {MemberKind::kind, Presence::presence, MP3S_ACCESS_##kind(Id)},
     MP3S_RESULT_MEMBERS(MP3S_MEMBER_ROW)
 #undef MP3S_MEMBER_ROW
 };

@@ -34,8 +34,8 @@ struct MemberText {
     bool terminated = false;
 };
 
+// The member's name is memberName's.
 struct MemberRow {
-    const char *name;
     MemberKind kind;
     Presence presence;
     // The accessor of the row's kind; the others are null. OBJECT and OBJECTS rows have none:
