@@ -65,10 +65,14 @@ int DescriptorPressure::openFile(const std::function<int()> &attempt, size_t hel
             return fd;
         }
         const int error = errno;
+        // A descriptor closed since the attempt began: try again at once.
+        if (outOfDescriptors(error) && closes_.load() != seen) continue;
         std::unique_lock<std::mutex> lock(mutex_);
         // Only a file held by a caller not waiting here is sure to close: folders wait for the
         // readers themselves.
         if (!outOfDescriptors(error) || files_.load() <= heldByCaller + heldByWaiting_) {
+            // Unless one closed meanwhile, after all.
+            if (outOfDescriptors(error) && closes_.load() != seen) continue;
             errno = error;
             return -1;
         }
@@ -104,7 +108,8 @@ int DescriptorPressure::openFolder(const std::function<int()> &attempt, size_t h
             ++folders_;
             return fd;
         }
-        if (!outOfDescriptors(error) || (files_ == 0 && folders_ <= heldByWalk)) {
+        if (outOfDescriptors(error) && closes_.load() != seen) continue;
+        if (!outOfDescriptors(error) || (files_.load() == 0 && folders_.load() <= heldByWalk)) {
             errno = error;
             return -1;
         }
