@@ -152,14 +152,13 @@ bool FormatTemplate::parseField(const std::string &inside, size_t at, std::strin
     return true;
 }
 
-std::string FormatTemplate::valueOf(const Field &field, mp3s::Result &result, const std::string &path) const {
+std::string FormatTemplate::valueOf(const Field &field, const FieldSource &source, const std::string &path) const {
     if (field.name == "file") return path;
     if (field.first && !field.tagKey.empty()) {
-        const std::vector<std::string_view> values = result.tagValues(field.tagKey);
-        if (!values.empty()) return std::string(values.front());
+        if (auto value = source.firstValue(field.tagKey)) return std::move(*value);
     }
-    const auto text = result.fieldText(field.name, path);
-    return text ? std::string(*text) : std::string();
+    auto text = source.text(field.name);
+    return text ? std::move(*text) : std::string();
 }
 
 void FormatTemplate::format(const Field &field, std::string &value) const {
@@ -181,6 +180,19 @@ void FormatTemplate::format(const Field &field, std::string &value) const {
 }
 
 std::string FormatTemplate::line(mp3s::Result &result, const std::string &path) const {
+    FieldSource source;
+    source.text = [&](const std::string &name) -> std::optional<std::string> {
+        const auto text = result.fieldText(name, path);
+        return text ? std::optional<std::string>(std::string(*text)) : std::nullopt;
+    };
+    source.firstValue = [&](const std::string &key) -> std::optional<std::string> {
+        const std::vector<std::string_view> values = result.tagValues(key);
+        return values.empty() ? std::nullopt : std::optional<std::string>(std::string(values.front()));
+    };
+    return lineOf(source, path);
+}
+
+std::string FormatTemplate::lineOf(const FieldSource &source, const std::string &path) const {
     std::string out;
     for (const Piece &piece : pieces_) {
         if (piece.field < 0) {
@@ -188,7 +200,7 @@ std::string FormatTemplate::line(mp3s::Result &result, const std::string &path) 
             continue;
         }
         const Field &field = fields_[static_cast<size_t>(piece.field)];
-        std::string value = valueOf(field, result, path);
+        std::string value = valueOf(field, source, path);
         if (value.empty() && field.fallback) value = *field.fallback;
         // Nothing to show is shown as nothing, whatever the spec would pad it to.
         if (value.empty()) continue;

@@ -1,6 +1,7 @@
 // format_template.hpp -- -f/--format: one line per file from a template of {name!filter?default:spec}s.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,13 @@ public:
     // first value alone with `first`), its default when absent or empty, filtered, formatted
     // by its spec, and escaped as the person-readable form escapes; {file} is the path as given.
     std::string line(mp3s::Result &result, const std::string &path) const;
+    // Where the fields come from: each field's text by name, and a tag key's first value.
+    struct FieldSource {
+        std::function<std::optional<std::string>(const std::string &name)> text;
+        std::function<std::optional<std::string>(const std::string &key)> firstValue;
+    };
+    // The same from `source` (a stored line's, for --from-index).
+    std::string lineOf(const FieldSource &source, const std::string &path) const;
 
     // A file that could not be read has a line only when the template shows why.
     bool namesOutcome() const { return namesOutcome_; }
@@ -46,7 +54,7 @@ private:
     };
 
     bool parseField(const std::string &inside, size_t at, std::string &error);
-    std::string valueOf(const Field &field, mp3s::Result &result, const std::string &path) const;
+    std::string valueOf(const Field &field, const FieldSource &source, const std::string &path) const;
     void format(const Field &field, std::string &value) const;
 
     std::vector<Piece> pieces_;

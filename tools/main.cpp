@@ -16,6 +16,8 @@
 #include "file_messages.hpp"
 #include "file_opening.hpp"
 #include "file_report.hpp"
+#include "index/index_output.hpp"
+#include "index/index_run.hpp"
 #include "memory_budget.hpp"
 #include "memory_exhaustion.hpp"
 #include "mp3summary.hpp"
@@ -205,6 +207,8 @@ int runMp3summary(int argc, char **argv) {
     if (!options.encoding.empty() && mp3sEncodingKnown(options.encoding.c_str()) == 0) {
         return usageError("unknown encoding '" + escapeControls(options.encoding) + "'");
     }
+    if (!options.index.empty()) return runIndex(options);
+    if (!options.fromIndex.empty()) return runFromIndex(options);
 
     int listFd = -1;
     if (options.filesFrom == "-") {

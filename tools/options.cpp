@@ -36,6 +36,9 @@ enum : int {
     kFields,
     kSkipOther,
     kWhere,
+    kIndex,
+    kIndexFull,
+    kFromIndex,
 };
 
 const option kLongOptions[] = {
@@ -61,6 +64,9 @@ const option kLongOptions[] = {
     {"fields", required_argument, nullptr, kFields},
     {"skip-other", no_argument, nullptr, kSkipOther},
     {"where", required_argument, nullptr, kWhere},
+    {"index", required_argument, nullptr, kIndex},
+    {"index-full", no_argument, nullptr, kIndexFull},
+    {"from-index", required_argument, nullptr, kFromIndex},
     {nullptr, 0, nullptr, 0},
 };
 constexpr const char *kShortOptions = ":rj:0hVf:";
@@ -116,6 +122,20 @@ std::string outputFormError(const Options &options) {
     return std::string();
 }
 
+// --index writes no output; --from-index reads no file.
+std::string indexError(const Options &options) {
+    if (!options.index.empty() && !options.fromIndex.empty()) return "choose one of --index and --from-index";
+    if (options.indexFull && options.index.empty()) return "--index-full is for --index";
+    if (!options.index.empty() && (options.json || options.csv || options.tsv || options.formatGiven ||
+                                   !options.fields.empty() || !options.savePictures.empty())) {
+        return "--index writes no output; show the index with --from-index";
+    }
+    if (!options.fromIndex.empty() && !(options.json || options.csv || options.tsv || options.formatGiven)) {
+        return "--from-index writes --json, --csv, --tsv or --format lines";
+    }
+    return std::string();
+}
+
 // The option as the person typed it, for a message.
 std::string shownOption(int code, char **argv, int index) {
     if (code != 0 && code < 256) return std::string("-") + static_cast<char>(code);
@@ -150,6 +170,11 @@ std::string helpText() {
            "                         It hides rows, not errors: every file is still read, and the\n"
            "                         exit status still counts the files that failed\n"
            "      --skip-other       leave out files that are not MP3, quietly, and count them\n"
+           "      --index DB         build or update the SQLite index DB of the PATHs: only new and\n"
+           "                         changed files are read; nothing goes to stdout\n"
+           "      --index-full       with --index, read every file again\n"
+           "      --from-index DB    write the rows DB holds for the PATHs (all without a PATH)\n"
+           "                         in the chosen form, opening no file\n"
            "      --raw              show the reader's own summary instead of the common tags\n"
            "      --exact-duration   count every audio frame for the duration (reads the whole file)\n"
            "      --save-pictures DIR  write each file's pictures to DIR as NAME.TYPE.EXT (DIR is\n"
@@ -192,6 +217,12 @@ ParsedArguments parseArguments(int argc, char **argv) {
             case kCsv: options.csv = true; break;
             case kTsv: options.tsv = true; break;
             case kSkipOther: options.skipOther = true; break;
+            case kIndexFull: options.indexFull = true; break;
+            case kIndex:
+            case kFromIndex:
+                if (value.empty()) parsed.error = code == kIndex ? "--index needs a database file" : "--from-index needs a database file";
+                (code == kIndex ? options.index : options.fromIndex) = value;
+                break;
             case 'f':
                 options.formatGiven = true;
                 options.format = value;
@@ -253,7 +284,9 @@ ParsedArguments parseArguments(int argc, char **argv) {
         parsed.error = "-0 is for the list of --files-from";
         return parsed;
     }
-    if (options.paths.empty() && options.filesFrom.empty() && !options.help && !options.version) {
+    if (parsed.error = indexError(options); !parsed.error.empty()) return parsed;
+    if (options.paths.empty() && options.filesFrom.empty() && options.fromIndex.empty() && !options.help &&
+        !options.version) {
         parsed.error = "no PATH given";
     }
     return parsed;

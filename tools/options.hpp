@@ -30,6 +30,9 @@ struct Options {
     std::vector<std::string> fields;  // --fields; empty: each form's own
     std::vector<std::string> where;   // --where: every one must hold for a file to be shown
     bool skipOther = false;           // files that are not MP3 left out quietly
+    std::string index;                // --index: the database to update; empty: none
+    bool indexFull = false;           // --index-full: every file read again
+    std::string fromIndex;            // --from-index: the database to show; empty: none
     bool help = false;
     bool version = false;
     std::vector<std::string> paths;

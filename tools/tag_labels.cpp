@@ -92,4 +92,8 @@ const char *labelForKey(const std::string &key) {
     return nullptr;
 }
 
+const char *labelledKey(size_t index) {
+    return index < sizeof kLabels / sizeof kLabels[0] ? kLabels[index].key : nullptr;
+}
+
 }  // namespace mp3summary
