@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "control_escape.hpp"
+#include "index_row.hpp"
 #include "index_schema.hpp"
 #include "output_form.hpp"
 #include "output_writer.hpp"
@@ -25,6 +26,7 @@ struct StoredLine {
     std::string name;  // the path's bytes
     std::string json;
     bool ok = true;
+    bool notMp3 = false;
 };
 
 bool collect(Statement &statement, std::vector<StoredLine> &lines) {
@@ -33,7 +35,9 @@ bool collect(Statement &statement, std::vector<StoredLine> &lines) {
         StoredLine line;
         line.name = std::string(statement.isNull(1) ? statement.text(0) : statement.blob(1));
         line.json = std::string(statement.text(2));
-        line.ok = statement.integer(3) != 0;
+        const std::string_view status = statement.text(3);
+        line.ok = status == "ok" || status == "no_tag";
+        line.notMp3 = status == "not_mp3";
         lines.push_back(std::move(line));
     }
     statement.reset();
@@ -47,7 +51,7 @@ void sortInWalkOrder(std::vector<StoredLine> &lines, size_t from) {
 
 // Every row, or each PATH's own row and those under it ('0' is the byte after '/').
 bool selectLines(Database &db, const Options &options, std::vector<StoredLine> &lines) {
-    const std::string columns = "SELECT path, path_bytes, json, status IN ('ok', 'no_tag') FROM files";
+    const std::string columns = "SELECT path, path_bytes, json, status FROM files";
     if (options.paths.empty()) {
         Statement all = db.prepare(columns);
         if (!all.ok() || !collect(all, lines)) return false;
@@ -57,12 +61,12 @@ bool selectLines(Database &db, const Options &options, std::vector<StoredLine> &
     Statement under = db.prepare(columns + " WHERE path = ?1 OR (path > ?2 AND path < ?3)");
     if (!under.ok()) return false;
     for (const std::string &path : options.paths) {
-        std::string folder = path;
+        std::string folder = shownName(path);
         while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
         const std::string prefix = folder == "/" ? folder : folder + "/";
         const std::string after = prefix.substr(0, prefix.size() - 1) + "0";
         const size_t from = lines.size();
-        if (!collect(under.bind(1, path).bind(2, prefix).bind(3, after), lines)) return false;
+        if (!collect(under.bind(1, folder).bind(2, prefix).bind(3, after), lines)) return false;
         sortInWalkOrder(lines, from);
     }
     return true;
@@ -109,7 +113,7 @@ int runFromIndex(const Options &options) {
     }
     bool allOk = true;
     for (const StoredLine &line : lines) {
-        if (options.skipOther && line.json.find("\"status\":\"not_mp3\"") != std::string::npos) continue;
+        if (options.skipOther && line.notMp3) continue;
         allOk = allOk && line.ok;
         writer.add(lineOf(form, line));
         if (writer.failed()) break;
