@@ -70,9 +70,17 @@ class Scratch(unittest.TestCase):
         shutil.rmtree(self.scratch, ignore_errors=True)
 
     def corpus(self, name, count):
+        """A folder of `count` generated MP3 files."""
         folder = os.path.join(self.scratch, name)
         subprocess.run([CORPUS_WRITER, folder, str(count)], check=True, stdout=subprocess.DEVNULL)
-        return folder
+        return os.path.join(folder, "files")
+
+    def file_count(self):
+        """The files the index holds; 0 while it has no tables yet (a run killed that early)."""
+        try:
+            return self.rows("SELECT count(*) FROM files")[0][0]
+        except sqlite3.OperationalError:
+            return 0
 
     def rows(self, sql, *parameters):
         with sqlite3.connect(self.database) as connection:
@@ -238,15 +246,22 @@ class Faults(Scratch):
     def test_a_killed_run_leaves_an_intact_index_that_the_next_run_completes(self):
         music = self.corpus("music", 3000)
         expected = sorted(lines_of(run(["--json", "-r", music]).stdout))
+        # Points spread over the time a whole first run takes.
+        started = time.monotonic()
+        run(["--index", os.path.join(self.scratch, "timed.db"), "-j", "2", "-r", music])
+        whole = time.monotonic() - started
         generator = random.Random(31)
-        for attempt in range(4):
+        left = []
+        for attempt in range(8):
             process = subprocess.Popen([TOOL, "--no-progress", "--index", self.database, "-j", "2", "-r", music],
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            time.sleep(generator.uniform(0.05, 0.6))
+            time.sleep(generator.uniform(0.0, whole / 2))
             process.send_signal(signal.SIGKILL)
             process.wait()
             with self.subTest(attempt=attempt):
                 self.assertEqual(integrity(self.database), "ok")
+            left.append(self.file_count())
+        self.assertLess(min(left + [0]), 3000)
         run(["--index", self.database, "-r", music])
         stored = sorted(json for json, in self.rows("SELECT json FROM files"))
         self.assertEqual(stored, expected)
@@ -255,21 +270,27 @@ class Faults(Scratch):
 
     def test_readers_meanwhile_and_a_second_writer_refused(self):
         music = self.corpus("music", 3000)
-        run(["--index", self.database, "-r", os.path.join(music, os.listdir(music)[0])])
-        writer = subprocess.Popen([TOOL, "--no-progress", "--index", self.database, "-r", music],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        paths = sorted(os.path.join(music, name) for name in os.listdir(music))
+        # The writer runs as long as its list is open, a part of it indexed at each step.
+        writer = subprocess.Popen([TOOL, "--no-progress", "--index", self.database, "--files-from", "-"],
+                                  stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         seen = []
-        second = None
-        while writer.poll() is None:
-            seen.append(self.rows("SELECT count(*) FROM files JOIN tags ON tags.file_id = files.id")[0][0])
-            if second is None:
-                second = subprocess.run([TOOL, "--index", self.database, "-r", music], stderr=subprocess.PIPE,
-                                        check=False)
-            time.sleep(0.01)
+        for step in range(3):
+            writer.stdin.write("".join(path + "\n" for path in paths[step * 1000:(step + 1) * 1000]).encode())
+            writer.stdin.flush()
+            deadline = time.monotonic() + 60
+            while time.monotonic() < deadline:
+                if self.file_count() != 0:
+                    seen.append(self.rows("SELECT count(*) FROM files JOIN tags ON tags.file_id = files.id")[0][0])
+                if self.file_count() == (step + 1) * 1000:
+                    break
+                time.sleep(0.01)
+            self.assertEqual(self.file_count(), (step + 1) * 1000)
+            second = run(["--index", self.database, "-r", music], check_codes=(2,))
+            self.assertIn("another mp3summary --index run is updating it", second.stderr.decode())
+        writer.stdin.close()
         self.assertEqual(writer.wait(), 0)
-        self.assertEqual(second.returncode, 2)
-        self.assertIn(b"another mp3summary --index run is updating it", second.stderr)
-        self.assertGreater(len(seen), 1)
+        self.assertEqual(self.rows("SELECT count(*) FROM files")[0][0], 3000)
         self.assertEqual(seen, sorted(seen))
 
     def test_files_that_are_not_an_index_are_refused_untouched(self):

@@ -147,6 +147,8 @@ bool IndexPass::run(PathSource &source) {
     bool allFound = false;
     OrderedJobs<PathItem, IndexedFile>::Hooks hooks;
     hooks.next = [&](PathItem &item) {
+        // A list that is slow to come leaves no batch open meanwhile.
+        if (source.wouldBlock()) writer_.finish();
         if (source.next(item)) {
             ++found;
             return true;

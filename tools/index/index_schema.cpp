@@ -32,13 +32,16 @@ CREATE TABLE files(
     json TEXT NOT NULL,
     indexed_at INTEGER NOT NULL);
 CREATE UNIQUE INDEX files_path ON files(path, ifnull(path_bytes, x''));
-CREATE TABLE tags(
+CREATE TABLE tag_keys(id INTEGER PRIMARY KEY, key TEXT NOT NULL UNIQUE);
+CREATE TABLE tag_values(
     file_id INTEGER NOT NULL REFERENCES files(id),
-    key TEXT NOT NULL,
+    key_id INTEGER NOT NULL REFERENCES tag_keys(id),
     position INTEGER NOT NULL,
     value TEXT NOT NULL,
-    PRIMARY KEY(file_id, key, position)) WITHOUT ROWID;
-CREATE INDEX tags_key_value ON tags(key, value);
+    PRIMARY KEY(file_id, key_id, position)) WITHOUT ROWID;
+CREATE INDEX tag_values_key_value ON tag_values(key_id, value);
+CREATE VIEW tags AS SELECT file_id, key, position, value
+    FROM tag_values JOIN tag_keys ON tag_keys.id = tag_values.key_id;
 CREATE TABLE pictures(
     file_id INTEGER NOT NULL REFERENCES files(id),
     position INTEGER NOT NULL,
@@ -113,6 +116,8 @@ bool openIndex(Database &db, const std::string &path, IndexAccess access, std::s
         return false;
     }
     const bool empty = *objects == 0 && *application == 0 && *version == 0;
+    // Rows of a kilobyte or more fill large pages better; a page size is set before any table.
+    if (empty && access == IndexAccess::Update) db.run("PRAGMA page_size = 16384");
     if (!empty && *application != kIndexApplicationId) {
         error = "a SQLite database that is not an index of mp3summary; it was left as it is";
         return false;

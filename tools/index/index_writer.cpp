@@ -54,13 +54,15 @@ IndexWriter::IndexWriter(Database &db) : db_(db) {
         " status=?8, error=?9, encoding=?10, duration=?11, bitrate=?12, sample_rate=?13, channels=?14,"
         " tag_types=?15, json=?16, indexed_at=?17 WHERE id=?18");
     deleteFile_ = db.prepare("DELETE FROM files WHERE id=?1");
-    insertTag_ = db.prepare("INSERT INTO tags(file_id, key, position, value) VALUES(?1,?2,?3,?4)");
+    insertTag_ = db.prepare("INSERT INTO tag_values(file_id, key_id, position, value) VALUES(?1,?2,?3,?4)");
+    insertKey_ = db.prepare("INSERT OR IGNORE INTO tag_keys(key) VALUES(?1)");
+    findKey_ = db.prepare("SELECT id FROM tag_keys WHERE key = ?1");
     insertPicture_ = db.prepare(
         "INSERT INTO pictures(file_id, position, type, mime, bytes, width, height, description)"
         " VALUES(?1,?2,?3,?4,?5,?6,?7,?8)");
     insertChapter_ = db.prepare(
         "INSERT INTO chapters(file_id, position, id, start, end, title) VALUES(?1,?2,?3,?4,?5,?6)");
-    deleteTags_ = db.prepare("DELETE FROM tags WHERE file_id=?1");
+    deleteTags_ = db.prepare("DELETE FROM tag_values WHERE file_id=?1");
     deletePictures_ = db.prepare("DELETE FROM pictures WHERE file_id=?1");
     deleteChapters_ = db.prepare("DELETE FROM chapters WHERE file_id=?1");
     // An external-content index is told a row's old texts to drop it.
@@ -74,7 +76,7 @@ IndexWriter::IndexWriter(Database &db) : db_(db) {
 bool IndexWriter::ready() {
     for (const Statement *statement : {&insertFile_, &updateFile_, &deleteFile_, &insertTag_, &insertPicture_,
                                        &insertChapter_, &deleteTags_, &deletePictures_, &deleteChapters_,
-                                       &searchAdd_, &searchDrop_, &setting_}) {
+                                       &searchAdd_, &searchDrop_, &setting_, &insertKey_, &findKey_}) {
         if (!statement->ok()) return fail();
     }
     return true;
@@ -108,10 +110,27 @@ bool IndexWriter::removeRows(int64_t id) {
            done(deleteChapters_.bind(1, id));
 }
 
+std::optional<int64_t> IndexWriter::keyId(const std::string &key) {
+    if (const auto known = keyIds_.find(key); known != keyIds_.end()) return known->second;
+    if (!done(insertKey_.bind(1, key))) return std::nullopt;
+    findKey_.bind(1, key);
+    const int status = findKey_.step();
+    const int64_t id = findKey_.integer(0);
+    findKey_.reset();
+    if (status != SQLITE_ROW) {
+        fail();
+        return std::nullopt;
+    }
+    keyIds_.emplace(key, id);
+    return id;
+}
+
 bool IndexWriter::addRows(const IndexRow &row, int64_t id) {
     for (const IndexRow::Tag &tag : row.tags) {
+        const std::optional<int64_t> key = keyId(tag.key);
+        if (!key) return false;
         for (size_t position = 0; position < tag.values.size(); ++position) {
-            if (!done(insertTag_.bind(1, id).bind(2, tag.key).bind(3, int64_t(position)).bind(4, tag.values[position]))) {
+            if (!done(insertTag_.bind(1, id).bind(2, *key).bind(3, int64_t(position)).bind(4, tag.values[position]))) {
                 return false;
             }
         }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "index_row.hpp"
 #include "sqlite_handle.hpp"
@@ -38,6 +39,8 @@ private:
     bool done(Statement &statement);
     bool removeRows(int64_t id);
     bool addRows(const IndexRow &row, int64_t id);
+    // The id of a tag key, added to tag_keys when new; kept for the run (a failed batch ends it).
+    std::optional<int64_t> keyId(const std::string &key);
 
     Database &db_;
     bool inBatch_ = false;
@@ -45,7 +48,8 @@ private:
     std::chrono::steady_clock::time_point batchStart_;
     std::string failure_;
     Statement insertFile_, updateFile_, deleteFile_, insertTag_, insertPicture_, insertChapter_;
-    Statement deleteTags_, deletePictures_, deleteChapters_, searchAdd_, searchDrop_, setting_;
+    Statement deleteTags_, deletePictures_, deleteChapters_, searchAdd_, searchDrop_, setting_, insertKey_, findKey_;
+    std::unordered_map<std::string, int64_t> keyIds_;
 };
 
 }  // namespace mp3summary
