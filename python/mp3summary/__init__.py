@@ -6,7 +6,9 @@ where it was built, the compiled mp3summary._native, which makes the dicts in C)
 
 read() takes a path or a binary file object, read_bytes() a file held in memory,
 read_many() many paths, read on threads, and iter_read() as many, even endlessly many,
-yielded in their order as they are read, with a few batches in memory at a time.
+yielded in their order as they are read, with a few batches in memory at a time;
+read_index() gives the tracks of an index that `mp3summary --index DB` made, as a pandas
+frame, without opening a file.
 
 Each result is the dict that one line of `mp3summary --json` holds: "file", "ok",
 "status" ("ok", "no_tag", "not_mp3", "io_error", "too_large"), "error" when not ok,
@@ -37,13 +39,15 @@ from __future__ import annotations
 from typing import BinaryIO, Iterable, Iterator, List, Optional, Union, cast
 
 from . import _library, _many, _names, _reading
+from ._index import read_index
 from ._library import LibraryNotFoundError
 from ._types import (Audio, BinaryFrame, Chapter, PathArgument, Picture, Raw, RawProperty,
                      Result)
 from ._version import __version__
 
 __all__ = ["read", "read_bytes", "read_many", "iter_read", "Reader", "LibraryNotFoundError", "Result",
-           "Audio", "Picture", "Chapter", "BinaryFrame", "Raw", "RawProperty", "__version__"]
+           "Audio", "Picture", "Chapter", "BinaryFrame", "Raw", "RawProperty", "read_index",
+           "__version__"]
 
 # What read() takes: a name, or a binary file object.
 Source = Union[PathArgument, BinaryIO]

@@ -1,0 +1,57 @@
+"""A collection index made by `mp3summary --index DB` read back: its tracks view as a pandas
+frame of the columns and types of mp3summary.dask's frames, with no file opened."""
+import sqlite3
+import urllib.parse
+
+from . import _rows
+
+# The index's PRAGMA application_id and the schema version (PRAGMA user_version) read here.
+APPLICATION_ID = 0x6D337331
+SCHEMA_VERSION = 1
+
+
+def _connect(path):
+    # Read-only: a reader never takes the writer's place, and may read while an update runs.
+    uri = "file:" + urllib.parse.quote(str(path)) + "?mode=ro"
+    connection = sqlite3.connect(uri, uri=True)
+    try:
+        application = connection.execute("PRAGMA application_id").fetchone()[0]
+        version = connection.execute("PRAGMA user_version").fetchone()[0]
+    except sqlite3.DatabaseError as error:
+        connection.close()
+        raise ValueError(f"{path}: not a SQLite database ({error})") from None
+    if application != APPLICATION_ID:
+        connection.close()
+        raise ValueError(f"{path}: not an index of mp3summary")
+    if version != SCHEMA_VERSION:
+        connection.close()
+        raise ValueError(f"{path}: an index of schema version {version}; this module reads {SCHEMA_VERSION}")
+    return connection
+
+
+def _selected(name):
+    # A TXXX:/WXXX: key is no column of the view: it is taken from the file's JSON line.
+    if _rows.is_user_key(name):
+        return "json_extract(files.json, ?)", ['$.tags."' + name.replace('"', '\\"') + '"']
+    return f'tracks."{name}"', []
+
+
+def read_index(path, columns=None):
+    """The tracks view of the index at `path` (made by `mp3summary --index`) as a pandas
+    DataFrame, one row a file in the order of their paths, with `columns` as
+    mp3summary.dask.read_collection takes them (None: every fixed column) and the types of
+    mp3summary.dask.dtypes(). ValueError for a file that is not an index of this version."""
+    chosen = _rows.checked_columns(columns)
+    selected = [_selected(name) for name in chosen]
+    sql = ("SELECT " + ", ".join(text for text, _ in selected) +
+           " FROM tracks JOIN files ON files.id = tracks.id ORDER BY tracks.path")
+    parameters = [value for _, values in selected for value in values]
+    connection = _connect(path)
+    try:
+        rows = connection.execute(sql, parameters).fetchall()
+    finally:
+        connection.close()
+    values = {name: [row[index] for row in rows] for index, name in enumerate(chosen)}
+    if "front_cover" in values:
+        values["front_cover"] = [bool(value) for value in values["front_cover"]]
+    return _rows.frame_of(values, len(rows), chosen)
