@@ -22,40 +22,34 @@ namespace mp3summary {
 
 namespace {
 
-struct StoredLine {
+// A row found: its name, for the order, and where to fetch its line from.
+struct Found {
     std::string name;  // the path's bytes
-    std::string json;
-    bool ok = true;
-    bool notMp3 = false;
+    int64_t id = 0;
 };
 
-bool collect(Statement &statement, std::vector<StoredLine> &lines) {
+bool collect(Statement &statement, std::vector<Found> &rows) {
     int status;
     while ((status = statement.step()) == SQLITE_ROW) {
-        StoredLine line;
-        line.name = std::string(statement.isNull(1) ? statement.text(0) : statement.blob(1));
-        line.json = std::string(statement.text(2));
-        const std::string_view status = statement.text(3);
-        line.ok = status == "ok" || status == "no_tag";
-        line.notMp3 = status == "not_mp3";
-        lines.push_back(std::move(line));
+        rows.push_back({std::string(statement.isNull(2) ? statement.text(1) : statement.blob(2)), statement.integer(0)});
     }
     statement.reset();
     return status == SQLITE_DONE;
 }
 
-void sortInWalkOrder(std::vector<StoredLine> &lines, size_t from) {
-    std::sort(lines.begin() + std::ptrdiff_t(from), lines.end(),
-              [](const StoredLine &left, const StoredLine &right) { return walksBefore(left.name, right.name); });
+void sortInWalkOrder(std::vector<Found> &rows, size_t from) {
+    std::sort(rows.begin() + std::ptrdiff_t(from), rows.end(),
+              [](const Found &left, const Found &right) { return walksBefore(left.name, right.name); });
 }
 
-// Every row, or each PATH's own row and those under it ('0' is the byte after '/').
-bool selectLines(Database &db, const Options &options, std::vector<StoredLine> &lines) {
-    const std::string columns = "SELECT path, path_bytes, json, status FROM files";
+// Every row, or each PATH's own row and those under it ('0' is the byte after '/'). Only the
+// names are held; the lines are fetched one by one as they are written.
+bool selectRows(Database &db, const Options &options, std::vector<Found> &rows) {
+    const std::string columns = "SELECT id, path, path_bytes FROM files";
     if (options.paths.empty()) {
         Statement all = db.prepare(columns);
-        if (!all.ok() || !collect(all, lines)) return false;
-        sortInWalkOrder(lines, 0);
+        if (!all.ok() || !collect(all, rows)) return false;
+        sortInWalkOrder(rows, 0);
         return true;
     }
     Statement under = db.prepare(columns + " WHERE path = ?1 OR (path > ?2 AND path < ?3)");
@@ -65,34 +59,56 @@ bool selectLines(Database &db, const Options &options, std::vector<StoredLine> &
         while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
         const std::string prefix = folder == "/" ? folder : folder + "/";
         const std::string after = prefix.substr(0, prefix.size() - 1) + "0";
-        const size_t from = lines.size();
-        if (!collect(under.bind(1, folder).bind(2, prefix).bind(3, after), lines)) return false;
-        sortInWalkOrder(lines, from);
+        const size_t from = rows.size();
+        if (!collect(under.bind(1, folder).bind(2, prefix).bind(3, after), rows)) return false;
+        sortInWalkOrder(rows, from);
     }
     return true;
 }
 
-std::string tableLine(const OutputForm &form, const StoredLine &line) {
+std::string tableLine(const OutputForm &form, const StoredFields &fields) {
     std::string row;
     const char separator = form.kind == OutputForm::Kind::Csv ? ',' : '\t';
     for (size_t index = 0; index < form.columns.size(); ++index) {
         if (index > 0) row += separator;
-        if (const auto text = storedFieldText(line.json, form.columns[index])) appendCell(form.tableKind(), *text, row);
+        if (const auto text = fields.text(form.columns[index])) appendCell(form.tableKind(), *text, row);
     }
     row += '\n';
     return row;
 }
 
-std::string lineOf(const OutputForm &form, const StoredLine &line) {
+std::string lineOf(const OutputForm &form, std::string_view json, const std::string &name) {
+    if (form.kind == OutputForm::Kind::Json && form.fields.empty()) return std::string(json) + "\n";
+    const StoredFields fields(json);
     switch (form.kind) {
-        case OutputForm::Kind::Json:
-            return (form.fields.empty() ? line.json : storedJsonFields(line.json, form.fields)) + "\n";
+        case OutputForm::Kind::Json: return fields.json(form.fields) + "\n";
         case OutputForm::Kind::Csv:
-        case OutputForm::Kind::Tsv: return tableLine(form, line);
-        default:
-            return form.format.lineOf([&](const std::string &name) { return storedFieldText(line.json, name); },
-                                      line.name);
+        case OutputForm::Kind::Tsv: return tableLine(form, fields);
+        default: return form.format.lineOf([&](const std::string &field) { return fields.text(field); }, name);
     }
+}
+
+// Writes the rows' lines in order; 0, 1 when a stored file had failed, or -1 when the index
+// could not be read.
+int writeRows(Database &db, const Options &options, const std::vector<Found> &rows, OutputWriter &writer) {
+    const OutputForm form(options);
+    if (form.kind == OutputForm::Kind::Csv || form.kind == OutputForm::Kind::Tsv) {
+        writer.add(tableHeader(form.tableKind(), form.columns));
+    }
+    Statement line = db.prepare("SELECT json, status FROM files WHERE id = ?1");
+    if (!line.ok()) return -1;
+    bool allOk = true;
+    for (const Found &row : rows) {
+        if (line.bind(1, row.id).step() != SQLITE_ROW) return -1;
+        const std::string_view status = line.text(1);
+        if (!(options.skipOther && status == "not_mp3")) {
+            allOk = allOk && (status == "ok" || status == "no_tag");
+            writer.add(lineOf(form, line.text(0), row.name));
+        }
+        line.reset();
+        if (writer.failed()) break;
+    }
+    return allOk ? 0 : 1;
 }
 
 }  // namespace
@@ -100,30 +116,25 @@ std::string lineOf(const OutputForm &form, const StoredLine &line) {
 int runFromIndex(const Options &options) {
     Database db;
     std::string error;
-    std::vector<StoredLine> lines;
-    if (!openIndex(db, options.fromIndex, IndexAccess::Read, error) || !selectLines(db, options, lines)) {
+    std::vector<Found> rows;
+    OutputWriter writer(STDOUT_FILENO);
+    int status = -1;
+    // One read transaction: the rows found and the lines written are of one state of the index.
+    if (openIndex(db, options.fromIndex, IndexAccess::Read, error) && db.run("BEGIN") &&
+        selectRows(db, options, rows)) {
+        status = writeRows(db, options, rows, writer);
+    }
+    if (status < 0) {
         if (error.empty()) error = "cannot read the index: " + db.message();
         std::fprintf(stderr, "mp3summary: %s: %s\n", escapeControls(options.fromIndex).c_str(), error.c_str());
         return 2;
-    }
-    const OutputForm form(options);
-    OutputWriter writer(STDOUT_FILENO);
-    if (form.kind == OutputForm::Kind::Csv || form.kind == OutputForm::Kind::Tsv) {
-        writer.add(tableHeader(form.tableKind(), form.columns));
-    }
-    bool allOk = true;
-    for (const StoredLine &line : lines) {
-        if (options.skipOther && line.notMp3) continue;
-        allOk = allOk && line.ok;
-        writer.add(lineOf(form, line));
-        if (writer.failed()) break;
     }
     writer.flush();
     if (writer.failed()) {
         std::fprintf(stderr, "mp3summary: cannot write the output: %s\n", std::strerror(writer.error()));
         return 3;
     }
-    return allOk ? 0 : 1;
+    return status;
 }
 
 }  // namespace mp3summary

@@ -68,7 +68,7 @@ bool makeIndexRow(mp3s::Result &result, const std::string &name, const FileIdent
     row.encoding = copied(result.encoding());
     if (const auto audio = result.audio()) {
         // As the line has it, so that the columns and the JSON agree.
-        const auto duration = storedFieldText(row.json, "audio.duration");
+        const auto duration = StoredFields(row.json).text("audio.duration");
         row.duration = duration ? std::strtod(duration->c_str(), nullptr) : audio->duration;
         if (audio->bitrate) row.bitrate = *audio->bitrate;
         row.sampleRate = audio->sampleRate;

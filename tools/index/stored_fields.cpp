@@ -64,34 +64,37 @@ std::string filtered(std::string_view object, const std::vector<std::string_view
     return out;
 }
 
-}  // namespace
-
-std::optional<std::string> storedFieldText(std::string_view line, std::string_view name) {
-    const Field field = resolve(name);
-    switch (field.kind) {
-        case Field::Kind::Whole: {
-            const auto value = memberOf(line, field.name);
-            if (!value) return std::nullopt;
-            return valueText(*value, field.name == "tagTypes" || field.name == "warnings");
-        }
-        case Field::Kind::Audio: {
-            const auto audio = memberOf(line, "audio");
-            if (!audio || *audio == "null") return std::nullopt;
-            const auto value = memberOf(*audio, field.name);
-            return value ? valueText(*value, false) : std::nullopt;
-        }
-        case Field::Kind::Tag:
-        case Field::Kind::Values: {
-            const auto tags = memberOf(line, "tags");
-            const auto value = tags ? memberOf(*tags, field.name) : std::nullopt;
-            return value ? valueText(*value, false) : std::nullopt;
-        }
-        case Field::Kind::Nothing: break;
+const JsonMember *find(const std::vector<JsonMember> &members, std::string_view key) {
+    for (const JsonMember &member : members) {
+        if (keyIs(member.key, key)) return &member;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
-std::string storedJsonFields(std::string_view line, const std::vector<std::string> &fields) {
+}  // namespace
+
+StoredFields::StoredFields(std::string_view line) : members_(membersOf(line)) {
+    if (const JsonMember *tags = find(members_, "tags")) tags_ = membersOf(tags->value);
+    if (const JsonMember *audio = find(members_, "audio")) audio_ = membersOf(audio->value);
+}
+
+std::optional<std::string> StoredFields::text(std::string_view name) const {
+    const Field field = resolve(name);
+    const JsonMember *found = nullptr;
+    switch (field.kind) {
+        case Field::Kind::Whole:
+            found = find(members_, field.name);
+            return found ? valueText(found->value, field.name == "tagTypes" || field.name == "warnings")
+                         : std::nullopt;
+        case Field::Kind::Audio: found = find(audio_, field.name); break;
+        case Field::Kind::Tag:
+        case Field::Kind::Values: found = find(tags_, field.name); break;
+        case Field::Kind::Nothing: break;
+    }
+    return found ? valueText(found->value, false) : std::nullopt;
+}
+
+std::string StoredFields::json(const std::vector<std::string> &fields) const {
     std::vector<std::string_view> whole;
     std::vector<std::string_view> audio;
     std::vector<std::string_view> tags;
@@ -109,7 +112,7 @@ std::string storedJsonFields(std::string_view line, const std::vector<std::strin
         return std::any_of(whole.begin(), whole.end(), [&](std::string_view name) { return keyIs(key, name); });
     };
     std::string out = "{";
-    for (const JsonMember &member : membersOf(line)) {
+    for (const JsonMember &member : members_) {
         std::string value;
         if (wholly(member.key)) {
             value = member.value;

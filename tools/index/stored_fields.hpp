@@ -7,13 +7,28 @@
 #include <string_view>
 #include <vector>
 
+#include "stored_json.hpp"
+
 namespace mp3summary {
 
-// A field as one text: a string as it is, a number or true/false as written, a list of strings
-// joined with "/", a list or an object as its JSON text; nothing for an absent field or a null.
-std::optional<std::string> storedFieldText(std::string_view line, std::string_view name);
+class StoredFields {
+public:
+    // `line` is scanned once, and must outlive this.
+    explicit StoredFields(std::string_view line);
 
-// The line with only the members `fields` name, in its own order and shape, as --fields makes it.
-std::string storedJsonFields(std::string_view line, const std::vector<std::string> &fields);
+    // A field as one text: a string as it is, a number or true/false as written, a list of
+    // strings joined with "/", a list or an object as its JSON text; nothing for an absent
+    // field or a null.
+    std::optional<std::string> text(std::string_view name) const;
+
+    // The line with only the members `fields` name, in its own order and shape, as --fields
+    // makes it.
+    std::string json(const std::vector<std::string> &fields) const;
+
+private:
+    std::vector<JsonMember> members_;
+    std::vector<JsonMember> tags_;
+    std::vector<JsonMember> audio_;
+};
 
 }  // namespace mp3summary
