@@ -3,7 +3,7 @@
 # benchmark collection (5 MB sparse files, 35% with a 100-300 KB cover; warm cache):
 #   unchanged    re-index of an unchanged collection of FILES files, against
 #                find PATH -type f -printf '%s %T@\n' over the same tree (target: within 2x)
-#   first        first index of 10,000 files, against the sqlite3 shell loading the same
+#   first        first index of 10,000 files (FILES when fewer), against the sqlite3 shell loading the same
 #                database from its .dump (target: at least 0.8x its speed)
 #   from_index   --from-index DB --csv over FILES rows, against --csv -r reading the files at
 #                the default -j (target: at least 3x faster)
@@ -25,7 +25,7 @@ files=${3:-100000}
 runs=${RUNS:-3}
 
 if [ -z "$tool" ] || [ -z "$bench_dir" ]; then
-  sed -n '17,21p' "$0" >&2
+  sed -n "15,19p" "$0" >&2
   exit 2
 fi
 generator=$bench_dir/mp3reader_bench_collection
@@ -45,7 +45,8 @@ trap 'rm -rf "$work"' EXIT
 large=$work/large
 small=$work/small
 "$generator" "$large" "$files" > /dev/null
-"$generator" "$small" 10000 > /dev/null
+first_files=$(( files < 10000 ? files : 10000 ))
+"$generator" "$small" "$first_files" > /dev/null
 
 # The seconds one run of the shell command "$1" takes, its output thrown away.
 seconds() {
@@ -93,11 +94,11 @@ results=$work/results
 json_bytes=$("$tool" --no-progress --json -r "$large" | wc -c)
 db_bytes=$(stat -c %s "$db")
 
-awk -v files="$files" -v runs="$runs" -v cores="$(nproc)" -v load="$(cut -d' ' -f1 /proc/loadavg)" \
+awk -v files="$files" -v first_files="$first_files" -v runs="$runs" -v cores="$(nproc)" -v load="$(cut -d' ' -f1 /proc/loadavg)" \
     -v json_bytes="$json_bytes" -v db_bytes="$db_bytes" '
   { a[$1] = $2; b[$1] = $3; ratio[$1] = $4; low[$1] = $5; high[$1] = $6 }
   END {
-    printf "\nMedians of %d runs, %d files (10,000 for the first index), %d cores, load average %s at the end.\n\n", runs, files, cores, load
+    printf "\nMedians of %d runs, %d files (%d for the first index), %d cores, load average %s at the end.\n\n", runs, files, first_files, cores, load
     print "| measure | mp3summary s | yardstick s | ratio (median, min-max) | target |"
     print "| --- | ---: | ---: | ---: | --- |"
     printf "| re-index, unchanged, vs find -printf | %.3f | %.3f | %.2fx (%.2f-%.2f) | <= 2x |\n", a["unchanged"], b["unchanged"], ratio["unchanged"], low["unchanged"], high["unchanged"]

@@ -21,7 +21,7 @@ audio.encoder_padding audio.duration_from audio.audio_offset"
 
 _mp3summary_options="-r --recursive --ext --exclude --files-from -0 --null --json --raw \
 --exact-duration --save-pictures -j --jobs --encoding --max-tag-size --progress --no-progress \
---fields --where --csv --tsv -f --format --skip-other -h --help -V --version"
+--fields --where --csv --tsv -f --format --skip-other --index --index-full --from-index -h --help -V --version"
 
 # Completes the last item of a comma-separated list in $cur from the words given.
 _mp3summary_list_item() {
@@ -50,6 +50,10 @@ _mp3summary() {
             ;;
         --save-pictures)
             _filedir -d
+            return
+            ;;
+        --index | --from-index)
+            _filedir
             return
             ;;
         --encoding)

@@ -42,6 +42,7 @@ if [ -x build-bench/tools/mp3summary ]; then
   RUNS=2 bash bench/cli_bench.sh build-bench/tools/mp3summary \
     build-bench/bench/mp3reader_bench_files 100
   RUNS=2 bash bench/collection_bench.sh build-bench/tools/mp3summary build-bench/bench 200
+  RUNS=2 bash bench/index_bench.sh build-bench/tools/mp3summary build-bench/bench 200
 else
   echo "60-bench: build-bench/tools/mp3summary is not built yet; the command-line timing is skipped"
 fi

@@ -1,6 +1,7 @@
 """Every ```python block of README.md and python/README.md runs as written, against the
 built library, in a folder where the files it names exist: build/samples as the build
-makes it, and any other .mp3 it names as a copy of a sample. A block whose print() lines
+makes it, any other .mp3 it names as a copy of a sample, and any .db it names as an index of
+the samples made by the tool. A block whose print() lines
 end in "# text" prints those texts."""
 import os
 import pathlib
@@ -39,6 +40,10 @@ def test_a_python_block_runs(code, samples, tmp_path):
         if not target.exists():
             target.parent.mkdir(parents=True, exist_ok=True)
             shutil.copyfile(os.path.join(samples_folder, "id3v1.mp3"), target)
+    # An index it names is made of the samples by the tool.
+    for name in set(re.findall(r"[\"']([^\"']+\.db)[\"']", code)):
+        subprocess.run([os.environ["MP3SUMMARY_TOOL"], "--no-progress", "--index", str(tmp_path / name), "-r",
+                        samples_folder], check=True, stderr=subprocess.DEVNULL)
     done = subprocess.run([sys.executable, "-c", code], cwd=tmp_path, stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, text=True, timeout=120)
     assert done.returncode == 0, done.stderr
