@@ -148,6 +148,21 @@ class Rows(Scratch):
         everything = run(["--json", "--from-index", self.database]).stdout
         self.assertEqual(sorted(lines_of(everything)), sorted(lines_of(run(["--json", "-r"] + folders).stdout)))
 
+    def test_a_name_that_is_not_utf8_and_a_file_named_twice(self):
+        music = os.path.join(self.scratch, "music").encode()
+        os.mkdir(music)
+        odd = os.path.join(music, b"caf\xe9 (live).mp3")
+        shutil.copy(os.path.join(SAMPLES, "id3v1.mp3").encode(), odd)
+        shutil.copy(os.path.join(SAMPLES, "no-tag.mp3").encode(), os.path.join(music, b"plain.mp3"))
+        arguments = [b"-r", music, odd]
+        done = run([b"--index", self.database.encode()] + arguments)
+        self.assertEqual(counts(done), dict(files=3, added=2, changed=1, removed=0, unchanged=0, failed=0))
+        (shown, raw), = self.rows("SELECT path, path_bytes FROM files WHERE path_bytes IS NOT NULL")
+        self.assertEqual((shown.encode(), raw), (odd.replace(b"\xe9", "\ufffd".encode()), odd))
+        for form in ([b"--json"], [b"--csv"]):
+            self.assertEqual(run(form + [b"--from-index", self.database.encode(), music]).stdout,
+                             run(form + [b"-r", music]).stdout)
+
     def test_the_search_table_and_the_tracks_view(self):
         run(["--index", self.database, "-r", SAMPLES])
         found = self.rows("SELECT path FROM search WHERE search MATCH 'zoe cover'")
@@ -292,6 +307,25 @@ class Faults(Scratch):
         self.assertEqual(writer.wait(), 0)
         self.assertEqual(self.rows("SELECT count(*) FROM files")[0][0], 3000)
         self.assertEqual(seen, sorted(seen))
+
+    def test_a_stop_signal_keeps_what_was_indexed(self):
+        music = self.corpus("music", 1500)
+        paths = sorted(os.path.join(music, name) for name in os.listdir(music))
+        writer = subprocess.Popen([TOOL, "--no-progress", "--index", self.database, "--files-from", "-"],
+                                  stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        writer.stdin.write("".join(path + "\n" for path in paths[:1000]).encode())
+        writer.stdin.flush()
+        deadline = time.monotonic() + 60
+        while self.file_count() < 1000 and time.monotonic() < deadline:
+            time.sleep(0.01)
+        writer.send_signal(signal.SIGTERM)
+        _, errors = writer.communicate()
+        self.assertEqual(writer.returncode, 128 + signal.SIGTERM, errors)
+        self.assertIn(b"stopped by a signal", errors)
+        self.assertEqual(self.file_count(), 1000)
+        self.assertEqual(integrity(self.database), "ok")
+        done = run(["--index", self.database, "-r", music])
+        self.assertEqual((counts(done)["added"], counts(done)["unchanged"]), (500, 1000))
 
     def test_files_that_are_not_an_index_are_refused_untouched(self):
         other = os.path.join(self.scratch, "other.db")

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 
 #include "control_escape.hpp"
 #include "descriptor_pressure.hpp"
@@ -111,6 +112,9 @@ private:
     ProgressLine progress_;
     RunCounts counts_;
     size_t unreachable_ = 0;
+    // Rows added by this run, by name: a file named twice is stored once. Kept apart from
+    // `known_`, which the workers look into meanwhile.
+    std::unordered_map<std::string, int64_t> added_;
 };
 
 void IndexPass::emit(IndexedFile &&file) {
@@ -124,6 +128,10 @@ void IndexPass::emit(IndexedFile &&file) {
     removal_.found(file.name);
     KnownFiles::Row *known = known_.find(file.name);
     if (known != nullptr) known->seen = true;
+    const auto added = added_.find(file.name);
+    std::optional<int64_t> existing;
+    if (known != nullptr) existing = known->id;
+    if (added != added_.end()) existing = added->second;
     if (file.kind == IndexedFile::Kind::Unchanged) {
         ++counts_.unchanged;
         return;
@@ -132,11 +140,12 @@ void IndexPass::emit(IndexedFile &&file) {
         ++counts_.failed;
         report(file.name, file.error);
     } else {
-        ++(known != nullptr ? counts_.changed : counts_.added);
+        ++(existing ? counts_.changed : counts_.added);
     }
     for (const std::string &warning : file.warnings) report(file.name, "warning: " + warning);
     if (file.row) {
-        writer_.store(*file.row, known != nullptr ? std::optional<int64_t>(known->id) : std::nullopt);
+        const int64_t id = writer_.store(*file.row, existing);
+        if (!existing && id != 0) added_.emplace(file.name, id);
         writer_.commitIfDue();
     }
 }
@@ -217,7 +226,7 @@ int runIndex(const Options &options) {
     IndexPass pass(options, known, writer, removal, options.indexFull || optionsChanged);
     // The options of a first run hold for the rows it writes, even when it is cut short.
     if (writer.ready() && (setting || writer.setting(kReadSetting, wanted))) {
-        if (pass.run(source) && list.readError() == 0) {
+        if (pass.run(source) && list.readError() == 0 && stopSignal() == 0) {
             for (const int64_t id : removal.removed(known, [&](const std::string &folder, size_t rows) {
                      say(options, escapeControls(folder) + " held no file this time; its " + std::to_string(rows) +
                                       " rows stay (is a disk not mounted?)");

@@ -151,21 +151,21 @@ bool IndexWriter::addRows(const IndexRow &row, int64_t id) {
     return done(searchAdd_.bind(1, id));
 }
 
-bool IndexWriter::store(const IndexRow &row, std::optional<int64_t> existing) {
-    if (!begin()) return false;
+int64_t IndexWriter::store(const IndexRow &row, std::optional<int64_t> existing) {
+    if (!begin()) return 0;
     int64_t id = 0;
     if (existing) {
         id = *existing;
-        if (!removeRows(id)) return false;
+        if (!removeRows(id)) return 0;
         bindFile(updateFile_, row);
-        if (!done(updateFile_.bind(18, id))) return false;
+        if (!done(updateFile_.bind(18, id))) return 0;
     } else {
         bindFile(insertFile_, row);
-        if (!done(insertFile_)) return false;
+        if (!done(insertFile_)) return 0;
         id = sqlite3_last_insert_rowid(db_.get());
     }
     ++batchFiles_;
-    return addRows(row, id);
+    return addRows(row, id) ? id : 0;
 }
 
 bool IndexWriter::remove(int64_t id) {

@@ -22,8 +22,8 @@ public:
 
     // Each is false, with failure() set, once a write failed; nothing is written after that.
     bool ready();
-    // Stores `row` as a new file, or in place of the rows of file `existing`.
-    bool store(const IndexRow &row, std::optional<int64_t> existing);
+    // Stores `row` as a new file, or in place of the rows of file `existing`; its id, or 0.
+    int64_t store(const IndexRow &row, std::optional<int64_t> existing);
     bool remove(int64_t id);
     bool setting(const std::string &name, const std::string &value);
     // Commits the batch when it is due; finish() commits whatever is open.
