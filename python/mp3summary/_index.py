@@ -3,8 +3,6 @@ frame of the columns and types of mp3summary.dask's frames, with no file opened.
 import sqlite3
 import urllib.parse
 
-from . import _rows
-
 # The index's PRAGMA application_id and the schema version (PRAGMA user_version) read here.
 APPLICATION_ID = 0x6D337331
 SCHEMA_VERSION = 1
@@ -29,9 +27,9 @@ def _connect(path):
     return connection
 
 
-def _selected(name):
+def _selected(name, rows):
     # A TXXX:/WXXX: key is no column of the view: it is taken from the file's JSON line.
-    if _rows.is_user_key(name):
+    if rows.is_user_key(name):
         return "json_extract(files.json, ?)", ['$.tags."' + name.replace('"', '\\"') + '"']
     return f'tracks."{name}"', []
 
@@ -41,8 +39,10 @@ def read_index(path, columns=None):
     DataFrame, one row a file in the order of their paths, with `columns` as
     mp3summary.dask.read_collection takes them (None: every fixed column) and the types of
     mp3summary.dask.dtypes(). ValueError for a file that is not an index of this version."""
+    # pandas is imported with the first frame, not with the module.
+    from . import _rows
     chosen = _rows.checked_columns(columns)
-    selected = [_selected(name) for name in chosen]
+    selected = [_selected(name, _rows) for name in chosen]
     sql = ("SELECT " + ", ".join(text for text, _ in selected) +
            " FROM tracks JOIN files ON files.id = tracks.id ORDER BY tracks.path")
     parameters = [value for _, values in selected for value in values]
