@@ -226,6 +226,9 @@ class Incremental(Scratch):
 
     def test_what_cannot_be_read_keeps_its_rows(self):
         prefix = []
+        known = os.path.join(self.music, "id3v1.mp3")
+        new = os.path.join(self.music, "new.mp3")
+        shutil.copy(known, new)
         if os.geteuid() == 0:
             # Permissions bind for nobody only.
             os.chown(self.scratch, 65534, 65534)
@@ -233,11 +236,24 @@ class Incremental(Scratch):
                 for name in folders + files:
                     os.chown(os.path.join(root, name), 65534, 65534)
             prefix = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+        stored = self.rows("SELECT json FROM files WHERE path = ?", known)
         self.unreadable_folder()
+        os.chmod(known, 0)
+        os.chmod(new, 0)
         done = run(["--index", self.database, "-r", self.music], check_codes=(1,), prefix=prefix)
         self.assertIn("its rows in the index stay", done.stderr.decode())
         self.assertEqual(counts(done)["removed"], 0)
+        self.assertEqual(counts(done)["failed"], 1)
         self.assertEqual(len(self.rows("SELECT id FROM files WHERE path LIKE '%/sub/deep.mp3'")), 1)
+        self.assertEqual(self.rows("SELECT json FROM files WHERE path = ?", known), stored)
+        self.assertEqual(self.rows("SELECT status FROM files WHERE path = ?", new), [("io_error",)])
+        # A failure to open is tried again, even with the file unchanged.
+        done = run(["--index", self.database, "-r", self.music], check_codes=(1,), prefix=prefix)
+        self.assertEqual(counts(done)["failed"], 1)
+        os.chmod(new, 0o644)
+        done = run(["--index", self.database, "-r", self.music], check_codes=(1,), prefix=prefix)
+        self.assertEqual(counts(done)["changed"], 1)
+        self.assertEqual(self.rows("SELECT status FROM files WHERE path = ?", new), [("ok",)])
 
     def test_an_empty_or_missing_root_keeps_its_rows(self):
         for name in os.listdir(self.music):

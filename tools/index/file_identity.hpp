@@ -33,7 +33,8 @@ public:
     struct Row {
         int64_t id = 0;
         FileIdentity identity;
-        bool seen = false;  // found by this run
+        bool retried = false;  // its read failed for a reason outside the file (io_error): read again
+        bool seen = false;     // found by this run
     };
 
     void add(std::string name, const Row &row) { rows_.emplace(std::move(name), row); }
@@ -51,9 +52,9 @@ private:
     std::unordered_map<std::string, Row> rows_;
 };
 
-// Unchanged: known, with the same identity, and no full re-read asked for.
+// Unchanged: known, with the same identity, not to be retried, and no full re-read asked for.
 inline bool unchanged(const KnownFiles::Row *known, const FileIdentity &identity, bool full) {
-    return !full && known != nullptr && known->identity == identity;
+    return !full && known != nullptr && !known->retried && known->identity == identity;
 }
 
 }  // namespace mp3summary

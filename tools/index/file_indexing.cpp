@@ -33,7 +33,16 @@ void failedRow(const std::string &error, const FileIdentity &identity, IndexedFi
 
 void FileIndexing::read(PathItem &item, const FileIdentity &seen, IndexedFile &file) const {
     const OpenedFile opened(item);
-    if (!opened.error().empty()) return failedRow(opened.error(), seen, file);
+    if (!opened.error().empty()) {
+        // A file indexed before keeps its row through a failure to open it (a permission, a
+        // disk error); a new one is kept as failed, and tried again on the next run.
+        if (const KnownFiles::Row *known = known_.find(file.name); known != nullptr && !known->retried) {
+            file.kind = IndexedFile::Kind::Unreachable;
+            file.error = opened.error();
+            return;
+        }
+        return failedRow(opened.error(), seen, file);
+    }
     // The identity before the read: a file changed while read is read again next time.
     struct stat info {};
     const FileIdentity identity = ::fstat(opened.fd(), &info) == 0 ? identityOf(info) : seen;

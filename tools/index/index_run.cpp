@@ -56,7 +56,8 @@ std::string readSetting(const Options &options) {
 }
 
 bool loadKnown(Database &db, KnownFiles &known, std::optional<std::string> &setting) {
-    Statement rows = db.prepare("SELECT id, path, path_bytes, size, mtime_ns, ctime_ns, inode, device FROM files");
+    Statement rows = db.prepare(
+        "SELECT id, path, path_bytes, size, mtime_ns, ctime_ns, inode, device, status = 'io_error' FROM files");
     Statement stored = db.prepare("SELECT value FROM settings WHERE name = ?1");
     if (!rows.ok() || !stored.ok()) return false;
     int status;
@@ -64,6 +65,7 @@ bool loadKnown(Database &db, KnownFiles &known, std::optional<std::string> &sett
         KnownFiles::Row row;
         row.id = rows.integer(0);
         row.identity = {rows.integer(3), rows.integer(4), rows.integer(5), rows.integer(6), rows.integer(7)};
+        row.retried = rows.integer(8) != 0;
         known.add(std::string(rows.isNull(2) ? rows.text(1) : rows.blob(2)), row);
     }
     if (status != SQLITE_DONE) return false;
