@@ -127,7 +127,8 @@ std::string indexError(const Options &options) {
     if (!options.index.empty() && !options.fromIndex.empty()) return "choose one of --index and --from-index";
     if (options.indexFull && options.index.empty()) return "--index-full is for --index";
     if (!options.index.empty() && (options.json || options.csv || options.tsv || options.formatGiven ||
-                                   !options.fields.empty() || !options.savePictures.empty())) {
+                                   !options.fields.empty() || !options.where.empty() ||
+                                   !options.savePictures.empty())) {
         return "--index writes no output; show the index with --from-index";
     }
     if (!options.fromIndex.empty() && !(options.json || options.csv || options.tsv || options.formatGiven)) {

@@ -127,4 +127,12 @@ bool RowFilter::holds(mp3s::Result &result, const std::string &path) const {
     return true;
 }
 
+bool RowFilter::holds(const FieldText &field) const {
+    for (const Condition &condition : conditions_) {
+        const std::optional<std::string> text = field(condition.name);
+        if (!meets(condition, text ? std::optional<std::string_view>(*text) : std::nullopt)) return false;
+    }
+    return true;
+}
+
 }  // namespace mp3summary

@@ -1,6 +1,7 @@
 // row_filter.hpp -- --where: the conditions a file's row must meet to be shown.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ public:
     // True when every condition holds for the file (and when there are none). Only reads the
     // conditions, so threads may share one filter.
     bool holds(mp3s::Result &result, const std::string &path) const;
+    // The same with each field's text from `field` (a stored line's, for --from-index).
+    using FieldText = std::function<std::optional<std::string>(const std::string &name)>;
+    bool holds(const FieldText &field) const;
     bool empty() const { return conditions_.empty(); }
 
 private:

@@ -42,8 +42,10 @@ def read_index(path, columns=None):
     # pandas is imported with the first frame, not with the module.
     from . import _rows
     chosen = _rows.checked_columns(columns)
-    selected = [_selected(name, _rows) for name in chosen]
-    sql = ("SELECT " + ", ".join(text for text, _ in selected) +
+    read = _rows.read_columns(chosen)
+    selected = [_selected(name, _rows) for name in read]
+    # The file's state as the index keeps it, put in its columns' places as read_collection does.
+    sql = ("SELECT " + ", ".join([text for text, _ in selected] + ["tracks.size", "tracks.mtime_ns"]) +
            " FROM tracks JOIN files ON files.id = tracks.id ORDER BY tracks.path")
     parameters = [value for _, values in selected for value in values]
     connection = _connect(path)
@@ -51,7 +53,8 @@ def read_index(path, columns=None):
         rows = connection.execute(sql, parameters).fetchall()
     finally:
         connection.close()
-    values = {name: [row[index] for row in rows] for index, name in enumerate(chosen)}
+    values = {name: [row[index] for row in rows] for index, name in enumerate(read)}
     if "front_cover" in values:
         values["front_cover"] = [bool(value) for value in values["front_cover"]]
-    return _rows.frame_of(values, len(rows), chosen)
+    table = _rows.frame_of(values, len(rows), read)
+    return _rows.with_state(table, chosen, [(row[-2], row[-1]) for row in rows])

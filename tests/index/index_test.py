@@ -134,11 +134,14 @@ class Rows(Scratch):
     def test_every_form_from_the_index_is_the_form_of_the_files(self):
         folders = self.folders()
         run(["--index", self.database, "-r"] + folders)
-        forms = (["--json"], ["--csv"], ["--tsv"], ["--json", "--fields", "file,title,audio.duration,values.artist,nosuch"],
+        forms = (["--json"], ["--csv"], ["--tsv"], ["--json", "--fields", "file,title,audio.duration,values.artist,TXXX:MOOD"],
                  ["--json", "--fields", "status,error,raw,pictures,tagTypes"],
                  ["--csv", "--fields", "file,status,error,tagTypes,warnings,pictures,audio,ok,codePage,encoding"],
                  ["--format", "{artist} - {title} [{audio.bitrate}] {status} {error} {tags.TXXX:MOOD}"],
-                 ["--skip-other", "--json"])
+                 ["--format", "{artist!first!upper?nobody} {track:0>3} {title!path:.12} {audio.duration:.1f}"],
+                 ["--skip-other", "--json"], ["--json", "--where", "artist ~ e", "--where", "!album"],
+                 ["--csv", "--where", "audio.bitrate >= 128000", "--where", "status = ok"],
+                 ["--format", "{title}", "--where", "TXXX:MOOD"])
         for form in forms:
             for paths in (folders, folders[1:]):
                 with self.subTest(form=form, paths=paths):

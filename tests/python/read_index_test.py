@@ -25,7 +25,7 @@ def collection(tmp_path_factory):
     return music, database
 
 
-@pytest.mark.parametrize("columns", [None, ["path", "TXXX:MOOD", "front_cover", "bitrate", "title"]])
+@pytest.mark.parametrize("columns", [None, ["path", "TXXX:MOOD", "front_cover", "mtime_ns", "bitrate", "title"]])
 def test_the_frame_of_the_index_is_the_frame_of_the_files(collection, columns):
     music, database = collection
     stored = mp3summary.read_index(database, columns=columns)

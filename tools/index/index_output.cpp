@@ -77,15 +77,25 @@ std::string tableLine(const OutputForm &form, const StoredFields &fields) {
     return row;
 }
 
-std::string lineOf(const OutputForm &form, std::string_view json, const std::string &name) {
-    if (form.kind == OutputForm::Kind::Json && form.fields.empty()) return std::string(json) + "\n";
-    const StoredFields fields(json);
+std::string lineOf(const OutputForm &form, const StoredFields &fields, std::string_view json, const std::string &name) {
     switch (form.kind) {
-        case OutputForm::Kind::Json: return fields.json(form.fields) + "\n";
+        case OutputForm::Kind::Json:
+            return (form.fields.empty() ? std::string(json) : fields.json(form.fields)) + "\n";
         case OutputForm::Kind::Csv:
         case OutputForm::Kind::Tsv: return tableLine(form, fields);
-        default: return form.format.lineOf([&](const std::string &field) { return fields.text(field); }, name);
+        default: {
+            FormatTemplate::FieldSource source;
+            source.text = [&](const std::string &field) { return fields.text(field); };
+            source.firstValue = [&](const std::string &key) { return fields.firstValue(key); };
+            return form.format.lineOf(source, name);
+        }
     }
+}
+
+// Hidden as reading hides it: by --where, or as a failure that a template does not show.
+bool shown(const OutputForm &form, const StoredFields &fields, bool ok) {
+    if (!ok && form.kind == OutputForm::Kind::Template && !form.format.namesOutcome()) return false;
+    return form.where.holds([&](const std::string &name) { return fields.text(name); });
 }
 
 // Writes the rows' lines in order; 0, 1 when a stored file had failed, or -1 when the index
@@ -98,12 +108,20 @@ int writeRows(Database &db, const Options &options, const std::vector<Found> &ro
     Statement line = db.prepare("SELECT json, status FROM files WHERE id = ?1");
     if (!line.ok()) return -1;
     bool allOk = true;
+    // The stored lines as they are: nothing to pick out of them.
+    const bool wholeLines = form.kind == OutputForm::Kind::Json && form.fields.empty() && form.where.empty();
     for (const Found &row : rows) {
         if (line.bind(1, row.id).step() != SQLITE_ROW) return -1;
         const std::string_view status = line.text(1);
+        const bool ok = status == "ok" || status == "no_tag";
+        allOk = allOk && (ok || (options.skipOther && status == "not_mp3"));
         if (!(options.skipOther && status == "not_mp3")) {
-            allOk = allOk && (status == "ok" || status == "no_tag");
-            writer.add(lineOf(form, line.text(0), row.name));
+            const std::string_view json = line.text(0);
+            if (wholeLines) {
+                writer.add(std::string(json) + "\n");
+            } else if (const StoredFields fields(json); shown(form, fields, ok)) {
+                writer.add(lineOf(form, fields, json, row.name));
+            }
         }
         line.reset();
         if (writer.failed()) break;

@@ -68,7 +68,7 @@ std::string tracksView() {
     std::string sql =
         "CREATE VIEW tracks AS SELECT id, path,"
         " CASE WHEN path_bytes IS NULL THEN NULL ELSE lower(hex(path_bytes)) END AS file_bytes,"
-        " status, error";
+        " size, mtime_ns, status, error";
     for (size_t index = 0; const char *key = labelledKey(index); ++index) {
         sql += std::string(", json_extract(json, '$.tags.\"") + key + "\"') AS " + key;
     }

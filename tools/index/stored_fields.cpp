@@ -76,6 +76,16 @@ const JsonMember *find(const std::vector<JsonMember> &members, std::string_view 
 StoredFields::StoredFields(std::string_view line) : members_(membersOf(line)) {
     if (const JsonMember *tags = find(members_, "tags")) tags_ = membersOf(tags->value);
     if (const JsonMember *audio = find(members_, "audio")) audio_ = membersOf(audio->value);
+    if (const JsonMember *values = find(members_, "values")) values_ = membersOf(values->value);
+}
+
+std::optional<std::string> StoredFields::firstValue(std::string_view key) const {
+    if (const JsonMember *values = find(values_, key)) {
+        const std::vector<std::string_view> elements = elementsOf(values->value);
+        if (!elements.empty()) return stringText(elements.front());
+    }
+    const JsonMember *tag = find(tags_, key);
+    return tag ? valueText(tag->value, false) : std::nullopt;
 }
 
 std::optional<std::string> StoredFields::text(std::string_view name) const {

@@ -21,6 +21,9 @@ public:
     // field or a null.
     std::optional<std::string> text(std::string_view name) const;
 
+    // The first of a tag key's values; nothing when the key is absent.
+    std::optional<std::string> firstValue(std::string_view key) const;
+
     // The line with only the members `fields` name, in its own order and shape, as --fields
     // makes it.
     std::string json(const std::vector<std::string> &fields) const;
@@ -29,6 +32,7 @@ private:
     std::vector<JsonMember> members_;
     std::vector<JsonMember> tags_;
     std::vector<JsonMember> audio_;
+    std::vector<JsonMember> values_;  // the keys of several values
 };
 
 }  // namespace mp3summary
