@@ -1,16 +1,22 @@
 """A collection index made by `mp3summary --index DB` read back: its tracks view as a pandas
 frame of the columns and types of mp3summary.dask's frames, with no file opened."""
+import os
 import sqlite3
 import urllib.parse
+from types import ModuleType
+from typing import Any, List, Optional, Sequence, Tuple, Union
+
+# What read_index takes as the index's path.
+IndexPath = Union[str, "os.PathLike[str]"]
 
 # The index's PRAGMA application_id and the schema version (PRAGMA user_version) read here.
 APPLICATION_ID = 0x6D337331
 SCHEMA_VERSION = 1
 
 
-def _connect(path):
+def _connect(path: IndexPath) -> sqlite3.Connection:
     # Read-only: a reader never takes the writer's place, and may read while an update runs.
-    uri = "file:" + urllib.parse.quote(str(path)) + "?mode=ro"
+    uri = "file:" + urllib.parse.quote(os.fspath(path)) + "?mode=ro"
     connection = sqlite3.connect(uri, uri=True)
     try:
         application = connection.execute("PRAGMA application_id").fetchone()[0]
@@ -27,14 +33,14 @@ def _connect(path):
     return connection
 
 
-def _selected(name, rows):
+def _selected(name: str, rows: ModuleType) -> Tuple[str, List[str]]:
     # A TXXX:/WXXX: key is no column of the view: it is taken from the file's JSON line.
     if rows.is_user_key(name):
         return "json_extract(files.json, ?)", ['$.tags."' + name.replace('"', '\\"') + '"']
     return f'tracks."{name}"', []
 
 
-def read_index(path, columns=None):
+def read_index(path: IndexPath, columns: Optional[Sequence[str]] = None) -> Any:
     """The tracks view of the index at `path` (made by `mp3summary --index`) as a pandas
     DataFrame, one row a file in the order of their paths, with `columns` as
     mp3summary.dask.read_collection takes them (None: every fixed column) and the types of
