@@ -25,6 +25,7 @@
  *             NAME     one of the library's names
  *             TEXT     a string, or null
  *             BOOLEAN  true or false
+ *             DECIMAL  a number as short as it reads back exactly, or null when it is not set
  */
 #ifndef MP3SUMMARY_MEMBERS_H
 #define MP3SUMMARY_MEMBERS_H
@@ -63,6 +64,11 @@
     X(EncoderDelay, "encoder_delay", COUNT)                 \
     X(EncoderPadding, "encoder_padding", COUNT)             \
     X(DurationFrom, "duration_from", NAME)                  \
-    X(Offset, "audio_offset", NUMBER)
+    X(Offset, "audio_offset", NUMBER)                       \
+    X(StreamDuration, "stream_duration", SECONDS)           \
+    X(EncoderSettings, "encoder_settings", TEXT)            \
+    X(Lowpass, "lowpass", COUNT)                            \
+    X(TrackGain, "replaygain_track_gain", DECIMAL)          \
+    X(TrackPeak, "replaygain_track_peak", DECIMAL)
 
 #endif

@@ -98,6 +98,7 @@ bool isBooleanField(std::string_view name) {
 #define MP3SUMMARY_IF_SECONDS(member)
 #define MP3SUMMARY_IF_COUNT(member)
 #define MP3SUMMARY_IF_NAME(member)
+#define MP3SUMMARY_IF_DECIMAL(member)
         MP3S_RESULT_MEMBERS(MP3SUMMARY_BOOLEAN_MEMBER) MP3S_AUDIO_MEMBERS(MP3SUMMARY_BOOLEAN_AUDIO)
     };
     return std::find(std::begin(kBooleans), std::end(kBooleans), name) != std::end(kBooleans);

@@ -28,7 +28,8 @@ Result, Audio, Picture, Chapter, BinaryFrame and Raw.
 "bitrate" (bit/s or None), "sample_rate", "channels", "channel_mode", "mpeg_version",
 "layer", "vbr", "frames", "encoder", "encoder_delay", "encoder_padding", "duration_from"
 ("xing", "info", "vbri", "estimate", "frame_scan", and with "+lame" where the encoder's delay
-and padding were taken off) and "audio_offset".
+and padding were taken off), "audio_offset", "stream_duration", "encoder_settings",
+"lowpass", "replaygain_track_gain" and "replaygain_track_peak".
 
 The library is looked for as an explicit path given to `Reader`, then
 $MP3SUMMARY_LIBRARY, then beside this module, then by the system's search; the compiled

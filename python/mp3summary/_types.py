@@ -12,7 +12,8 @@ DurationFrom = Literal["xing", "info", "vbri", "estimate", "frame_scan", "xing+l
 
 
 class Audio(TypedDict):
-    """The audio's properties, from its first MPEG frame and an encoder's header."""
+    """The audio's properties, from its first MPEG frame and an encoder's header; "duration" is
+    the music's, "stream_duration" the frames' own."""
     duration: float
     bitrate: Optional[int]
     sample_rate: int
@@ -27,6 +28,11 @@ class Audio(TypedDict):
     encoder_padding: Optional[int]
     duration_from: DurationFrom
     audio_offset: int
+    stream_duration: float
+    encoder_settings: Optional[str]
+    lowpass: Optional[int]
+    replaygain_track_gain: Optional[float]
+    replaygain_track_peak: Optional[float]
 
 
 class _PictureMembers(TypedDict):

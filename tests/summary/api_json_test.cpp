@@ -132,9 +132,40 @@ TEST(Json, AudioIsNullWithoutAFrameAndSaysWhatTheAccessorsSay) {
                             {"encoder_delay", 576},
                             {"encoder_padding", 1152},
                             {"duration_from", "xing+lame"},
-                            {"audio_offset", audio->audioOffset}}));
-    // (300 × 1152 − 576 − 1152) ÷ 44100 = 7.7975...
+                            {"audio_offset", audio->audioOffset},
+                            {"stream_duration", 7.837},
+                            {"encoder_settings", nullptr},
+                            {"lowpass", nullptr},
+                            {"replaygain_track_gain", nullptr},
+                            {"replaygain_track_peak", nullptr}}));
+    // (300 × 1152 − 576 − 1152) ÷ 44100 = 7.7975..., and the frames' own 300 × 1152 ÷ 44100 = 7.8367...
     EXPECT_EQ(object["duration"], 7.798);
+}
+
+// The LAME extension's facts of the encoder's run, as the JSON and the wrapper give them.
+TEST(Json, TheLameExtensionsSettingsLowpassAndReplayGain) {
+    StreamSpec spec;
+    spec.kbps = {128, 160, 192};
+    spec.frames = 60;
+    spec.lame.encoder = "LAME3.100";
+    spec.lame.vbrMethod = 4;
+    spec.lame.preset = 480;
+    spec.lame.lowpass = 185;
+    spec.lame.trackGain = 0x2E1C;
+    spec.lame.peak = 3 << 21;
+    mp3s::Result result = readBytes(encodedStream(spec));
+    const Json object = Json::parse(std::string(result.json()))["audio"];
+    EXPECT_EQ(object["encoder_settings"], "-V 2");
+    EXPECT_EQ(object["lowpass"], 18500);
+    EXPECT_EQ(object["replaygain_track_gain"], -2.8);
+    EXPECT_EQ(object["replaygain_track_peak"], 0.75);
+    const auto audio = result.audio();
+    ASSERT_TRUE(audio);
+    EXPECT_EQ(audio->encoderSettings, std::optional<std::string_view>("-V 2"));
+    EXPECT_EQ(audio->lowpass, std::optional<uint32_t>(18500));
+    EXPECT_EQ(audio->trackGain, std::optional<double>(-2.8));
+    EXPECT_EQ(audio->trackPeak, std::optional<double>(0.75));
+    EXPECT_DOUBLE_EQ(audio->streamDuration, 60 * 1152 / 44100.0);
 }
 
 }  // namespace

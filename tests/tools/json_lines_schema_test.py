@@ -151,6 +151,9 @@ class SchemaTest(unittest.TestCase):
             "raw null": lambda v: "raw" in v and v["raw"] is None,
             "no audio": lambda v: v["ok"] and v["audio"] is None,
             "an encoder": lambda v: v["audio"] is not None and v["audio"]["encoder"] is not None,
+            "encoder settings, lowpass and ReplayGain": lambda v: v["audio"] is not None and all(
+                v["audio"][member] is not None for member in
+                ("encoder_settings", "lowpass", "replaygain_track_gain", "replaygain_track_peak")),
             "a warning": lambda v: len(v["warnings"]) > 0,
         }
         missing = [name for name, check in checks.items() if not any(map(check, self.objects))]

@@ -90,6 +90,17 @@ int main(int argc, char **argv) {
     xing.encoderDelay = 576;
     xing.encoderPadding = 1000;
     ok = writeBytesFile(folder + "xing-lame.mp3", xingFrame(mpeg1, xing) + mpegFrames(mpeg1, 40)) && ok;
+    // The LAME extension's settings, lowpass and ReplayGain set.
+    StreamSpec settings;
+    settings.kbps = {128, 192};
+    settings.frames = 40;
+    settings.lame = xing;
+    settings.lame.vbrMethod = 4;
+    settings.lame.preset = 490;
+    settings.lame.lowpass = 170;
+    settings.lame.trackGain = 0x2C10;
+    settings.lame.peak = 1 << 23;
+    ok = writeBytesFile(folder + "lame-settings.mp3", encodedStream(settings)) && ok;
     FrameCountFields info = xing;
     info.marker = "Info";
     ok = writeBytesFile(folder + "info-lame.mp3", xingFrame(mpeg1, info) + mpegFrames(mpeg1, 40)) && ok;

@@ -45,6 +45,12 @@ public:
         *at++ = static_cast<char>('0' + rest % 10);
         put(std::string_view(digits, static_cast<size_t>(at - digits)));
     }
+    // A number as short as it reads back exactly: a gain of -2.8 dB is "-2.8".
+    void putDecimal(double number) {
+        char digits[32];
+        const auto written = std::to_chars(digits, digits + sizeof digits, number);
+        put(std::string_view(digits, static_cast<size_t>(written.ptr - digits)));
+    }
     void putNumber(int32_t number) {
         char digits[16];
         const int length = std::snprintf(digits, sizeof digits, "%d", number);
@@ -196,16 +202,17 @@ void appendName(JsonSink &out, const char *name, bool quoted) {
     if (quoted) out.put('"');
 }
 
+// Milliseconds, of a duration that the properties keep finite and non-negative.
+void appendSeconds(JsonSink &out, double seconds) {
+    const double thousandths = std::round(seconds * 1000);
+    out.putThousandths(thousandths >= 0 && thousandths < 1e18 ? static_cast<uint64_t>(thousandths) : 0);
+}
+
 // One member of "audio": as JSON, or with `quoted` false as plain text (a name or a text
 // unquoted and unescaped). False, with nothing written, for a null.
 bool appendAudioMember(JsonSink &out, const AudioProperties &audio, AudioMember member, bool quoted) {
     switch (member) {
-        case AudioMember::Duration: {
-            // Milliseconds, of a duration that the properties keep finite and non-negative.
-            const double thousandths = std::round(audio.duration * 1000);
-            out.putThousandths(thousandths >= 0 && thousandths < 1e18 ? static_cast<uint64_t>(thousandths) : 0);
-            return true;
-        }
+        case AudioMember::Duration: appendSeconds(out, audio.duration); return true;
         case AudioMember::Bitrate:
             if (!audio.hasBitRate) return false;
             out.putNumber(uint64_t{audio.bitRate});
@@ -231,6 +238,23 @@ bool appendAudioMember(JsonSink &out, const AudioProperties &audio, AudioMember 
             return true;
         case AudioMember::DurationFrom: appendName(out, durationSourceName(audio.durationFrom), quoted); return true;
         case AudioMember::Offset: out.putNumber(audio.audioOffset); return true;
+        case AudioMember::StreamDuration: appendSeconds(out, audio.streamDuration); return true;
+        case AudioMember::EncoderSettings:
+            if (audio.encoderSettings.empty()) return false;
+            if (quoted) appendJsonString(out, audio.encoderSettings); else out.put(audio.encoderSettings);
+            return true;
+        case AudioMember::Lowpass:
+            if (audio.lowpass == 0) return false;
+            out.putNumber(uint64_t{audio.lowpass});
+            return true;
+        case AudioMember::TrackGain:
+            if (!audio.hasTrackGain) return false;
+            out.putDecimal(audio.trackGain);
+            return true;
+        case AudioMember::TrackPeak:
+            if (!audio.hasTrackPeak) return false;
+            out.putDecimal(audio.trackPeak);
+            return true;
         case AudioMember::Count: break;
     }
     return false;
