@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/audio_headers.hpp"
@@ -44,6 +45,17 @@ MpegHeader headerOf(const Bytes &bytes) {
     MpegHeader header;
     EXPECT_TRUE(readMpegHeader(viewOf(bytes), header));
     return header;
+}
+
+// A stream as lame writes it, its delay and padding 576 and 1000, at one or more bit rates.
+StreamSpec lameSpec(size_t frames, std::vector<unsigned> kbps = {128}) {
+    StreamSpec spec;
+    spec.frames = frames;
+    spec.kbps = std::move(kbps);
+    spec.lame.encoder = "LAME3.100";
+    spec.lame.encoderDelay = 576;
+    spec.lame.encoderPadding = 1000;
+    return spec;
 }
 
 // The first frame of a free-format stream, measured as the search measures it.
@@ -206,14 +218,8 @@ TEST(FrameSamples, TheFramesInHandTellTheirRates) {
 
 TEST(FrameScan, EveryFrameOfEveryStreamCounted) {
     const MpegFrameShape cbr = shapeOf(128);
-    StreamSpec lame;
-    lame.frames = 20;
-    lame.lame.encoder = "LAME3.100";
-    lame.lame.encoderDelay = 576;
-    lame.lame.encoderPadding = 1000;
-    StreamSpec vbr = lame;
-    vbr.kbps = {128, 320};
-    const Bytes lameStream = encodedStream(lame);
+    const StreamSpec vbr = lameSpec(20, {128, 320});
+    const Bytes lameStream = encodedStream(lameSpec(20));
     const struct {
         const char *name;
         Bytes bytes;
@@ -367,13 +373,8 @@ AudioProperties measured(const Bytes &bytes, std::vector<std::string> &warnings,
 
 TEST(AudioMeasure, DurationAndBitRateFromWhatIsKnown) {
     const MpegFrameShape cbr = shapeOf(128);
-    StreamSpec lameCbr;
-    lameCbr.frames = 100;
-    lameCbr.lame.encoder = "LAME3.100";
-    lameCbr.lame.encoderDelay = 576;
-    lameCbr.lame.encoderPadding = 1000;
-    StreamSpec lameVbr = lameCbr;
-    lameVbr.kbps = {128, 320};
+    const StreamSpec lameCbr = lameSpec(100);
+    const StreamSpec lameVbr = lameSpec(100, {128, 320});
     StreamSpec headerless = lameVbr;
     headerless.header = false;
     const double cbrSeconds = 100 * 1152 / 44100.0;
