@@ -235,6 +235,8 @@ TEST(FrameScan, EveryFrameOfEveryStreamCounted) {
         {"last_frame_cut", mpegFrames(cbr, 10) + Bytes(200, 0xFF), 0, 10, 10 * 417, false, 1, 0},
         {"vbr", encodedStream(vbr), 417, 20, 10 * 417 + 10 * 1044, true, 1, 1576},
         {"two_streams", lameStream + lameStream, 417, 40, 40 * 417, false, 2, 2 * 1576},
+        // Cut before its last frame, a stream has lost its padding: its delay alone comes off.
+        {"cut_stream", Bytes(lameStream.begin(), lameStream.begin() + 11 * 417), 417, 10, 10 * 417, false, 1, 576},
         {"free_format", mpegFrames(freeShape(500), 40), 0, 40, 40 * 500, false, 1, 0},
         {"free_format_padded_last", mpegFrames(freeShape(500), 9) + mpegFrame(freeShape(500, true)), 0, 10,
          10 * 500 + 1, false, 1, 0},

@@ -45,12 +45,32 @@ private:
     uint64_t heldEnd_ = 0;
 };
 
-// A stream's delay and padding, when its LAME extension gives them.
-void trim(const AudioHeaders &headers, FrameCount &count) {
-    if (!headers.hasDelays) return;
-    count.trimmed = true;
-    count.trimmedSamples += uint64_t{headers.encoderDelay} + headers.encoderPadding;
-}
+// The samples that come off one stream: its delay, and its padding unless the stream was cut
+// before its last frame (fewer frames than its header counts), which held the padding.
+class StreamTrim {
+public:
+    void begin(const AudioHeaders &headers, const FrameCount &count) {
+        known_ = headers.hasDelays;
+        firstFrame_ = count.frames;
+        if (!known_) return;
+        delay_ = headers.encoderDelay;
+        padding_ = headers.encoderPadding;
+        counted_ = headers.hasFrames ? headers.frames : 0;
+    }
+    void end(FrameCount &count) const {
+        if (!known_) return;
+        count.trimmed = true;
+        const bool whole = count.frames - firstFrame_ >= counted_;
+        count.trimmedSamples += uint64_t{delay_} + (whole ? padding_ : 0);
+    }
+
+private:
+    bool known_ = false;
+    uint64_t firstFrame_ = 0;
+    uint32_t delay_ = 0;
+    uint32_t padding_ = 0;
+    uint64_t counted_ = 0;
+};
 
 // The next place a frame may start, past the byte at `at` that starts none.
 uint64_t nextSync(mp3::ByteView bytes, uint64_t at) {
@@ -65,7 +85,8 @@ bool scanFrames(const ByteSource &source, uint64_t offset, uint64_t audioEnd, co
                 const AudioHeaders &headers, FrameCount &count) {
     ScanWindow window(source, audioEnd);
     const size_t lookahead = first.freeFormat ? kFreeStepBytes : kHeaderStepBytes;
-    trim(headers, count);
+    StreamTrim trim;
+    trim.begin(headers, count);
     uint64_t at = offset;
     mp3::ByteView bytes;
     while (at + kMpegHeaderBytes <= window.end()) {
@@ -82,7 +103,8 @@ bool scanFrames(const ByteSource &source, uint64_t offset, uint64_t audioEnd, co
             // Another stream begins: its header frame is no audio, and its own delays count.
             if (!window.hold(at, step.length, bytes)) return false;
             ++count.streams;
-            trim(readAudioHeaders(bytes, step.header), count);
+            trim.end(count);
+            trim.begin(readAudioHeaders(bytes, step.header), count);
             at += step.length;
             continue;
         }
@@ -92,6 +114,7 @@ bool scanFrames(const ByteSource &source, uint64_t offset, uint64_t audioEnd, co
         count.bytes += step.length;
         at += step.length;
     }
+    trim.end(count);
     return true;
 }
 
