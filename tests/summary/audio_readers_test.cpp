@@ -137,6 +137,7 @@ TEST(FirstFrameSearch, AHeaderCountsWhenWhatFollowsConfirmsIt) {
          FrameSearch::NotFound, 0},
         {"far_a_chain", mpegFrames(cbr, 6), 0, {kFrameSearchBytes, 4}, FrameSearch::Found, 0},
         {"far_a_chain_to_the_end", mpegFrames(cbr, 3), 0, {kFrameSearchBytes, 4}, FrameSearch::Found, 0},
+        {"far_free_format", mpegFrames(freeShape(500), 8), 0, {kFrameSearchBytes, 4}, FrameSearch::NotFound, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

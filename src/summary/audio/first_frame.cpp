@@ -37,7 +37,9 @@ Check confirmFree(mp3::ByteView bytes, size_t at, bool haveAll, MpegHeader &head
 
 // The headers that follow the frame at `at`, each where the one before it ends.
 Check confirm(mp3::ByteView bytes, size_t at, bool haveAll, int confirmations, MpegHeader &header) {
-    if (header.length == 0) return confirmFree(bytes, at, haveAll, header);
+    // A free-format pair turns up by chance too often in a mebibyte of other data: the far
+    // search, which asks for more than one confirmation, takes none.
+    if (header.length == 0) return confirmations > 1 ? Check::No : confirmFree(bytes, at, haveAll, header);
     size_t place = at;
     size_t length = header.length;
     for (int count = 0; count < confirmations; ++count) {
