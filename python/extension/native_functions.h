@@ -77,6 +77,11 @@ typedef int FlagAt(const Mp3sResult *, size_t);
     X(AudioEncoderPadding, Int32Of)                \
     X(AudioDurationFrom, TextOf)                   \
     X(AudioOffset, Uint64Of)                       \
+    X(AudioStreamDuration, DoubleOf)               \
+    X(AudioEncoderSettings, TextOf)                \
+    X(AudioLowpass, Uint32Of)                      \
+    X(AudioTrackGain, DoubleOf)                    \
+    X(AudioTrackPeak, DoubleOf)                    \
     X(Utf8SequenceLength, SequenceLengthFunction)  \
     X(TagTypeCount, CountOf)                       \
     X(TagType, TextAt)                             \

@@ -159,9 +159,21 @@ int recordIsUtf8(const Functions *f, const char *bytes, size_t size) {
 
 void recordThousandths(Record *record, uint64_t count) { floating(record, (double)count / 1000.0); }
 
-uint64_t recordDurationThousandths(const Functions *f, const Mp3sResult *r) {
-    const double rounded = round(f->AudioDuration(r) * 1000);
+/* Milliseconds of seconds that the library keeps finite and non-negative. */
+static uint64_t thousandthsOf(double seconds) {
+    const double rounded = round(seconds * 1000);
     return rounded >= 0 && rounded < 1e18 ? (uint64_t)rounded : 0;
+}
+
+uint64_t recordDurationThousandths(const Functions *f, const Mp3sResult *r) { return thousandthsOf(f->AudioDuration(r)); }
+
+/* A number, or None for the library's NaN: not set. */
+static void decimalOrNone(Record *record, double value) {
+    if (isnan(value)) {
+        recordOp(record, OP_NONE);
+    } else {
+        floating(record, value);
+    }
 }
 
 /* What the members are read from: the result, and the name the caller gave it. */
@@ -179,13 +191,14 @@ static void unsignedCount(Record *record, uint32_t value) { numberOrNone(record,
 static void signedCount(Record *record, int64_t value) { numberOrNone(record, value >= 0, (uint64_t)value); }
 
 /* Each kind of audio member from its accessor mp3sAudio##Id. */
-#define AUDIO_VALUE_SECONDS(Id) recordThousandths(record, recordDurationThousandths(f, r))
+#define AUDIO_VALUE_SECONDS(Id) recordThousandths(record, thousandthsOf(f->Audio##Id(r)))
 #define AUDIO_VALUE_NUMBER(Id) recordNumber(record, f->Audio##Id(r))
 #define AUDIO_VALUE_COUNT(Id) \
     _Generic(f->Audio##Id(r), uint32_t: unsignedCount, default: signedCount)(record, f->Audio##Id(r))
 #define AUDIO_VALUE_NAME(Id) textOrNone(record, f, f->Audio##Id(r))
 #define AUDIO_VALUE_TEXT(Id) textOrNone(record, f, f->Audio##Id(r))
 #define AUDIO_VALUE_BOOLEAN(Id) boolean(record, f->Audio##Id(r))
+#define AUDIO_VALUE_DECIMAL(Id) decimalOrNone(record, f->Audio##Id(r))
 
 static void memberAudio(Record *record, const Subject *s) {
     const Functions *f = s->f;

@@ -144,7 +144,9 @@ TEST(FirstFrameSearch, AHeaderCountsWhenWhatFollowsConfirmsIt) {
         FirstFrame found;
         const uint64_t audioEnd = c.audioEnd != 0 ? c.audioEnd : c.bytes.size();
         ASSERT_EQ(findFirstFrame(c.bytes.data(), c.bytes.size(), 1000, 1000 + audioEnd, found, c.reach), c.want);
-        if (c.want == FrameSearch::Found) EXPECT_EQ(found.offset, 1000 + c.offset);
+        if (c.want == FrameSearch::Found) {
+            EXPECT_EQ(found.offset, 1000 + c.offset);
+        }
     }
     // A free-format frame's length and bit rate come from the distance to the next.
     EXPECT_EQ(freeFirst(500).length, 500u);
@@ -182,7 +184,9 @@ TEST(FrameSteps, EachStepIsOneFrameOfTheStream) {
         SCOPED_TRACE(c.name);
         const FrameStep step = stepFrame(viewOf(c.bytes), c.first, c.atEnd);
         EXPECT_EQ(step.kind, c.want);
-        if (c.want == StepKind::Frame) EXPECT_EQ(step.length, c.length);
+        if (c.want == StepKind::Frame) {
+            EXPECT_EQ(step.length, c.length);
+        }
     }
 }
 
@@ -213,7 +217,9 @@ TEST(FrameSamples, TheFramesInHandTellTheirRates) {
         EXPECT_EQ(sample.bytes, c.bytesWalked);
         EXPECT_EQ(sample.mixedBitRates, c.mixed);
         EXPECT_EQ(sample.secondStream, c.secondStream);
-        if (c.secondStream) EXPECT_EQ(sample.secondStreamAt, 2u * 417);
+        if (c.secondStream) {
+            EXPECT_EQ(sample.secondStreamAt, 2u * 417);
+        }
     }
 }
 
