@@ -1,6 +1,7 @@
 // allocation_failure_test.cpp -- the n-th allocation of a read fails, for every n: the result is
 // the whole read or out of memory, never less, and nothing leaks or aborts.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -290,6 +291,48 @@ TEST(AllocationFailure, LegacyTextsAreGuessedAsCyrillic) {
     EXPECT_STREQ(mp3sEncoding(result), "WINDOWS-1251");
     EXPECT_STREQ(mp3sTag(result, "title"), "Группа крови на рукаве");
     mp3sFree(result);
+}
+
+}  // namespace
+
+namespace {
+
+// What the program holds: with the allocator's caches of freed blocks off (the tunables the
+// test runs with), a block freed is no longer counted.
+size_t bytesInUse() { return mallinfo2().uordblks; }
+
+// Many files in one call: the whole text, a text where a file's read failed, or NULL; and each
+// result the call read is freed, whichever allocation failed.
+TEST(AllocationFailure, ManyFilesInOneCallKeepNothingOfWhatFailed) {
+    if (!mp3fail::available()) GTEST_SKIP() << "allocations cannot be intercepted in this build";
+    const mp3e2e::ScratchFolder scratch;
+    const Bytes tagged =
+        Id3v2Builder(3).frame("TIT2", latin1Body("One")).frame("TPE1", latin1Body("Artist")).build() + mpegAudio(2);
+    const std::string first = scratch.write("one.mp3", tagged);
+    const std::string second = scratch.write("two.mp3", tagged);
+    const char *const paths[] = {first.c_str(), second.c_str()};
+    size_t length = 0;
+    char *text = mp3sJsonOfPaths(paths, 2, nullptr, &length);
+    ASSERT_NE(text, nullptr);
+    const std::string whole(text, length);
+    mp3sFreeText(text);
+    for (size_t failAt = 1;; ++failAt) {
+        SCOPED_TRACE("allocation " + std::to_string(failAt));
+        const size_t before = bytesInUse();
+        mp3fail::arm(failAt, mp3fail::Form::Transient);
+        text = mp3sJsonOfPaths(paths, 2, nullptr, &length);
+        const size_t allocations = mp3fail::disarm();
+        if (text != nullptr) {
+            const std::string got(text, length);
+            // A file whose result could not be made stands as null.
+            EXPECT_TRUE(got == whole || got.find("\"ok\":false") != std::string::npos ||
+                        got.find("null,") == 0 || got.find(",null") == got.size() - 5)
+                << got;
+        }
+        mp3sFreeText(text);
+        EXPECT_EQ(bytesInUse(), before) << "bytes left in use";
+        if (HasFailure() || allocations < failAt) break;
+    }
 }
 
 }  // namespace
