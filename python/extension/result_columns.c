@@ -4,9 +4,15 @@
 #include <stdlib.h>
 #include <string.h>
 
-static const char *const FIXED_NAMES[FIXED_COLUMNS] = {
-    "path", "file_bytes", "status", "error", "duration", "bitrate", "sample_rate", "channels",
-    "pictures", "front_cover",
+/* The columns that are not a tag's: the path as the JSON's "file" shows it, then each one
+   member of the result or its audio, as the dict holds it. */
+static const struct {
+    const char *name;
+    enum RecordKey member;
+} FIXED[FIXED_COLUMNS] = {
+    {"path", KEY_COUNT}, {"file_bytes", K_FileBytes}, {"status", K_Status}, {"error", K_Error},
+    {"duration", K_AUDIO_Duration}, {"bitrate", K_AUDIO_Bitrate}, {"sample_rate", K_AUDIO_SampleRate},
+    {"channels", K_AUDIO_Channels}, {"pictures", K_PictureCount}, {"front_cover", K_FrontCover},
 };
 
 static int compareTags(const void *left, const void *right) {
@@ -24,8 +30,8 @@ int columnsMake(Columns *columns, const char *const *names, const size_t *sizes,
     for (size_t index = 0; index < count; ++index) {
         int fixed = 0;
         while (fixed < FIXED_COLUMNS &&
-               (strlen(FIXED_NAMES[fixed]) != sizes[index] ||
-                memcmp(FIXED_NAMES[fixed], names[index], sizes[index]) != 0)) {
+               (strlen(FIXED[fixed].name) != sizes[index] ||
+                memcmp(FIXED[fixed].name, names[index], sizes[index]) != 0)) {
             ++fixed;
         }
         if (fixed < FIXED_COLUMNS) {
@@ -81,49 +87,10 @@ void recordColumns(Record *record, const Functions *f, const Mp3sResult *r, cons
         column(record, at[COLUMN_PATH]);
         recordText(record, f, name, nameSize);
     }
-    if (at[COLUMN_FILE_BYTES] != NO_COLUMN && !recordIsUtf8(f, name, nameSize)) {
-        column(record, at[COLUMN_FILE_BYTES]);
-        recordHex(record, name, nameSize);
-    }
-    const Mp3sStatus status = f->Status(r);
-    const char *statusName = f->StatusName(status);
-    if (at[COLUMN_STATUS] != NO_COLUMN && statusName != NULL) {
-        column(record, at[COLUMN_STATUS]);
-        recordText(record, f, statusName, strlen(statusName));
-    }
-    if (at[COLUMN_ERROR] != NO_COLUMN && !f->ResultOk(r)) {
-        const char *error = f->Error(r);
-        if (error == NULL) error = "";
-        column(record, at[COLUMN_ERROR]);
-        recordText(record, f, error, strlen(error));
-    }
-    if (f->HasAudio(r)) {
-        const uint32_t bitrate = f->AudioBitrate(r);
-        if (at[COLUMN_DURATION] != NO_COLUMN) {
-            column(record, at[COLUMN_DURATION]);
-            recordThousandths(record, recordDurationThousandths(f, r));
-        }
-        if (at[COLUMN_BITRATE] != NO_COLUMN && bitrate != 0) {
-            column(record, at[COLUMN_BITRATE]);
-            recordNumber(record, bitrate);
-        }
-        if (at[COLUMN_SAMPLE_RATE] != NO_COLUMN) {
-            column(record, at[COLUMN_SAMPLE_RATE]);
-            recordNumber(record, f->AudioSampleRate(r));
-        }
-        if (at[COLUMN_CHANNELS] != NO_COLUMN) {
-            column(record, at[COLUMN_CHANNELS]);
-            recordNumber(record, f->AudioChannels(r));
-        }
-    }
-    const size_t pictures = f->PictureCount(r);
-    if (at[COLUMN_PICTURES] != NO_COLUMN) {
-        column(record, at[COLUMN_PICTURES]);
-        recordNumber(record, pictures);
-    }
-    if (at[COLUMN_FRONT_COVER] != NO_COLUMN) {
-        column(record, at[COLUMN_FRONT_COVER]);
-        recordOp(record, recordHasFrontCover(f, r) ? OP_TRUE : OP_FALSE);
+    for (int fixed = COLUMN_PATH + 1; fixed < FIXED_COLUMNS; ++fixed) {
+        if (at[fixed] == NO_COLUMN) continue;
+        column(record, at[fixed]);
+        recordMember(record, f, r, name, nameSize, FIXED[fixed].member);
     }
     const size_t tags = columns->tagCount == 0 ? 0 : f->TagCount(r);
     for (size_t index = 0; index < tags; ++index) {

@@ -185,6 +185,7 @@ typedef struct Subject {
     int ok;
     int rawWanted;
     int withData;
+    int named; /* the members that only a list of fields names are wanted */
 } Subject;
 
 static void unsignedCount(Record *record, uint32_t value) { numberOrNone(record, value != 0, value); }
@@ -434,14 +435,14 @@ static void memberPictureCount(Record *record, const Subject *s) { recordNumber(
 #define PRESENT_NAME_NOT_UTF8(s) ((s)->name != NULL && !recordIsUtf8((s)->f, (s)->name, (s)->nameSize))
 #define PRESENT_NOT_OK(s) (!(s)->ok)
 #define PRESENT_RAW_WANTED(s) ((s)->rawWanted)
-#define PRESENT_NAMED(s) 0
+#define PRESENT_NAMED(s) ((s)->named)
 
 void recordResult(Record *record, const Functions *f, const Mp3sResult *r, const char *name,
                   size_t nameSize, int rawWanted, int withData) {
     record->size = 0;
     record->failed = 0;
     openDicts.depth = 0;
-    const Subject subject = {f, r, name, nameSize, f->ResultOk(r), rawWanted, withData};
+    const Subject subject = {f, r, name, nameSize, f->ResultOk(r), rawWanted, withData, 0};
     dictBegin(record);
 #define RECORD_MEMBER(Id, name, kind, presence) \
     if (PRESENT_##presence(&subject)) {         \
@@ -451,6 +452,34 @@ void recordResult(Record *record, const Functions *f, const Mp3sResult *r, const
     MP3S_RESULT_MEMBERS(RECORD_MEMBER)
 #undef RECORD_MEMBER
     dictEnd(record);
+}
+
+void recordMember(Record *record, const Functions *f, const Mp3sResult *r, const char *name,
+                  size_t nameSize, enum RecordKey member) {
+    const Subject subject = {f, r, name, nameSize, f->ResultOk(r), 0, 0, 1};
+    switch (member) {
+#define RECORD_ONE_MEMBER(Id, name, kind, presence) \
+    case K_##Id:                                    \
+        if (PRESENT_##presence(&subject)) {         \
+            member##Id(record, &subject);           \
+            return;                                 \
+        }                                           \
+        break;
+        MP3S_RESULT_MEMBERS(RECORD_ONE_MEMBER)
+#undef RECORD_ONE_MEMBER
+#define RECORD_ONE_AUDIO(Id, name, kind) \
+    case K_AUDIO_##Id:                   \
+        if (f->HasAudio(r)) {            \
+            AUDIO_VALUE_##kind(Id);      \
+            return;                      \
+        }                                \
+        break;
+        MP3S_AUDIO_MEMBERS(RECORD_ONE_AUDIO)
+#undef RECORD_ONE_AUDIO
+        default:
+            break;
+    }
+    recordOp(record, OP_NONE);
 }
 
 void recordFree(Record *record) {

@@ -65,6 +65,10 @@ typedef struct Record {
    UTF-8 get U+FFFD for each byte that starts no well-formed sequence. */
 void recordResult(Record *record, const Functions *f, const Mp3sResult *result, const char *name,
                   size_t nameSize, int rawWanted, int withData);
+/* One member of the result (K_Status, ...) or of its audio (K_AUDIO_Duration, ...), as the dict
+   holds it, members that only a list of fields names included; None where the dict has none. */
+void recordMember(Record *record, const Functions *f, const Mp3sResult *result, const char *name,
+                  size_t nameSize, enum RecordKey member);
 void recordFree(Record *record);
 
 /* The writers that a record of other values shares (result_columns.c). */
