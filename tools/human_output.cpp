@@ -65,9 +65,8 @@ std::string timeText(uint32_t milliseconds) {
     return text;
 }
 
-void addMediaRows(const mp3s::Result &result, Rows &rows) {
-    for (size_t index = 0; index < result.pictureCount(); ++index) {
-        const mp3s::Picture picture = *result.picture(index);
+void addMediaRows(const HumanView &view, Rows &rows) {
+    for (const mp3s::Picture &picture : view.pictures) {
         std::string value = escapeControls(std::string(picture.type)) + ", " +
                             escapeControls(std::string(picture.mime));
         if (picture.width != 0) {
@@ -76,8 +75,8 @@ void addMediaRows(const mp3s::Result &result, Rows &rows) {
         value += ", " + sizeText(picture.bytes);
         rows.emplace_back("Picture", value);
     }
-    for (size_t index = 0; index < result.chapterCount(); ++index) {
-        const mp3s::Chapter chapter = *result.chapter(index);
+    for (size_t index = 0; index < view.chapters.size(); ++index) {
+        const mp3s::Chapter &chapter = view.chapters[index];
         std::string value = timeText(chapter.startMs) + "\xE2\x80\x93" + timeText(chapter.endMs);
         if (chapter.title) value += " " + escapeControls(std::string(*chapter.title));
         rows.emplace_back("Chapter " + std::to_string(index + 1), value);
@@ -87,18 +86,28 @@ void addMediaRows(const mp3s::Result &result, Rows &rows) {
 }  // namespace
 
 std::string humanBlock(const std::string &path, const mp3s::Result &result) {
-    Rows rows;
+    HumanView view;
     for (size_t index = 0; index < result.tagCount(); ++index) {
-        const std::string key(result.tagKey(index).value_or(""));
+        view.tags.emplace_back(result.tagKey(index).value_or(""), result.tagValue(index).value_or(""));
+    }
+    view.audio = result.audio();
+    for (size_t index = 0; index < result.pictureCount(); ++index) view.pictures.push_back(*result.picture(index));
+    for (size_t index = 0; index < result.chapterCount(); ++index) view.chapters.push_back(*result.chapter(index));
+    return humanBlock(path, view);
+}
+
+std::string humanBlock(const std::string &path, const HumanView &view) {
+    Rows rows;
+    for (const auto &[key, value] : view.tags) {
         const char *label = labelForKey(key);
         const std::string described = label != nullptr ? std::string() : describedLabel(key);
         rows.emplace_back(label != nullptr ? label : escapeControls(described.empty() ? key : described),
-                          escapeControls(std::string(result.tagValue(index).value_or(""))));
+                          escapeControls(value));
     }
     // The audio's line follows the tags, or stands under "(no tag)"; pictures and chapters last.
-    const auto audio = result.audio();
+    const std::optional<mp3s::Audio> &audio = view.audio;
     Rows media;
-    addMediaRows(result, media);
+    addMediaRows(view, media);
     if (rows.empty() && media.empty()) {
         return escapeControls(path) + "\n  (no tag)\n" +
                (audio ? "  Audio: " + escapeControls(audioLine(*audio)) + "\n" : std::string());
@@ -109,13 +118,24 @@ std::string humanBlock(const std::string &path, const mp3s::Result &result) {
 }
 
 std::string fieldsBlock(const std::string &path, mp3s::Result &result, const std::vector<std::string> &fields) {
+    return fieldsBlock(
+        path,
+        [&](const std::string &name) -> std::optional<std::string> {
+            const auto text = result.fieldText(name, path);
+            return text ? std::optional<std::string>(std::string(*text)) : std::nullopt;
+        },
+        fields);
+}
+
+std::string fieldsBlock(const std::string &path, const FieldTextOf &field, const std::vector<std::string> &fields) {
     Rows rows;
-    for (const std::string &field : fields) {
-        if (field == "file") continue;
-        const char *label = labelForKey(field);
-        const std::string described = label != nullptr ? std::string() : describedLabel(field);
-        rows.emplace_back(label != nullptr ? label : escapeControls(described.empty() ? field : described),
-                          shown(result.fieldText(field, path)));
+    for (const std::string &name : fields) {
+        if (name == "file") continue;
+        const char *label = labelForKey(name);
+        const std::string described = label != nullptr ? std::string() : describedLabel(name);
+        const std::optional<std::string> text = field(name);
+        rows.emplace_back(label != nullptr ? label : escapeControls(described.empty() ? name : described),
+                          text ? escapeControls(*text) : std::string());
     }
     return block(path, rows);
 }

@@ -131,8 +131,9 @@ std::string indexError(const Options &options) {
                                    !options.savePictures.empty())) {
         return "--index writes no output; show the index with --from-index";
     }
-    if (!options.fromIndex.empty() && !(options.json || options.csv || options.tsv || options.formatGiven)) {
-        return "--from-index writes --json, --csv, --tsv or --format lines";
+    if (!options.fromIndex.empty() && (options.raw || options.exactDuration || !options.encoding.empty() ||
+                                       options.maxTagSize != 0 || !options.savePictures.empty())) {
+        return "--from-index opens no file: the options of reading are for --index";
     }
     return std::string();
 }

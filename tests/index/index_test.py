@@ -141,13 +141,15 @@ class Rows(Scratch):
                  ["--format", "{artist!first!upper?nobody} {track:0>3} {title!path:.12} {audio.duration:.1f}"],
                  ["--skip-other", "--json"], ["--json", "--where", "artist ~ e", "--where", "!album"],
                  ["--csv", "--where", "audio.bitrate >= 128000", "--where", "status = ok"],
-                 ["--format", "{title}", "--where", "TXXX:MOOD"])
+                 ["--format", "{title}", "--where", "TXXX:MOOD"], [], ["--fields", "title,audio.duration,status"],
+                 ["--where", "artist"])
         for form in forms:
             for paths in (folders, folders[1:]):
                 with self.subTest(form=form, paths=paths):
-                    direct = run(form + ["-r"] + paths).stdout
+                    direct = run(form + ["-r"] + paths)
                     stored = run(form + ["--from-index", self.database] + paths)
-                    self.assertEqual(stored.stdout, direct)
+                    self.assertEqual(stored.stdout, direct.stdout)
+                    self.assertEqual(stored.returncode, direct.returncode)
         everything = run(["--json", "--from-index", self.database]).stdout
         self.assertEqual(sorted(lines_of(everything)), sorted(lines_of(run(["--json", "-r"] + folders).stdout)))
 

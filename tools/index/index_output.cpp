@@ -10,11 +10,13 @@
 #include <cstring>
 
 #include "control_escape.hpp"
+#include "human_output.hpp"
 #include "index_row.hpp"
 #include "index_schema.hpp"
 #include "output_form.hpp"
 #include "output_writer.hpp"
 #include "stored_fields.hpp"
+#include "stored_view.hpp"
 #include "table_output.hpp"
 #include "walk_order.hpp"
 
@@ -100,6 +102,39 @@ bool shown(const OutputForm &form, const StoredFields &fields, bool ok) {
 
 // Writes the rows' lines in order; 0, 1 when a stored file had failed, or -1 when the index
 // could not be read.
+// A person-readable block, for a file that was read.
+std::string blockOf(const OutputForm &form, const StoredFields &fields, const std::string &name) {
+    if (!form.fields.empty()) {
+        return fieldsBlock(name, [&](const std::string &field) { return fields.text(field); }, form.fields);
+    }
+    const StoredView view(fields);
+    return humanBlock(name, view.view());
+}
+
+// What reading says on stderr about a file: why it failed, and its warnings.
+void report(const std::string &name, std::string_view json, bool ok, OutputWriter &writer) {
+    static constexpr std::string_view kNoWarnings = "\"warnings\":[]}";
+    const bool quiet = json.size() >= kNoWarnings.size() && json.substr(json.size() - kNoWarnings.size()) == kNoWarnings;
+    if (ok && quiet) return;
+    // What came before is out before the message, as when reading.
+    writer.flush();
+    const StoredFields fields(json);
+    const std::string shownName = escapeControls(name);
+    if (!ok) {
+        std::fprintf(stderr, "mp3summary: %s: %s\n", shownName.c_str(),
+                     escapeControls(fields.text("error").value_or("")).c_str());
+    }
+    for (const JsonMember &member : fields.members()) {
+        if (!keyIs(member.key, "warnings")) continue;
+        for (const std::string_view warning : elementsOf(member.value)) {
+            std::fprintf(stderr, "mp3summary: %s: warning: %s\n", shownName.c_str(),
+                         escapeControls(stringText(warning)).c_str());
+        }
+    }
+}
+
+// Writes the rows' lines in order; 0, 1 when a stored file had failed, or -1 when the index
+// could not be read.
 int writeRows(Database &db, const Options &options, const std::vector<Found> &rows, OutputWriter &writer) {
     const OutputForm form(options);
     if (form.kind == OutputForm::Kind::Csv || form.kind == OutputForm::Kind::Tsv) {
@@ -108,19 +143,27 @@ int writeRows(Database &db, const Options &options, const std::vector<Found> &ro
     Statement line = db.prepare("SELECT json, status FROM files WHERE id = ?1");
     if (!line.ok()) return -1;
     bool allOk = true;
+    bool firstBlock = true;
     // The stored lines as they are: nothing to pick out of them.
     const bool wholeLines = form.kind == OutputForm::Kind::Json && form.fields.empty() && form.where.empty();
     for (const Found &row : rows) {
         if (line.bind(1, row.id).step() != SQLITE_ROW) return -1;
         const std::string_view status = line.text(1);
         const bool ok = status == "ok" || status == "no_tag";
-        allOk = allOk && (ok || (options.skipOther && status == "not_mp3"));
+        const std::string_view json = line.text(0);
         if (!(options.skipOther && status == "not_mp3")) {
-            const std::string_view json = line.text(0);
+            allOk = allOk && ok;
+            report(row.name, json, ok, writer);
             if (wholeLines) {
                 writer.add(std::string(json) + "\n");
-            } else if (const StoredFields fields(json); shown(form, fields, ok)) {
+            } else if (const StoredFields fields(json); !shown(form, fields, ok)) {
+            } else if (form.linePerFile()) {
                 writer.add(lineOf(form, fields, json, row.name));
+            } else if (ok) {
+                // A blank line between files, none before the first.
+                if (!firstBlock) writer.add("\n");
+                writer.add(blockOf(form, fields, row.name));
+                firstBlock = false;
             }
         }
         line.reset();

@@ -28,6 +28,11 @@ public:
     // makes it.
     std::string json(const std::vector<std::string> &fields) const;
 
+    // The members as found: the line's, its tags', its audio's (none when null).
+    const std::vector<JsonMember> &members() const { return members_; }
+    const std::vector<JsonMember> &tags() const { return tags_; }
+    const std::vector<JsonMember> &audio() const { return audio_; }
+
 private:
     std::vector<JsonMember> members_;
     std::vector<JsonMember> tags_;
