@@ -44,7 +44,7 @@ for _ in $(seq "$runs"); do
   tool_times+=("$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.3f", b - a }')")
   said=$(/usr/bin/python3 "$here/examples/dask_index.py" "$folder/files" "$folder/out" \
     --workers 4 --overwrite 2>&1 >/dev/null)
-  dask_times+=("$(sed -n 's/.* files in \([0-9.]*\) s on .*/\1/p' <<< "$said")")
+  dask_times+=("$(sed -n 's/.* files (.*) in \([0-9.]*\) s on .*/\1/p' <<< "$said")")
 done
 tool_median=$(printf '%s\n' "${tool_times[@]}" | median)
 dask_median=$(printf '%s\n' "${dask_times[@]}" | median)

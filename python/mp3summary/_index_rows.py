@@ -24,22 +24,18 @@ _JSON_ROW_START = re.compile(rb'\{"path":"((?:[^"\\]|\\.)*)"(?:,"file_bytes":"([
                              rb'(?:,"size":([0-9]+))?(?:,"mtime_ns":([0-9]+))?')
 
 
-def _cells(part: pandas.DataFrame) -> List[Tuple[str, List[Any], Any]]:
-    """(column, its values as Python objects, the rows where it has one) of each column."""
-    cells = []
-    for name, column in part.items():
-        present = numpy.flatnonzero(column.notna().to_numpy())
-        values = column.to_numpy(dtype=object)[present].tolist() if len(present) else []
-        cells.append((str(name), values, present.tolist()))
-    return cells
-
-
 def json_rows(part: pandas.DataFrame) -> List[bytes]:
     """Each row of the frame as a line of a JSON object of its columns, in order, with only
     the values it has (no null): a mostly empty row costs its few values."""
+    if not len(part):
+        return []
+    # The whole frame at once (a column at a time through pandas cost 50 µs a column).
+    values = part.to_numpy(dtype=object)
+    present = part.notna().to_numpy()
     rows: List[Dict[str, Any]] = [{} for _ in range(len(part))]
-    for name, values, present in _cells(part):
-        for row, value in zip(present, values):
+    for column, name in enumerate(map(str, part.columns)):
+        where = numpy.flatnonzero(present[:, column])
+        for row, value in zip(where.tolist(), values[where, column].tolist()):
             # numpy's own scalars (a block of objects may hold them) as Python's.
             rows[row][name] = value.item() if isinstance(value, numpy.generic) else value
     return [_encode(row).encode("utf-8") + b"\n" for row in rows]

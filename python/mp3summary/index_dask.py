@@ -213,10 +213,15 @@ def index_part(number: int, part: Partition, folder: str, output_format: str,
         kept = earlier.get(path) if error is None and size is not None else None
         carried.append(kept[2] if kept is not None and kept[:2] == (size, mtime) else None)
     to_read = [index for index, line in enumerate(carried) if line is None]
-    frame = reader.items_frame([items[index] for index in to_read], columns, jobs,
-                               [states[index] for index in to_read])
-    made = iter(_index_rows.csv_rows(frame) if output_format == "csv" else _index_rows.json_rows(frame))
-    lines = [line if line is not None else next(made) for line in carried]
+    lines: List[bytes]
+    if to_read:
+        frame = reader.items_frame([items[index] for index in to_read], columns, jobs,
+                                   [states[index] for index in to_read])
+        made = iter(_index_rows.csv_rows(frame) if output_format == "csv"
+                    else _index_rows.json_rows(frame))
+        lines = [line if line is not None else next(made) for line in carried]
+    else:
+        lines = [line for line in carried if line is not None]
     if output_format == "csv":
         lines.insert(0, _index_rows.csv_header(columns))
     name = os.path.join(folder, f"part-{number:05d}.{output_format}")
@@ -231,6 +236,15 @@ def index_part(number: int, part: Partition, folder: str, output_format: str,
             os.remove(writing)
         raise
     return len(items), len(to_read), len(items) - len(to_read)
+
+
+def index_parts(numbered: Sequence[Tuple[int, Tuple[Partition, Tuple[str, ...]]]], folder: str,
+                output_format: str, columns: Tuple[str, ...], jobs: int, wanted: Tuple[bytes, ...],
+                token: str) -> Counts:
+    """index_part for each (number, (partition, earlier parts)); the counts summed."""
+    counted = [index_part(number, part, folder, output_format, columns, jobs, wanted, token, earlier)
+               for number, (part, earlier) in numbered]
+    return (sum(c[0] for c in counted), sum(c[1] for c in counted), sum(c[2] for c in counted))
 
 
 def load_on_worker() -> None:
@@ -293,7 +307,7 @@ class _Progress:
         elapsed = max(time.monotonic() - self.started, 1e-9)
         left = elapsed * (self.parts - self.done_parts) / self.done_parts
         self.stream.write(f"\r\033[K{_PROGRAM}: {self.files} files, {self.files / elapsed:.0f} files/s, "
-                          f"part {self.done_parts} of {self.parts}, about {left:.0f} s left")
+                          f"{self.done_parts} of {self.parts} tasks, about {left:.0f} s left")
         self.stream.flush()
 
     def say(self, line: str) -> None:
@@ -332,18 +346,26 @@ def _run_parts(client: Any, tasks: List[Any], progress: _Progress) -> List[Count
     futures = client.compute(tasks)
     order = {future.key: index for index, future in enumerate(futures)}
     results: List[Optional[Counts]] = [None] * len(futures)
-    workers = len(client.scheduler_info()["workers"])
+    workers = _workers(client)
     said_lost = False
+    looked = time.monotonic()
     for future in as_completed(futures):
         counts = future.result()
         results[order[future.key]] = counts
         progress.count(counts)
-        now = len(client.scheduler_info()["workers"])
-        if now < workers and not said_lost:
-            progress.say(f"{_PROGRAM}: a worker was lost; its parts moved to the others")
-            said_lost = True
-        workers = now
+        # Asking the scheduler costs a round trip: twice a second at most, and at the end.
+        if not said_lost and (time.monotonic() - looked > 0.5 or None not in results):
+            looked = time.monotonic()
+            now = _workers(client)
+            if now < workers:
+                progress.say(f"{_PROGRAM}: a worker was lost; its parts moved to the others")
+                said_lost = True
+            workers = now
     return [counts for counts in results if counts is not None]
+
+
+def _workers(client: Any) -> int:
+    return len(client.scheduler_info()["workers"])
 
 
 def index(arguments: argparse.Namespace, client: Any, staging: str,
@@ -365,13 +387,15 @@ def index(arguments: argparse.Namespace, client: Any, staging: str,
     token = uuid.uuid4().hex
     earlier_parts: List[Tuple[str, ...]] = []
     parts: List[Partition] = []
+    taken_over = False
     if arguments.incremental is not None:
         previous = read_sidecar(arguments.incremental)
         previous_files = tuple(os.path.join(os.path.abspath(arguments.incremental), entry["name"])
                                for entry in previous["parts"])
         if previous["columns"] != reader.dtypes() or previous["format"] != arguments.format:
             raise Refused(f"{arguments.incremental} has other columns or another format")
-        if previous["asked"] == asked:
+        taken_over = previous["asked"] == asked
+        if taken_over:
             # The same collection asked for: its partitions still cut it (a range of the
             # walk holds the files made since), each with its own earlier part.
             parts = [_partition_of(entry["partition"]) for entry in previous["parts"]]
@@ -383,9 +407,13 @@ def index(arguments: argparse.Namespace, client: Any, staging: str,
         earlier_parts = [earlier_parts[0] if earlier_parts else ()] * len(parts)
     if arguments.all_keys:
         columns = reader.with_user_keys(columns, parts, jobs, wanted, token)
-    work = dask.delayed(index_part, pure=False)
-    tasks = [work(number, part, staging, arguments.format, columns, jobs, wanted, token, earlier)
-             for number, (part, earlier) in enumerate(zip(parts, earlier_parts))]
+    work = dask.delayed(index_parts, pure=False)
+    numbered = list(enumerate(zip(parts, earlier_parts)))
+    # Taken over from PREV, most partitions read nothing and take a few ms: a task holds
+    # several, so that Dask's own cost a task does not outweigh them.
+    size = -(-len(numbered) // (2 * _workers(client))) if taken_over else 1
+    tasks = [work(numbered[start:start + size], staging, arguments.format, columns, jobs, wanted, token)
+             for start in range(0, len(numbered), size)]
     progress = _Progress(len(tasks), progress_stream)
     try:
         counted = _run_parts(client, tasks, progress)
