@@ -24,14 +24,9 @@ endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Added to what dpkg-shlibdeps finds: the Python module's interpreter; an extension module
-# (mp3summary_native, when built) holds to the ABI of the python3 it was built for.
+# Added to what dpkg-shlibdeps finds: the Python module's interpreter. The extension module
+# (mp3summary_native, when built) is of the limited API of 3.8: any later python3 loads it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3 (>= 3.8)")
-if(TARGET mp3summary_native)
-  execute_process(COMMAND ${MP3READER_PYTHON} -c
-      "import sys; print('python3 (>= %d.%d~), python3 (<< %d.%d)' % (*sys.version_info[:2], sys.version_info[0], sys.version_info[1] + 1), end='')"
-      OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_DEPENDS COMMAND_ERROR_IS_FATAL ANY)
-endif()
 # A shlibs file for packages built against these libraries; ldconfig through dpkg's trigger.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")

@@ -64,16 +64,10 @@ build_wheel() {
 }
 
 compiled="$(build_wheel 0 compiled)"
-# The interpreters a wheel serves: all for the limited API's, Debian's alone for one of the
-# full API (an extension named for one interpreter's ABI).
-compiled_serves=all
 case "$(basename "$compiled")" in
   *-cp38-abi3-"$platform".whl)
     "$python" -m zipfile -l "$compiled" | grep -qE '^mp3summary/_native\.abi3\.so ' ||
       { echo "a cp38-abi3 wheel without mp3summary/_native.abi3.so"; exit 1; } ;;
-  *-"$("$python" -c 'import sys; print("cp%d%d-cp%d%d" % (sys.version_info[:2] * 2))')"-"$platform".whl)
-    echo "the compiled part is of the full API: its wheel is tried with $python only"
-    compiled_serves="$python" ;;
   *-py3-none-"$platform".whl)
     # A machine without Python's headers builds no compiled part: CI has them.
     [ "${CI:-}" != true ] || { echo "CI built no compiled part (python3-dev)"; exit 1; }
@@ -108,9 +102,6 @@ for interpreter in "${pythons[@]}"; do
   venv="$work/venv-$label"
   "$interpreter" -m venv "$venv"
   for wheel in "$compiled" "$pure"; do
-    if [ "$wheel" = "$compiled" ] && [ "$compiled_serves" != all ] && [ "$compiled_serves" != "$interpreter" ]; then
-      continue
-    fi
     echo "== Python $label ($interpreter): $(basename "$wheel")"
     "$venv/bin/python" -m pip install --quiet --force-reinstall --no-index --no-cache-dir \
       --disable-pip-version-check "$wheel"

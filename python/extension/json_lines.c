@@ -2,6 +2,7 @@
  * collection's frame are missing, and writing each of them in Python cost more than all
  * the rest of a partition's work. The text is what json.dumps(ensure_ascii=False) writes. */
 #include "json_lines.h"
+#include "utf8_text.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -40,11 +41,8 @@ static int put(Text *text, const char *bytes, size_t size) {
     return 0;
 }
 
-/* A str as a JSON string: quoted, with '"', '\\' and the control characters escaped. */
-static int putString(Text *text, PyObject *value) {
-    Py_ssize_t size = 0;
-    const char *bytes = PyUnicode_AsUTF8AndSize(value, &size);
-    if (bytes == NULL) return -1;
+/* UTF-8 as a JSON string: quoted, with '"', '\\' and the control characters escaped. */
+static int putUtf8(Text *text, const char *bytes, Py_ssize_t size) {
     /* At most six bytes ("\u00XX") for each byte, and the quotes. */
     if ((size_t)size > (PY_SSIZE_T_MAX - 2) / 6) {
         PyErr_NoMemory();
@@ -83,12 +81,24 @@ static int putString(Text *text, PyObject *value) {
     return 0;
 }
 
+/* A str as a JSON string. */
+static int putString(Text *text, PyObject *value) {
+    Py_ssize_t size = 0;
+    PyObject *owner = NULL;
+    const char *bytes = utf8Of(value, &size, &owner);
+    const int failed = bytes == NULL || putUtf8(text, bytes, size);
+    Py_XDECREF(owner);
+    return failed ? -1 : 0;
+}
+
 static int putNumberText(Text *text, PyObject *value) {
     PyObject *shown = PyObject_Str(value);
     if (shown == NULL) return -1;
     Py_ssize_t size = 0;
-    const char *bytes = PyUnicode_AsUTF8AndSize(shown, &size);
+    PyObject *owner = NULL;
+    const char *bytes = utf8Of(shown, &size, &owner);
     const int failed = bytes == NULL || put(text, bytes, (size_t)size);
+    Py_XDECREF(owner);
     Py_DECREF(shown);
     return failed ? -1 : 0;
 }
@@ -107,7 +117,7 @@ static int putValue(Text *text, PyObject *value, PyObject *missing) {
         return put(text, digits, (size_t)size);
     }
     if (PyFloat_Check(value)) {
-        const double number = PyFloat_AS_DOUBLE(value);
+        const double number = PyFloat_AsDouble(value);
         if (!isfinite(number)) return put(text, "null", 4);
         /* As float's repr, which json writes. */
         char *digits = PyOS_double_to_string(number, 'r', 0, Py_DTSF_ADD_DOT_0, NULL);
@@ -125,7 +135,7 @@ static int putValue(Text *text, PyObject *value, PyObject *missing) {
         return failed;
     }
     PyErr_Format(PyExc_TypeError, "a value to write as JSON must be a str, bool, int, float or "
-                 "missing, not %.100s", Py_TYPE(value)->tp_name);
+                 "missing, not %S", (PyObject *)Py_TYPE(value));
     return -1;
 }
 
@@ -134,18 +144,18 @@ PyObject *rowsAsJsonLines(PyObject *module, PyObject *const *args, Py_ssize_t co
     if (count != 3) return PyErr_Format(PyExc_TypeError, "rows_as_json_lines() takes 3 arguments");
     PyObject *names = args[0], *columns = args[1], *missing = args[2];
     if (!PyTuple_Check(names) || !PyTuple_Check(columns) ||
-        PyTuple_GET_SIZE(names) != PyTuple_GET_SIZE(columns)) {
+        PyTuple_Size(names) != PyTuple_Size(columns)) {
         return PyErr_Format(PyExc_TypeError, "names and columns must be tuples of one length");
     }
-    const Py_ssize_t width = PyTuple_GET_SIZE(columns);
+    const Py_ssize_t width = PyTuple_Size(columns);
     Py_ssize_t rows = 0;
     for (Py_ssize_t column = 0; column < width; ++column) {
-        PyObject *values = PyTuple_GET_ITEM(columns, column);
-        if (!PyList_Check(values) || !PyUnicode_Check(PyTuple_GET_ITEM(names, column))) {
+        PyObject *values = PyTuple_GetItem(columns, column);
+        if (!PyList_Check(values) || !PyUnicode_Check(PyTuple_GetItem(names, column))) {
             return PyErr_Format(PyExc_TypeError, "each column must be a list, each name a str");
         }
-        if (column == 0) rows = PyList_GET_SIZE(values);
-        if (PyList_GET_SIZE(values) != rows) {
+        if (column == 0) rows = PyList_Size(values);
+        if (PyList_Size(values) != rows) {
             return PyErr_Format(PyExc_ValueError, "the columns must be of one length");
         }
     }
@@ -159,7 +169,7 @@ PyObject *rowsAsJsonLines(PyObject *module, PyObject *const *args, Py_ssize_t co
         goto done;
     }
     for (Py_ssize_t column = 0; column < width; ++column) {
-        if ((column > 0 && put(&keys, ",", 1)) || putString(&keys, PyTuple_GET_ITEM(names, column)) ||
+        if ((column > 0 && put(&keys, ",", 1)) || putString(&keys, PyTuple_GetItem(names, column)) ||
             put(&keys, ":", 1)) {
             goto done;
         }
@@ -170,12 +180,12 @@ PyObject *rowsAsJsonLines(PyObject *module, PyObject *const *args, Py_ssize_t co
         Py_ssize_t keyStart = 0;
         for (Py_ssize_t column = 0; column < width; ++column) {
             /* str() of a huge int may run code that changes the lists: each is looked at again. */
-            PyObject *values = PyTuple_GET_ITEM(columns, column);
-            if (row >= PyList_GET_SIZE(values)) {
+            PyObject *values = PyTuple_GetItem(columns, column);
+            if (row >= PyList_Size(values)) {
                 PyErr_SetString(PyExc_RuntimeError, "a column changed while it was written");
                 goto done;
             }
-            PyObject *value = PyList_GET_ITEM(values, row);
+            PyObject *value = PyList_GetItem(values, row);
             Py_INCREF(value);
             const int failed = put(&text, keys.bytes + keyStart, (size_t)(keyEnds[column] - keyStart)) ||
                                putValue(&text, value, missing);

@@ -18,6 +18,7 @@
 #include "read_on_threads.h"
 #include "record_objects.h"
 #include "result_record.h"
+#include "utf8_text.h"
 
 const char *const FUNCTION_NAMES[] = {
 #define NATIVE_FUNCTION_NAME(Name, Type) "mp3s" #Name,
@@ -46,9 +47,9 @@ static void freeFunctions(PyObject *capsule) {
 /* bind(addresses): the table of functions from their addresses, in FUNCTIONS's order. */
 static PyObject *bind(PyObject *module, PyObject *addresses) {
     (void)module;
-    PyObject *sequence = PySequence_Fast(addresses, "addresses must be a sequence of ints");
+    PyObject *sequence = PySequence_Tuple(addresses);
     if (sequence == NULL) return NULL;
-    if (PySequence_Fast_GET_SIZE(sequence) != (Py_ssize_t)FUNCTION_COUNT) {
+    if (PyTuple_Size(sequence) != (Py_ssize_t)FUNCTION_COUNT) {
         Py_DECREF(sequence);
         return PyErr_Format(PyExc_ValueError, "%zu addresses are needed", (size_t)FUNCTION_COUNT);
     }
@@ -58,7 +59,7 @@ static PyObject *bind(PyObject *module, PyObject *addresses) {
         return PyErr_NoMemory();
     }
     for (size_t index = 0; index < FUNCTION_COUNT; ++index) {
-        void *address = PyLong_AsVoidPtr(PySequence_Fast_GET_ITEM(sequence, (Py_ssize_t)index));
+        void *address = PyLong_AsVoidPtr(PyTuple_GetItem(sequence, (Py_ssize_t)index));
         if (address == NULL) {
             if (!PyErr_Occurred()) PyErr_Format(PyExc_ValueError, "no address for %s", FUNCTION_NAMES[index]);
             PyMem_Free(table);
@@ -101,14 +102,14 @@ static PyObject *result(PyObject *module, PyObject *const *args, Py_ssize_t coun
 /* The bytes of each name of a tuple, held by the tuple while the GIL is let go; -1 with an
    error for an item that is not bytes. */
 static int namesOf(PyObject *names, const char **paths, size_t *sizes) {
-    for (Py_ssize_t index = 0; index < PyTuple_GET_SIZE(names); ++index) {
-        PyObject *name = PyTuple_GET_ITEM(names, index);
+    for (Py_ssize_t index = 0; index < PyTuple_Size(names); ++index) {
+        PyObject *name = PyTuple_GetItem(names, index);
         if (!PyBytes_Check(name)) {
             PyErr_SetString(PyExc_TypeError, "names must be bytes");
             return -1;
         }
-        paths[index] = PyBytes_AS_STRING(name);
-        sizes[index] = (size_t)PyBytes_GET_SIZE(name);
+        paths[index] = PyBytes_AsString(name);
+        sizes[index] = (size_t)PyBytes_Size(name);
     }
     return 0;
 }
@@ -129,11 +130,11 @@ static PyObject *readPaths(PyObject *module, PyObject *const *args, Py_ssize_t c
     }
     if (jobs < 1) return PyErr_Format(PyExc_ValueError, "jobs must be at least 1");
     if (!PyTuple_Check(args[1]) || !PyTuple_Check(args[2]) ||
-        PyTuple_GET_SIZE(args[1]) != PyTuple_GET_SIZE(args[2])) {
+        PyTuple_Size(args[1]) != PyTuple_Size(args[2])) {
         return PyErr_Format(PyExc_TypeError, "names and givens must be tuples of one length");
     }
     PyObject *names = args[1], *givens = args[2];
-    const size_t files = (size_t)PyTuple_GET_SIZE(names);
+    const size_t files = (size_t)PyTuple_Size(names);
     const char **paths = PyMem_Calloc(files + 1, sizeof *paths);
     size_t *sizes = PyMem_Calloc(files + 1, sizeof *sizes);
     PyObject *list = NULL;
@@ -173,32 +174,33 @@ static PyObject *readColumns(PyObject *module, PyObject *const *args, Py_ssize_t
         return PyErr_Format(PyExc_TypeError, "names and columns must be tuples");
     }
     PyObject *names = args[1], *wanted = args[3];
-    const size_t files = (size_t)PyTuple_GET_SIZE(names);
-    const size_t columnCount = (size_t)PyTuple_GET_SIZE(wanted);
+    const size_t files = (size_t)PyTuple_Size(names);
+    const size_t columnCount = (size_t)PyTuple_Size(wanted);
     const char **paths = PyMem_Calloc(files + 1, sizeof *paths);
     size_t *sizes = PyMem_Calloc(files + 1, sizeof *sizes);
     const char **columnNames = PyMem_Calloc(columnCount + 1, sizeof *columnNames);
+    PyObject **columnUtf8 = PyMem_Calloc(columnCount + 1, sizeof *columnUtf8);
     size_t *columnSizes = PyMem_Calloc(columnCount + 1, sizeof *columnSizes);
     PyObject **columnLists = PyMem_Calloc(columnCount + 1, sizeof *columnLists);
     PyObject *lists = PyTuple_New((Py_ssize_t)columnCount);
     PyObject *missing = PyList_New(0);
     PyObject *made = NULL;
     Columns columns = {0};
-    if (paths == NULL || sizes == NULL || columnNames == NULL || columnSizes == NULL ||
-        columnLists == NULL) {
+    if (paths == NULL || sizes == NULL || columnNames == NULL || columnUtf8 == NULL ||
+        columnSizes == NULL || columnLists == NULL) {
         PyErr_NoMemory();
         goto done;
     }
     if (lists == NULL || missing == NULL || namesOf(names, paths, sizes)) goto done;
     for (size_t column = 0; column < columnCount; ++column) {
-        /* The tuple holds the str, and its UTF-8 with it, while the GIL is let go. */
+        /* Its UTF-8, held in columnUtf8 while the GIL is let go. */
         Py_ssize_t size = 0;
-        columnNames[column] = PyUnicode_AsUTF8AndSize(PyTuple_GET_ITEM(wanted, (Py_ssize_t)column), &size);
+        columnNames[column] = utf8Of(PyTuple_GetItem(wanted, (Py_ssize_t)column), &size, &columnUtf8[column]);
         if (columnNames[column] == NULL) goto done;
         columnSizes[column] = (size_t)size;
         PyObject *list = PyList_New((Py_ssize_t)files);
         if (list == NULL) goto done;
-        PyTuple_SET_ITEM(lists, (Py_ssize_t)column, list);
+        if (PyTuple_SetItem(lists, (Py_ssize_t)column, list)) goto done;
         columnLists[column] = list;
     }
     if (columnsMake(&columns, columnNames, columnSizes, columnCount)) {
@@ -214,9 +216,9 @@ static PyObject *readColumns(PyObject *module, PyObject *const *args, Py_ssize_t
     for (size_t column = 0; column < columnCount; ++column) {
         PyObject *list = columnLists[column];
         for (size_t index = 0; index < files; ++index) {
-            if (PyList_GET_ITEM(list, (Py_ssize_t)index) == NULL) {
+            if (PyList_GetItem(list, (Py_ssize_t)index) == NULL) {
                 Py_INCREF(Py_None);
-                PyList_SET_ITEM(list, (Py_ssize_t)index, Py_None);
+                if (PyList_SetItem(list, (Py_ssize_t)index, Py_None)) goto done;
             }
         }
     }
@@ -227,21 +229,45 @@ done:
     Py_XDECREF(missing);
     PyMem_Free(columnLists);
     PyMem_Free(columnSizes);
+    for (size_t column = 0; columnUtf8 != NULL && column < columnCount; ++column) {
+        Py_XDECREF(columnUtf8[column]);
+    }
+    PyMem_Free(columnUtf8);
     PyMem_Free((void *)columnNames);
     PyMem_Free(sizes);
     PyMem_Free((void *)paths);
     return made;
 }
 
+/* The limited API of Python 3.8 calls with a tuple of arguments (METH_FASTCALL came to it
+   in 3.10): each function is called with the tuple's items, as an array. */
+#define MOST_ARGUMENTS 8
+#define WITH_TUPLE(function)                                                                 \
+    static PyObject *function##WithTuple(PyObject *module, PyObject *arguments) {            \
+        PyObject *items[MOST_ARGUMENTS];                                                     \
+        const Py_ssize_t count = PyTuple_Size(arguments);                                    \
+        if (count < 0) return NULL;                                                          \
+        if (count > MOST_ARGUMENTS) {                                                        \
+            return PyErr_Format(PyExc_TypeError, #function "() takes fewer arguments");      \
+        }                                                                                    \
+        for (Py_ssize_t index = 0; index < count; ++index) {                                 \
+            items[index] = PyTuple_GetItem(arguments, index);                                \
+        }                                                                                    \
+        return function(module, items, count);                                               \
+    }
+WITH_TUPLE(result)
+WITH_TUPLE(readPaths)
+WITH_TUPLE(readColumns)
+WITH_TUPLE(rowsAsJsonLines)
+
 static PyMethodDef methods[] = {
     {"bind", bind, METH_O, "The table of libmp3summary's functions from their addresses."},
-    {"result", (PyCFunction)(void (*)(void))result, METH_FASTCALL,
-     "The dict of one result read through ctypes."},
-    {"read_paths", (PyCFunction)(void (*)(void))readPaths, METH_FASTCALL,
+    {"result", resultWithTuple, METH_VARARGS, "The dict of one result read through ctypes."},
+    {"read_paths", readPathsWithTuple, METH_VARARGS,
      "The dicts of files read on threads with the GIL let go."},
-    {"read_columns", (PyCFunction)(void (*)(void))readColumns, METH_FASTCALL,
+    {"read_columns", readColumnsWithTuple, METH_VARARGS,
      "The values of a frame's columns of files read on threads with the GIL let go."},
-    {"rows_as_json_lines", (PyCFunction)(void (*)(void))rowsAsJsonLines, METH_FASTCALL,
+    {"rows_as_json_lines", rowsAsJsonLinesWithTuple, METH_VARARGS,
      "Rows of columns of values as JSON Lines of records."},
     {NULL, NULL, 0, NULL},
 };
@@ -259,7 +285,7 @@ PyMODINIT_FUNC PyInit__native(void) {
     PyObject *names = PyTuple_New((Py_ssize_t)FUNCTION_COUNT);
     for (size_t index = 0; names != NULL && index < FUNCTION_COUNT; ++index) {
         PyObject *name = PyUnicode_FromString(FUNCTION_NAMES[index]);
-        if (name == NULL) Py_CLEAR(names); else PyTuple_SET_ITEM(names, (Py_ssize_t)index, name);
+        if (name == NULL || PyTuple_SetItem(names, (Py_ssize_t)index, name)) Py_CLEAR(names);
     }
     if (names == NULL || PyModule_AddObject(module, "FUNCTIONS", names)) {
         Py_XDECREF(names);

@@ -143,11 +143,10 @@ static int make(Readers *readers, const Output *output, size_t index) {
         Py_INCREF(Py_None);
         entry = Py_None;
     } else {
-        entry = objectOfRecord(record, PyTuple_GET_ITEM(output->givens, (Py_ssize_t)index));
+        entry = objectOfRecord(record, PyTuple_GetItem(output->givens, (Py_ssize_t)index));
         if (entry == NULL) return -1;
     }
-    PyList_SET_ITEM(output->list, (Py_ssize_t)index, entry);
-    return 0;
+    return PyList_SetItem(output->list, (Py_ssize_t)index, entry);
 }
 
 /* Makes the dicts or values of runs [first, end) into the output; 0, or -1 with an error. */

@@ -69,8 +69,8 @@ static PyObject *value(Cursor *cursor);
 static PyObject *dict(Cursor *cursor) {
     uint32_t count;
     take(cursor, &count, sizeof count);
-    /* Made at its size: no dict grows entry by entry. */
-    PyObject *made = _PyDict_NewPresized(count);
+    (void)count; /* the limited API has no dict made at its size */
+    PyObject *made = PyDict_New();
     while (made != NULL && *cursor->at != OP_DICT_END) {
         PyObject *name;
         if (*cursor->at++ == OP_KEY_NAME) {
@@ -97,7 +97,7 @@ static PyObject *list(Cursor *cursor) {
     PyObject *made = PyList_New(count);
     for (uint32_t index = 0; made != NULL && index < count; ++index) {
         PyObject *item = value(cursor);
-        if (item == NULL) Py_CLEAR(made); else PyList_SET_ITEM(made, index, item);
+        if (item == NULL || PyList_SetItem(made, index, item)) Py_CLEAR(made);
     }
     return made;
 }
@@ -167,9 +167,7 @@ int recordIntoColumns(const Record *record, PyObject *const *lists, size_t listC
         PyObject *item = value(&cursor);
         if (item == NULL) return -1;
         /* A key that a file has twice gives its column the last value, as a dict would. */
-        PyObject *before = PyList_GET_ITEM(lists[column], index);
-        PyList_SET_ITEM(lists[column], index, item);
-        Py_XDECREF(before);
+        if (PyList_SetItem(lists[column], index, item)) return -1; /* drops the value before */
     }
     if (*cursor.at != OP_DICT_END) {
         PyErr_SetString(PyExc_SystemError, "a record of columns is damaged");
