@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <iterator>
 
@@ -17,6 +18,16 @@ namespace {
 constexpr const char *kWhere = "--format";
 
 bool startsWith(const std::string &text, const char *prefix) { return text.rfind(prefix, 0) == 0; }
+
+// The filters that change a value's text; `first` is no such change (it chooses the value).
+const struct {
+    const char *name;
+    void (*apply)(std::string &);
+} kFilters[] = {
+    {"path", makePathSafe},
+    {"upper", toUpperCase},
+    {"lower", toLowerCase},
+};
 
 template <typename Value>
 bool formats(const std::string &pattern, const Value &value) {
@@ -112,12 +123,10 @@ bool FormatTemplate::parseField(const std::string &inside, size_t at, std::strin
     while (end != std::string::npos && inside[end] == '!') {
         const size_t next = inside.find_first_of("!?:", end + 1);
         const std::string filter = inside.substr(end + 1, next == std::string::npos ? std::string::npos : next - end - 1);
-        if (filter == "path") {
-            field.filters.push_back(Filter::Path);
-        } else if (filter == "upper") {
-            field.filters.push_back(Filter::Upper);
-        } else if (filter == "lower") {
-            field.filters.push_back(Filter::Lower);
+        const auto row = std::find_if(std::begin(kFilters), std::end(kFilters),
+                                      [&](const auto &known) { return filter == known.name; });
+        if (row != std::end(kFilters)) {
+            field.filters.push_back(row->apply);
         } else if (filter == "first") {
             field.first = true;
         } else {
@@ -204,13 +213,7 @@ std::string FormatTemplate::lineOf(const FieldSource &source, const std::string 
         if (value.empty() && field.fallback) value = *field.fallback;
         // Nothing to show is shown as nothing, whatever the spec would pad it to.
         if (value.empty()) continue;
-        for (const Filter filter : field.filters) {
-            switch (filter) {
-                case Filter::Path: makePathSafe(value); break;
-                case Filter::Upper: toUpperCase(value); break;
-                case Filter::Lower: toLowerCase(value); break;
-            }
-        }
+        for (const Filter filter : field.filters) filter(value);
         format(field, value);
         out += escapeControls(value);
     }

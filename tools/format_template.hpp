@@ -35,7 +35,7 @@ public:
     bool namesOutcome() const { return namesOutcome_; }
 
 private:
-    enum class Filter { Path, Upper, Lower };
+    using Filter = void (*)(std::string &);
     struct Field {
         std::string name;
         std::string tagKey;  // for `first`: the key whose values are taken; empty for no key

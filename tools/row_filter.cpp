@@ -5,18 +5,21 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "control_escape.hpp"
 #include "field_names.hpp"
 
 namespace mp3summary {
 
-struct RowFilter::Pattern {
+struct WhereCondition::Pattern {
     regex_t compiled{};
     ~Pattern() { ::regfree(&compiled); }
 };
 
 namespace {
+
+using Field = std::optional<std::string_view>;
 
 std::optional<double> numberOf(std::string_view text) {
     double number = 0;
@@ -32,44 +35,72 @@ std::string trimmed(const std::string &text) {
     return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
 }
 
-// Which side is less: as numbers when both are, else byte by byte.
-int compared(std::string_view field, const std::string &value, const std::optional<double> &number) {
-    if (number) {
-        if (const std::optional<double> own = numberOf(field)) return *own < *number ? -1 : *own > *number ? 1 : 0;
+// Which side is less: as numbers when both are, else byte by byte; an absent field is empty.
+int compared(const WhereCondition &condition, Field field) {
+    const std::string_view text = field.value_or(std::string_view());
+    if (condition.number) {
+        if (const std::optional<double> own = numberOf(text)) {
+            return *own < *condition.number ? -1 : *own > *condition.number ? 1 : 0;
+        }
     }
-    const int order = field.compare(value);
+    const int order = text.compare(condition.value);
     return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+bool there(const WhereCondition &condition, Field field) {
+    return field && !field->empty() && !(condition.boolean && *field == "false");
+}
+
+bool matches(const WhereCondition &condition, Field field) {
+    // regexec reads up to a zero byte.
+    const std::string text(field.value_or(std::string_view()));
+    return ::regexec(&condition.pattern->compiled, text.c_str(), 0, nullptr, 0) == 0;
+}
+
+// An absent value is neither less nor more than anything.
+const struct Operator {
+    const char *text;
+    WhereCondition::Test test;
+    bool pattern;
+} kOperators[] = {
+    {"!=", [](const WhereCondition &c, Field f) { return compared(c, f) != 0; }, false},
+    {"!~", [](const WhereCondition &c, Field f) { return !matches(c, f); }, true},
+    {"<=", [](const WhereCondition &c, Field f) { return f && compared(c, f) <= 0; }, false},
+    {">=", [](const WhereCondition &c, Field f) { return f && compared(c, f) >= 0; }, false},
+    {"=", [](const WhereCondition &c, Field f) { return compared(c, f) == 0; }, false},
+    {"<", [](const WhereCondition &c, Field f) { return f && compared(c, f) < 0; }, false},
+    {">", [](const WhereCondition &c, Field f) { return f && compared(c, f) > 0; }, false},
+    {"~", matches, true},
+};
+
+// The operator at `at`, the longest first; null for none.
+const Operator *operatorAt(const std::string &expression, size_t at) {
+    for (const Operator &candidate : kOperators) {
+        if (expression.compare(at, std::strlen(candidate.text), candidate.text) == 0) return &candidate;
+    }
+    return nullptr;
 }
 
 }  // namespace
 
 bool RowFilter::add(const std::string &expression, std::string &error) {
     const std::string shown = "--where '" + escapeControls(expression) + "'";
-    Condition condition;
+    WhereCondition condition;
+    const Operator *found = nullptr;
     const size_t at = expression.find_first_of("=!<>~", 1);
     if (at == std::string::npos) {
         const bool negated = !expression.empty() && expression[0] == '!';
-        condition.test = negated ? Test::Absent : Test::Present;
+        condition.test = negated ? [](const WhereCondition &c, Field f) { return !there(c, f); } : there;
         condition.name = trimmed(expression.substr(negated ? 1 : 0));
     } else {
-        static const std::pair<const char *, Test> kOperators[] = {
-            {"!=", Test::NotEqual}, {"!~", Test::DoesNotMatch}, {"<=", Test::LessOrEqual}, {">=", Test::GreaterOrEqual},
-            {"=", Test::Equal},     {"<", Test::Less},          {">", Test::Greater},      {"~", Test::Matches},
-        };
-        size_t length = 0;
-        for (const auto &[text, test] : kOperators) {
-            if (expression.compare(at, std::char_traits<char>::length(text), text) == 0) {
-                condition.test = test;
-                length = std::char_traits<char>::length(text);
-                break;
-            }
-        }
-        if (length == 0) {
+        found = operatorAt(expression, at);
+        if (found == nullptr) {
             error = shown + ": a '!' that is neither '!=' nor '!~' nor before a name";
             return false;
         }
+        condition.test = found->test;
         condition.name = trimmed(expression.substr(0, at));
-        condition.value = expression.substr(at + length);
+        condition.value = expression.substr(at + std::strlen(found->text));
         condition.number = numberOf(condition.value);
     }
     if (condition.name.empty() || condition.name.find_first_of("=!<>~ \t") != std::string::npos) {
@@ -81,8 +112,8 @@ bool RowFilter::add(const std::string &expression, std::string &error) {
         return false;
     }
     condition.boolean = isBooleanField(condition.name);
-    if (condition.test == Test::Matches || condition.test == Test::DoesNotMatch) {
-        condition.pattern = std::make_shared<Pattern>();
+    if (found != nullptr && found->pattern) {
+        condition.pattern = std::make_shared<WhereCondition::Pattern>();
         const int failed =
             ::regcomp(&condition.pattern->compiled, condition.value.c_str(), REG_EXTENDED | REG_ICASE | REG_NOSUB);
         if (failed != 0) {
@@ -97,40 +128,17 @@ bool RowFilter::add(const std::string &expression, std::string &error) {
     return true;
 }
 
-bool RowFilter::meets(const Condition &condition, const std::optional<std::string_view> &field) {
-    const std::string_view text = field.value_or(std::string_view());
-    switch (condition.test) {
-        case Test::Present: return !text.empty() && !(condition.boolean && text == "false");
-        case Test::Absent: return text.empty() || (condition.boolean && text == "false");
-        case Test::Equal: return compared(text, condition.value, condition.number) == 0;
-        case Test::NotEqual: return compared(text, condition.value, condition.number) != 0;
-        // An absent value is neither less nor more than anything.
-        case Test::Less: return field && compared(text, condition.value, condition.number) < 0;
-        case Test::LessOrEqual: return field && compared(text, condition.value, condition.number) <= 0;
-        case Test::Greater: return field && compared(text, condition.value, condition.number) > 0;
-        case Test::GreaterOrEqual: return field && compared(text, condition.value, condition.number) >= 0;
-        case Test::Matches:
-        case Test::DoesNotMatch: {
-            // regexec reads up to a zero byte.
-            const std::string copy(text);
-            const bool matched = ::regexec(&condition.pattern->compiled, copy.c_str(), 0, nullptr, 0) == 0;
-            return matched == (condition.test == Test::Matches);
-        }
-    }
-    return false;
-}
-
 bool RowFilter::holds(mp3s::Result &result, const std::string &path) const {
-    for (const Condition &condition : conditions_) {
-        if (!meets(condition, result.fieldText(condition.name, path))) return false;
+    for (const WhereCondition &condition : conditions_) {
+        if (!condition.test(condition, result.fieldText(condition.name, path))) return false;
     }
     return true;
 }
 
 bool RowFilter::holds(const FieldText &field) const {
-    for (const Condition &condition : conditions_) {
+    for (const WhereCondition &condition : conditions_) {
         const std::optional<std::string> text = field(condition.name);
-        if (!meets(condition, text ? std::optional<std::string_view>(*text) : std::nullopt)) return false;
+        if (!condition.test(condition, text ? Field(*text) : std::nullopt)) return false;
     }
     return true;
 }

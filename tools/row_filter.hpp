@@ -5,17 +5,33 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mp3summary.hpp"
 
 namespace mp3summary {
 
+// One condition of --where, as parsed.
+struct WhereCondition {
+    struct Pattern;
+    // Whether the condition holds for a field's text (none: the field is absent).
+    using Test = bool (*)(const WhereCondition &, std::optional<std::string_view>);
+
+    std::string name;
+    bool boolean = false;  // a member that is true or false: present means true
+    Test test = nullptr;
+    std::string value;
+    std::optional<double> number;      // the value as a number, when it is one
+    std::shared_ptr<Pattern> pattern;  // for ~ and !~
+};
+
 class RowFilter {
 public:
     // Adds "NAME OP VALUE" (OP one of = != < <= > >= ~ !~), "NAME" (present and not empty; for
-    // a member that is true or false, true) or "!NAME" (absent or empty; false). False, with the reason in `error`, for an expression that is
-    // none of these, an unknown name or a regular expression that does not compile.
+    // a member that is true or false, true) or "!NAME" (absent or empty; false). False, with
+    // the reason in `error`, for an expression that is none of these, an unknown name or a
+    // regular expression that does not compile.
     bool add(const std::string &expression, std::string &error);
 
     // True when every condition holds for the file (and when there are none). Only reads the
@@ -27,19 +43,7 @@ public:
     bool empty() const { return conditions_.empty(); }
 
 private:
-    enum class Test { Present, Absent, Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, Matches, DoesNotMatch };
-    struct Pattern;
-    struct Condition {
-        std::string name;
-        bool boolean = false;  // a member that is true or false: present means true
-        Test test = Test::Present;
-        std::string value;
-        std::optional<double> number;     // the value as a number, when it is one
-        std::shared_ptr<Pattern> pattern;  // for ~ and !~
-    };
-    static bool meets(const Condition &condition, const std::optional<std::string_view> &field);
-
-    std::vector<Condition> conditions_;
+    std::vector<WhereCondition> conditions_;
 };
 
 }  // namespace mp3summary
