@@ -142,7 +142,9 @@ class Rows(Scratch):
                  ["--skip-other", "--json"], ["--json", "--where", "artist ~ e", "--where", "!album"],
                  ["--csv", "--where", "audio.bitrate >= 128000", "--where", "status = ok"],
                  ["--format", "{title}", "--where", "TXXX:MOOD"], [], ["--fields", "title,audio.duration,status"],
-                 ["--where", "artist"])
+                 ["--where", "artist"], ["--json", "--fields", "front_cover,pictures.count,title,file"],
+                 ["--csv", "--fields", "file,front_cover,pictures.count,audio.stream_duration"],
+                 ["--json", "--where", "!front_cover"], ["--format", "{pictures.count} {front_cover}"])
         for form in forms:
             for paths in (folders, folders[1:]):
                 with self.subTest(form=form, paths=paths):

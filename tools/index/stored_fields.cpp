@@ -5,20 +5,32 @@
 #include <algorithm>
 #include <iterator>
 
+#include "mp3summary_members.h"
 #include "stored_json.hpp"
 
 namespace mp3summary {
 
 namespace {
 
-// The members of a line, in its order.
-const char *const kMembers[] = {"file",     "fileBytes", "ok",    "status",   "error",    "tags",
-                                "values",   "binary",    "codePage", "encoding", "audio", "tagTypes",
-                                "pictures", "chapters",  "raw",   "warnings"};
+// The members of a line, in its order, from the library's own table of them.
+struct MemberInfo {
+    std::string_view name;
+    bool texts;  // a list of strings, whose text is them joined with "/"
+    bool named;  // made from the others when a list of fields names it; never stored
+};
+#define MP3SUMMARY_STORED_MEMBER(Id, name, kind, presence) \
+    {name, std::string_view(#kind) == "TEXTS", std::string_view(#presence) == "NAMED"},
+constexpr MemberInfo kMembers[] = {MP3S_RESULT_MEMBERS(MP3SUMMARY_STORED_MEMBER)};
+#undef MP3SUMMARY_STORED_MEMBER
 
-bool isMember(std::string_view name) {
-    return std::find(std::begin(kMembers), std::end(kMembers), name) != std::end(kMembers);
+const MemberInfo *memberInfo(std::string_view name) {
+    for (const MemberInfo &member : kMembers) {
+        if (member.name == name) return &member;
+    }
+    return nullptr;
 }
+
+bool isMember(std::string_view name) { return memberInfo(name) != nullptr; }
 
 struct Field {
     enum class Kind { Whole, Audio, Tag, Values, Nothing } kind = Kind::Nothing;
@@ -92,16 +104,32 @@ std::optional<std::string> StoredFields::text(std::string_view name) const {
     const Field field = resolve(name);
     const JsonMember *found = nullptr;
     switch (field.kind) {
-        case Field::Kind::Whole:
+        case Field::Kind::Whole: {
+            const MemberInfo *member = memberInfo(field.name);
+            if (member->named) return namedText(field.name);
             found = find(members_, field.name);
-            return found ? valueText(found->value, field.name == "tagTypes" || field.name == "warnings")
-                         : std::nullopt;
+            return found ? valueText(found->value, member->texts) : std::nullopt;
+        }
         case Field::Kind::Audio: found = find(audio_, field.name); break;
         case Field::Kind::Tag:
         case Field::Kind::Values: found = find(tags_, field.name); break;
         case Field::Kind::Nothing: break;
     }
     return found ? valueText(found->value, false) : std::nullopt;
+}
+
+std::optional<std::string> StoredFields::namedText(std::string_view name) const {
+    const JsonMember *pictures = find(members_, "pictures");
+    const std::vector<std::string_view> list = pictures ? elementsOf(pictures->value) : std::vector<std::string_view>();
+    if (name == "pictures.count") return std::to_string(list.size());
+    if (name == "front_cover") {
+        const bool front = std::any_of(list.begin(), list.end(), [](std::string_view picture) {
+            const auto code = memberOf(picture, "type_code");
+            return code && *code == "3";
+        });
+        return std::string(front ? "true" : "false");
+    }
+    return std::nullopt;
 }
 
 std::string StoredFields::json(const std::vector<std::string> &fields) const {
@@ -137,6 +165,13 @@ std::string StoredFields::json(const std::vector<std::string> &fields) const {
         }
         if (out.size() > 1) out += ',';
         out.append(member.key).append(":").append(value);
+    }
+    for (const MemberInfo &member : kMembers) {
+        if (!member.named || !wholly("\"" + std::string(member.name) + "\"")) continue;
+        const std::optional<std::string> value = namedText(member.name);
+        if (!value) continue;
+        if (out.size() > 1) out += ',';
+        out.append("\"").append(member.name).append("\":").append(*value);
     }
     out += '}';
     return out;

@@ -34,6 +34,9 @@ public:
     const std::vector<JsonMember> &audio() const { return audio_; }
 
 private:
+    // A member made from the others ("front_cover", "pictures.count").
+    std::optional<std::string> namedText(std::string_view name) const;
+
     std::vector<JsonMember> members_;
     std::vector<JsonMember> tags_;
     std::vector<JsonMember> audio_;
