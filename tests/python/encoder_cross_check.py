@@ -53,6 +53,8 @@ ENCODES = [
     ("mpeg25_8k", (8000, 1), ["lame", "-b", "16"]),
     ("mono", (44100, 1), ["lame", "-m", "m", "-b", "96"]),
     ("cbr_without_header", (44100, 2), ["lame", "-t", "-b", "192"]),
+    ("vbr_without_header", (44100, 2), ["lame", "-t", "-V", "2"]),
+    ("abr_without_header", (44100, 2), ["lame", "-t", "--abr", "160"]),
     ("tagged", (48000, 2), ["lame", "-V", "2", "--tt", "Title", "--ta", "Artist", "--add-id3v2"]),
     ("layer2", (44100, 2), ["ffmpeg-mp2", "192k"]),
     ("lavc_vbr", (44100, 2), ["ffmpeg-mp3", "-q:a", "4"]),
@@ -189,22 +191,29 @@ def main():
             elif gapless:
                 check(abs(seconds - samples / source_rate) <= LAVC_SECONDS,
                       f"gapless duration {seconds:.5f} s, the WAV holds {samples / source_rate:.5f} s")
-            # ffprobe gives the stream's length, the encoder's delay and padding left in.
+            # ffprobe gives the stream's length, the encoder's delay and padding left in; without a
+            # header a VBR stream's is an estimate, ffprobe's too, held to the WAV's within 3%.
             headed = audio["duration_from"] != "estimate"
             allowed = 0.005 if headed else duration * 0.01
-            check(abs(stream - duration) <= allowed,
-                  f"stream duration {stream:.4f} from {audio['duration_from']}, ffprobe {duration}")
+            if headed or not audio["vbr"]:
+                check(abs(stream - duration) <= allowed,
+                      f"stream duration {stream:.4f} from {audio['duration_from']}, ffprobe {duration}")
+            else:
+                check(abs(stream - samples / source[0]) <= samples / source[0] * 0.03,
+                      f"estimated duration {stream:.4f}, the WAV holds {samples / source[0]:.4f} s")
             check(audio["sample_rate"] == rate, f"sample rate {audio['sample_rate']}, ffprobe {rate}")
             check(audio["channels"] == channels, f"channels {audio['channels']}, ffprobe {channels}")
-            # mutagen takes the delay and padding off too, where lame itself wrote them.
+            # mutagen takes the delay and padding off too, where lame itself wrote them; without a
+            # header it takes a VBR stream's first frame for all of it, so it is no yardstick there.
             lame_own = (audio["encoder"] or "").startswith("LAME")
             expected = seconds if lame_own or not gapless else stream
-            check(abs(expected - said["length"]) <= max(0.001, said["length"] * (0 if headed else 0.01)),
-                  f"duration {expected:.4f}, mutagen {said['length']}")
-            bitrate_allowed = 0.01 if not audio["vbr"] else 0.05
-            check(audio["bitrate"] is not None and
-                  abs(audio["bitrate"] - said["bitrate"]) <= said["bitrate"] * bitrate_allowed,
-                  f"bit rate {audio['bitrate']}, mutagen {said['bitrate']}")
+            if headed or not audio["vbr"]:
+                check(abs(expected - said["length"]) <= max(0.001, said["length"] * (0 if headed else 0.01)),
+                      f"duration {expected:.4f}, mutagen {said['length']}")
+                bitrate_allowed = 0.01 if not audio["vbr"] else 0.05
+                check(audio["bitrate"] is not None and
+                      abs(audio["bitrate"] - said["bitrate"]) <= said["bitrate"] * bitrate_allowed,
+                      f"bit rate {audio['bitrate']}, mutagen {said['bitrate']}")
             check(counted is not None and counted["duration_from"].startswith("frame_scan"), "exact mode not used")
             if counted is not None:
                 check(abs(counted["duration"] - audio["duration"]) <= (0.001 if headed else duration * 0.01),

@@ -312,6 +312,29 @@ TEST(ExactDuration, FreeFormatAndEachStreamGapless) {
     EXPECT_NEAR(streams->duration, gaplessOf(30, kMpeg1) + gaplessOf(20, kMpeg1), 1e-9);
 }
 
+// Without a header, the frames in hand and 64 KiB from the audio's middle are averaged: an
+// intro at other rates than the rest does not sway the estimate.
+TEST(AudioEstimate, VbrWithoutAHeaderAveragesTheMiddleToo) {
+    StreamSpec intro;
+    intro.header = false;
+    intro.kbps = {128, 160};
+    intro.frames = 30;
+    StreamSpec rest = intro;
+    rest.kbps = {192, 320};
+    rest.frames = 470;
+    const auto audio = readBytes(smallTag() + encodedStream(intro) + encodedStream(rest)).audio();
+    ASSERT_TRUE(audio);
+    EXPECT_TRUE(audio->vbr);
+    EXPECT_EQ(audio->durationFrom, "estimate");
+    EXPECT_NEAR(audio->duration, ofFrames(500, kMpeg1), ofFrames(500, kMpeg1) * 0.03);
+    // A short stream is read whole: its estimate is its length.
+    StreamSpec shortStream = rest;
+    shortStream.frames = 100;
+    const auto whole = readBytes(smallTag() + encodedStream(intro) + encodedStream(shortStream)).audio();
+    ASSERT_TRUE(whole);
+    EXPECT_NEAR(whole->duration, ofFrames(130, kMpeg1), 1e-3);
+}
+
 // Lyrics3v2 blocks larger than the tail read, before or after an APE tag: the APE values are
 // read, and the tag types are listed in file order.
 TEST(Trailers, OfAnySizeAreFoundAndListedInFileOrder) {

@@ -17,8 +17,22 @@ namespace {
 // (a 16 KiB head) land several percent off on files whose first frames run high or low.
 constexpr size_t kSampleBytes = 64 * 1024;
 
-// The frames in hand after the headers' frame, from the bytes the search found the first in,
-// or, when those are few and the bit rates are to be averaged, from a read of the sample.
+// The frames of the sample read from the middle of the audio, from the first frame there that
+// the next two confirm: the read starts inside some frame.
+FrameSample middleSample(const unsigned char *bytes, size_t size, uint64_t offset, uint64_t audioEnd,
+                         const MpegHeader &first) {
+    FirstFrame found;
+    if (findFirstFrame(bytes, size, offset, audioEnd, found, SearchReach{size, 2}) != FrameSearch::Found ||
+        !found.header.sameStream(first)) {
+        return FrameSample{};
+    }
+    const size_t at = static_cast<size_t>(found.offset - offset);
+    return sampleFrames(mp3::ByteView(bytes + at, size - at), first, offset + size == audioEnd);
+}
+
+// The frames in hand after the headers' frame, from the bytes the search found the first in;
+// when their bit rates are to be averaged and they are few, with the frames of one more read:
+// of the audio's middle, which an intro's rates do not sway, or of all of a short stream.
 bool sampleOf(const ByteSource &source, const FoundAudio &found, const AudioHeaders &headers, uint64_t audioEnd,
               std::vector<unsigned char> &sampleBytes, FrameSample &sample) {
     const FirstFrame &frame = found.frame;
@@ -28,11 +42,20 @@ bool sampleOf(const ByteSource &source, const FoundAudio &found, const AudioHead
     sample = sampleFrames(mp3::ByteView(found.bytes + skip, heldSize - skip), frame.header, heldSize == audioBytes);
     const bool averaged = sample.mixedBitRates && !countFits(frame, headers, audioEnd);
     if (!averaged || found.size >= kSampleBytes || found.size >= audioBytes) return true;
-    const size_t wanted = static_cast<size_t>(std::min<uint64_t>(audioBytes, kSampleBytes));
+    // A stream of up to twice the sample is read whole.
+    const bool middle = audioBytes > 2 * kSampleBytes;
+    const uint64_t offset = middle ? frame.offset + audioBytes / 2 - kSampleBytes / 2 : frame.offset;
+    const size_t wanted = middle ? kSampleBytes : static_cast<size_t>(audioBytes);
     sampleBytes.resize(wanted);
-    const int64_t got = source.readAt(static_cast<int64_t>(frame.offset), sampleBytes.data(), wanted);
+    const int64_t got = source.readAt(static_cast<int64_t>(offset), sampleBytes.data(), wanted);
     if (got < 0) return false;
     const size_t present = static_cast<size_t>(got);
+    if (middle) {
+        const FrameSample more = middleSample(sampleBytes.data(), present, offset, audioEnd, frame.header);
+        sample.frames += more.frames;
+        sample.bytes += more.bytes;
+        return true;
+    }
     if (present <= skip) return true;
     const mp3::ByteView read(sampleBytes.data() + skip, present - skip);
     sample = sampleFrames(read, frame.header, present == audioBytes);
