@@ -205,5 +205,6 @@ const SingleByteCodePage kSingleByteCodePages[] = {
 };
 
 const size_t kSingleByteCodePageCount = sizeof kSingleByteCodePages / sizeof kSingleByteCodePages[0];
+static_assert(sizeof kSingleByteCodePages / sizeof kSingleByteCodePages[0] <= kMostSingleBytePages);
 
 }  // namespace mp3s_impl

@@ -11,6 +11,9 @@ struct SingleByteCodePage {
     uint16_t upper[128];    // bytes 0x80-0xFF as code points; 0 where the page defines none
 };
 
+// Room enough for the pages, for arrays a page each.
+constexpr size_t kMostSingleBytePages = 16;
+
 extern const SingleByteCodePage kSingleByteCodePages[];
 extern const size_t kSingleByteCodePageCount;
 

@@ -180,20 +180,32 @@ struct Reading {
     uint64_t cost = UINT64_MAX;
 };
 
-// Each text as the cheapest language of the page; UINT64_MAX when a text does not fit.
-uint64_t singleByteCost(const char *page, const std::vector<std::string_view> &texts) {
-    uint64_t total = 0;
+// How much worse than the best reading of a text a page's reading may be and still count: a
+// page this far behind on one text is out for the file.
+constexpr uint32_t kHopelessBits = 24;
+
+// What each single-byte page makes of all the texts, each text as the page's cheapest
+// language; UINT64_MAX for a page that does not fit a text or falls hopelessly behind.
+void singleByteCosts(const std::vector<std::string_view> &texts, uint64_t *costs) {
+    for (size_t page = 0; page < kSingleByteCodePageCount; ++page) costs[page] = 0;
     for (std::string_view text : texts) {
-        uint32_t best = kUnfit;
+        uint32_t best[kMostSingleBytePages];
+        for (size_t page = 0; page < kSingleByteCodePageCount; ++page) best[page] = kUnfit;
+        uint32_t bestOfAll = kUnfit;
         for (size_t index = 0; index < kLetterModelCount; ++index) {
             const LetterModel &model = kLetterModels[index];
-            if (std::strcmp(model.codePage, page) != 0) continue;
-            best = std::min(best, letterCost(model, text));
+            if (costs[model.page] == UINT64_MAX) continue;
+            const uint32_t bound = bestOfAll == kUnfit ? kUnfit - 1 : bestOfAll + kHopelessBits;
+            const uint32_t cost = letterCost(model, text, std::min(bound, best[model.page]));
+            if (cost == kUnfit) continue;
+            best[model.page] = cost;
+            bestOfAll = std::min(bestOfAll, cost);
         }
-        if (best == kUnfit) return UINT64_MAX;
-        total += best;
+        for (size_t page = 0; page < kSingleByteCodePageCount; ++page) {
+            const bool out = best[page] == kUnfit || best[page] > bestOfAll + kHopelessBits;
+            costs[page] = out || costs[page] == UINT64_MAX ? UINT64_MAX : costs[page] + best[page];
+        }
     }
-    return total;
 }
 
 uint64_t cjkCostOfAll(const CjkCodePage &page, const std::vector<std::string_view> &texts) {
@@ -223,12 +235,13 @@ bool isLatinPage(const char *page) {
 
 std::string guessEncoding(const std::vector<std::string_view> &texts) {
     Reading best;
+    uint64_t costs[kMostSingleBytePages];
+    singleByteCosts(texts, costs);
     uint64_t western = UINT64_MAX;
     for (size_t index = 0; index < kSingleByteCodePageCount; ++index) {
         const char *page = kSingleByteCodePages[index].name;
-        const uint64_t cost = singleByteCost(page, texts);
-        if (std::strcmp(page, kFallbackEncoding) == 0) western = cost;
-        if (cost < best.cost) best = Reading{page, cost};
+        if (std::strcmp(page, kFallbackEncoding) == 0) western = costs[index];
+        if (costs[index] < best.cost) best = Reading{page, costs[index]};
     }
     for (size_t index = 0; index < kCjkCodePageCount; ++index) {
         const uint64_t cost = cjkCostOfAll(kCjkCodePages[index], texts);

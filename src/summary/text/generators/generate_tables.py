@@ -50,7 +50,9 @@ def code_page_tables(folder):
         for row in range(0, 128, 8):
             out.append("        " + ", ".join(f"0x{p:04X}" for p in points[row:row + 8]) + ",\n")
         out.append("    }},\n")
-    out.append("};\n\nconst size_t kSingleByteCodePageCount = sizeof kSingleByteCodePages / sizeof kSingleByteCodePages[0];\n\n}  // namespace mp3s_impl\n")
+    out.append("};\n\nconst size_t kSingleByteCodePageCount = sizeof kSingleByteCodePages / sizeof kSingleByteCodePages[0];\n"
+               "static_assert(sizeof kSingleByteCodePages / sizeof kSingleByteCodePages[0] <= kMostSingleBytePages);\n\n"
+               "}  // namespace mp3s_impl\n")
     write(folder, "code_page_tables.cpp", "".join(out))
 
 
@@ -170,6 +172,8 @@ def common_hangul(folder):
 def main():
     folder = sys.argv[1]
     code_page_tables(folder)
+    if "--pages-only" in sys.argv:
+        sys.exit(0)
     common_hangul(folder)
     size = western_pairs(folder)
     print("western pairs", size)
@@ -184,7 +188,12 @@ CJK = [("CP932", "cp932", "ja"), ("EUC-JP", "euc_jp", "ja"), ("CP936", "gbk", "z
 MOST_COST = 25  # bits; costs are letters 'A' (0) to 'Z' (25)
 LATIN_GROUPS = {"western", "central", "turkish", "baltic"}
 # Symbols: 0 boundary, 1 a letter of no word of the language, 2 a sign (a symbol that is not
-# punctuation), 3 a byte the page leaves undefined; then the language's letters.
+# punctuation), 3 a byte the page leaves undefined, 4 an ASCII letter the language does not
+# write; then the language's letters.
+FIRST_LETTER = 5
+# Bits for what the words cannot tell: a foreign letter or a letter of another script beside
+# a letter, a sign beside anything, an ASCII pair the language does not write.
+FOREIGN_BITS, SIGN_BITS, ASCII_BITS = 14, 10, 6
 PUNCTUATION = set(" \u00a0«»‹›“”„‘’‚–—…•·¡¿'\"-,.;:!?()[]{}/&+*#%°ªº")
 
 
@@ -210,14 +219,14 @@ def cost_letter(probability):
 
 def letter_model(language, codec, alphabet, counts):
     group = word_lists.LANGUAGES[language][3]
-    index = {c: 4 + i for i, c in enumerate(alphabet)}
+    index = {c: FIRST_LETTER + i for i, c in enumerate(alphabet)}
     symbols = []
     for byte in range(256):
         if byte < 0x80:
             char = chr(byte)
             if char.isalpha():
                 # A Latin letter beside a letter of another script is what a wrong page makes.
-                symbols.append(index.get(char.lower(), 1) if group in LATIN_GROUPS else 1)
+                symbols.append(index.get(char.lower(), 4) if group in LATIN_GROUPS else 4)
             else:
                 symbols.append(0)
             continue
@@ -235,17 +244,24 @@ def letter_model(language, codec, alphabet, counts):
             symbols.append(0)
         else:
             symbols.append(2)
-    size = 4 + len(alphabet)
-    names = [" ", None, None, None] + alphabet
+    size = FIRST_LETTER + len(alphabet)
+    names = [" ", None, None, None, None] + alphabet
+    fixed = lambda bits: chr(ord("A") + bits)
     rows = []
     for a in range(size):
         row = []
         total = sum(counts[(names[a], names[b])] for b in range(size) if names[b] is not None) if names[a] else 0
         for b in range(size):
-            if names[a] is None or names[b] is None or (a == 0 and b == 0):
+            if 1 in (a, b):
+                row.append(fixed(FOREIGN_BITS))
+            elif 2 in (a, b):
+                row.append(fixed(SIGN_BITS))
+            elif 3 in (a, b) or (a == 0 and b == 0):
                 row.append("A")
-                continue
-            row.append(cost_letter((counts[(names[a], names[b])] + 0.1) / (total + 0.1 * size)))
+            elif 4 in (a, b):
+                row.append(fixed(ASCII_BITS) if a in (0, 4) and b in (0, 4) else fixed(FOREIGN_BITS))
+            else:
+                row.append(cost_letter((counts[(names[a], names[b])] + 0.1) / (total + 0.1 * size)))
         rows.append("".join(row))
     return symbols, size, rows
 
@@ -276,7 +292,8 @@ def letter_models(folder):
             for row in rows:
                 out.append(f'    "{row}"\n')
             out.append(";\n\n")
-            entries.append(f'    {{"{language}", "{SINGLE_BYTE_CODECS[codec]}", {name}Symbols, {size}, {name}Costs}},\n')
+            page = [c for _, c in SINGLE_BYTE].index(codec)
+            entries.append(f'    {{"{language}", {page}, {name}Symbols, {size}, {name}Costs}},\n')
     out.append("const LetterModel kLetterModels[] = {\n")
     out.extend(entries)
     out.append("};\n\nconst size_t kLetterModelCount = sizeof kLetterModels / sizeof kLetterModels[0];\n\n}  // namespace mp3s_impl\n")
