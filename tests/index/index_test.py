@@ -5,6 +5,7 @@ index, a full file system).
 Run by ctest with Debian's /usr/bin/python3 (its sqlite3 module reads the index as any reader
 would); the built tool and the writers of files come through the environment.
 """
+import contextlib
 import hashlib
 import json
 import os
@@ -51,8 +52,14 @@ def digest(path):
         return hashlib.sha256(kept.read()).hexdigest()
 
 
+def connected(database):
+    """A connection closed at the end of the block (sqlite3's own `with` only commits), so that
+    nothing holds a file system the test unmounts."""
+    return contextlib.closing(sqlite3.connect(database))
+
+
 def integrity(database):
-    with sqlite3.connect(database) as connection:
+    with connected(database) as connection:
         return connection.execute("PRAGMA integrity_check").fetchone()[0]
 
 
@@ -83,7 +90,7 @@ class Scratch(unittest.TestCase):
             return 0
 
     def rows(self, sql, *parameters):
-        with sqlite3.connect(self.database) as connection:
+        with connected(self.database) as connection:
             return connection.execute(sql, parameters).fetchall()
 
 
@@ -352,11 +359,12 @@ class Faults(Scratch):
 
     def test_files_that_are_not_an_index_are_refused_untouched(self):
         other = os.path.join(self.scratch, "other.db")
-        with sqlite3.connect(other) as connection:
+        with connected(other) as connection:
             connection.execute("CREATE TABLE files(path TEXT)")
+            connection.commit()
         versioned = os.path.join(self.scratch, "versioned.db")
         run(["--index", versioned, SAMPLES + "/id3v1.mp3"])
-        with sqlite3.connect(versioned) as connection:
+        with connected(versioned) as connection:
             connection.execute("PRAGMA user_version = 99")
             connection.execute("PRAGMA journal_mode = DELETE")
         text = os.path.join(self.scratch, "notes.txt")
@@ -391,7 +399,7 @@ class Faults(Scratch):
         music = self.corpus("music", 3000)
         done = run(["--index", database, "-r", music], check_codes=(3,))
         self.assertIn("cannot write the index", done.stderr.decode())
-        with sqlite3.connect(database) as connection:
+        with connected(database) as connection:
             self.assertEqual(connection.execute("PRAGMA integrity_check").fetchone()[0], "ok")
             self.assertGreaterEqual(connection.execute("SELECT count(*) FROM files").fetchone()[0], 6)
 
