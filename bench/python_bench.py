@@ -12,6 +12,7 @@ import concurrent.futures
 import ctypes
 import gc
 import json
+import math
 import os
 import random
 import statistics
@@ -91,6 +92,11 @@ def accessor_reader(library):
             ("mp3sAudioEncoderPadding", ctypes.c_int32, [ctypes.c_void_p]),
             ("mp3sAudioDurationFrom", ctypes.c_char_p, [ctypes.c_void_p]),
             ("mp3sAudioOffset", ctypes.c_uint64, [ctypes.c_void_p]),
+            ("mp3sAudioStreamDuration", ctypes.c_double, [ctypes.c_void_p]),
+            ("mp3sAudioEncoderSettings", ctypes.c_char_p, [ctypes.c_void_p]),
+            ("mp3sAudioLowpass", ctypes.c_uint32, [ctypes.c_void_p]),
+            ("mp3sAudioTrackGain", ctypes.c_double, [ctypes.c_void_p]),
+            ("mp3sAudioTrackPeak", ctypes.c_double, [ctypes.c_void_p]),
             ("mp3sTagTypeCount", ctypes.c_size_t, [ctypes.c_void_p]),
             ("mp3sTagType", ctypes.c_char_p, [ctypes.c_void_p, ctypes.c_size_t]),
             ("mp3sPictureCount", ctypes.c_size_t, [ctypes.c_void_p]),
@@ -101,6 +107,8 @@ def accessor_reader(library):
             ("mp3sPictureBytes", ctypes.c_uint64, [ctypes.c_void_p, ctypes.c_size_t]),
             ("mp3sPictureWidth", ctypes.c_uint32, [ctypes.c_void_p, ctypes.c_size_t]),
             ("mp3sPictureHeight", ctypes.c_uint32, [ctypes.c_void_p, ctypes.c_size_t]),
+            ("mp3sPictureUrl", ctypes.c_char_p, [ctypes.c_void_p, ctypes.c_size_t]),
+            ("mp3sPictureTruncated", ctypes.c_int, [ctypes.c_void_p, ctypes.c_size_t]),
             ("mp3sChapterCount", ctypes.c_size_t, [ctypes.c_void_p]),
             ("mp3sWarningCount", ctypes.c_size_t, [ctypes.c_void_p]),
             ("mp3sWarning", ctypes.c_char_p, [ctypes.c_void_p, ctypes.c_size_t])]:
@@ -112,6 +120,9 @@ def accessor_reader(library):
 
     def text(raw):
         return None if raw is None else raw.decode("utf-8", "replace")
+
+    def unset_as_none(number):
+        return None if math.isnan(number) else number
 
     def dict_of(handle, given):
         status = c.mp3sStatus(handle)
@@ -158,7 +169,12 @@ def accessor_reader(library):
                      "encoder_delay": None if delay < 0 else delay,
                      "encoder_padding": None if padding < 0 else padding,
                      "duration_from": c.mp3sAudioDurationFrom(handle).decode(),
-                     "audio_offset": c.mp3sAudioOffset(handle)}
+                     "audio_offset": c.mp3sAudioOffset(handle),
+                     "stream_duration": round(c.mp3sAudioStreamDuration(handle) * 1000) / 1000,
+                     "encoder_settings": text(c.mp3sAudioEncoderSettings(handle)),
+                     "lowpass": c.mp3sAudioLowpass(handle) or None,
+                     "replaygain_track_gain": unset_as_none(c.mp3sAudioTrackGain(handle)),
+                     "replaygain_track_peak": unset_as_none(c.mp3sAudioTrackPeak(handle))}
         result["audio"] = audio
         result["tagTypes"] = [c.mp3sTagType(handle, index).decode()
                               for index in range(c.mp3sTagTypeCount(handle))]
@@ -171,6 +187,11 @@ def accessor_reader(library):
                              "description": text(c.mp3sPictureDescription(handle, index)),
                              "bytes": c.mp3sPictureBytes(handle, index),
                              "width": width or None, "height": height or None})
+            url = c.mp3sPictureUrl(handle, index)
+            if url is not None:
+                pictures[-1]["url"] = text(url)
+            if c.mp3sPictureTruncated(handle, index):
+                pictures[-1]["truncated"] = True
         result["pictures"] = pictures
         result["chapters"] = []  # the corpus has none; their calls would only add to this
         result["warnings"] = [text(c.mp3sWarning(handle, index))
