@@ -135,3 +135,36 @@ TEST(ColdAllocationFailure, NoFailedAllocationOfAColdStartChangesALaterRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// How many allocations one read of `bytes` makes, on this thread.
+size_t allocationsOf(const Bytes &bytes, const char *encoding) {
+    Mp3sOptions options;
+    mp3sOptionsInit(&options);
+    options.encoding = encoding;
+    mp3fail::arm(SIZE_MAX, mp3fail::Form::Transient);
+    Mp3sResult *result = mp3sReadMemory(bytes.data(), bytes.size(), &options);
+    const size_t allocations = mp3fail::disarm();
+    mp3sFree(result);
+    return allocations;
+}
+
+TEST(DecisionAllocations, WesternTextsAreDecidedWithoutAnAllocation) {
+    if (!mp3fail::available()) GTEST_SKIP() << "allocations cannot be intercepted in this build";
+    const Bytes western = Id3v2Builder(3)
+                              .frame("TIT2", latin1Body(encodeLegacy("Über den Fluß", "CP1252")))
+                              .frame("TPE1", latin1Body(encodeLegacy("Sigur Rós – Ágætis byrjun", "CP1252")))
+                              .frame("TALB", latin1Body(encodeLegacy("Smörgåsbord för två", "CP1252")))
+                              .build() +
+                          mpegAudio(1);
+    allocationsOf(western, nullptr);  // converters and tables of a first read, if any
+    // Texts the one-pass test settles cost what forcing the same page costs: the decision
+    // itself allocates nothing.
+    const size_t forced = allocationsOf(western, "WINDOWS-1252");
+    const size_t decided = allocationsOf(western, nullptr);
+    EXPECT_EQ(decided, forced);
+    EXPECT_EQ(allocationsOf(western, nullptr), decided);
+}
+
+}  // namespace

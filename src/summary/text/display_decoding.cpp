@@ -10,10 +10,18 @@
 
 namespace mp3s_impl {
 
+void DisplayDecoding::keepLegacy(std::string_view text) {
+    if (legacyCount_ < kHeldTexts) {
+        legacy_[legacyCount_++] = text;
+    } else {
+        moreLegacy_.push_back(text);
+    }
+}
+
 void DisplayDecoding::consider(const char *text) {
     if (text == nullptr) return;
     const std::string_view view(text);
-    if (!isValidUtf8(view)) legacy_.push_back(view);
+    if (!isValidUtf8(view)) keepLegacy(view);
 }
 
 void DisplayDecoding::consider(const RawSummary &summary) {
@@ -29,7 +37,7 @@ void DisplayDecoding::consider(const RawSummary &summary) {
 void DisplayDecoding::considerTag(const char *text) {
     if (text == nullptr) return;
     const std::string_view view(text);
-    if (!isValidUtf8(view) && !isMostlyUtf8(view)) legacy_.push_back(view);
+    if (!isValidUtf8(view) && !isMostlyUtf8(view)) keepLegacy(view);
 }
 
 void DisplayDecoding::consider(const TagFrames &frames) {
@@ -39,7 +47,7 @@ void DisplayDecoding::consider(const TagFrames &frames) {
 
 void DisplayDecoding::choose(const std::string &forcedEncoding, uint32_t codePage) {
     encoding_.clear();
-    if (legacy_.empty()) return;
+    if (legacyCount_ == 0) return;
     if (!forcedEncoding.empty()) {
         encoding_ = forcedEncoding;
         return;
@@ -53,8 +61,15 @@ void DisplayDecoding::choose(const std::string &forcedEncoding, uint32_t codePag
     }
     // The declaration stands while the bytes read well as what taggers mean by it.
     bool western = true;
-    for (std::string_view text : legacy_) western = western && isPlausibleWindows1252(text);
-    encoding_ = western ? kFallbackEncoding : guessEncoding(legacy_);
+    for (size_t index = 0; index < legacyCount_; ++index) western = western && isPlausibleWindows1252(legacy_[index]);
+    for (std::string_view text : moreLegacy_) western = western && isPlausibleWindows1252(text);
+    if (western) {
+        encoding_ = kFallbackEncoding;
+        return;
+    }
+    std::vector<std::string_view> all(legacy_.begin(), legacy_.begin() + static_cast<std::ptrdiff_t>(legacyCount_));
+    all.insert(all.end(), moreLegacy_.begin(), moreLegacy_.end());
+    encoding_ = guessEncoding(all);
 }
 
 const char *DisplayDecoding::overrideWarning(const std::string &forcedEncoding) const {

@@ -1,6 +1,8 @@
 // display_decoding.hpp -- one file's texts in UTF-8: valid UTF-8 kept, the rest from one encoding.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,8 +44,15 @@ public:
     void show(TagFrames &frames);
 
 private:
+    // A file's few legacy texts are held in place, so that deciding allocates nothing unless
+    // it has to guess; the rare file of many more keeps the rest in `moreLegacy_`.
+    static constexpr size_t kHeldTexts = 16;
+    void keepLegacy(std::string_view text);
+
     TextPool &texts_;
-    std::vector<std::string_view> legacy_;
+    std::array<std::string_view, kHeldTexts> legacy_;
+    size_t legacyCount_ = 0;
+    std::vector<std::string_view> moreLegacy_;
     std::string encoding_;
     mutable std::string warning_;
 };
