@@ -58,6 +58,8 @@ if [ -e build-bench/src/summary/libmp3summary.so.1 ]; then
   /usr/bin/python3 bench/python_bench.py build-bench/bench/mp3reader_bench_files --files 50 --runs 1
   GRAPH_FILES=2000 bash bench/dask_bench.sh build-bench/bench/mp3reader_bench_files \
     build-bench/tools/mp3summary 200 1
+  /usr/bin/python3 bench/iter_read_bench.py build-bench/bench/mp3reader_bench_files --files 200 --runs 1
+  bash bench/dask_index_bench.sh build-bench/bench/mp3reader_bench_files 200 1
 else
   echo "60-bench: libmp3summary is not built; the Python timing is skipped"
 fi

@@ -274,3 +274,31 @@ def test_a_killed_overwrite_leaves_the_old_index_whole(collection, tmp_path):
     assert list(tmp_path.glob(".index.writing-*/part-*")), "no part was written before the kill"
     assert {path.name: path.read_bytes() for path in out.iterdir()} == kept
     assert index_rows(out) == before
+
+
+def test_progress_is_one_line_rewritten_on_a_terminal_and_nothing_elsewhere(collection, tmp_path):
+    import pty
+    root, _ = collection
+    reading, writing = pty.openpty()
+    run = subprocess.Popen([sys.executable, EXAMPLE, root / "samples", tmp_path / "on-terminal",
+                            "--workers", "1", "--partition-size", "2"],
+                           stdout=subprocess.DEVNULL, stderr=writing)
+    os.close(writing)
+    shown = b""
+    while True:
+        try:
+            chunk = os.read(reading, 4096)
+        except OSError:  # the terminal's other end closed
+            break
+        if not chunk:
+            break
+        shown += chunk
+    assert run.wait(timeout=300) == 0, shown
+    os.close(reading)
+    text = shown.decode("utf-8", "replace")
+    updates = [piece for piece in text.split("\r\x1b[K") if "files/s" in piece]
+    assert len(updates) >= 2 and all("\n" not in piece.split("files/s")[0] for piece in updates), text
+    assert "about" in updates[-1] and "s left" in updates[-1], text
+    # Into a file: no progress at all.
+    said = run_example(root / "samples", tmp_path / "in-file", "--workers", "1", "--partition-size", "2")
+    assert "files/s" not in said and "\r" not in said, said
