@@ -79,6 +79,16 @@ def earlier_json(data: bytes) -> Earlier:
     """The rows of a JSON Lines part that have a size and mtime_ns, by the name's bytes."""
     earlier: Earlier = {}
     for line in data.split(b"\n"):
+        # Most rows: a path without escapes, then the size: found without the pattern.
+        end = line.find(b'"', 9)
+        if line.startswith(b'{"path":"') and line.startswith(b',"size":', end + 1) and \
+                b"\\" not in line[9:end]:
+            between = line.find(b',"mtime_ns":', end)
+            after = line.find(b",", between + 12)
+            if between > 0 and after > 0:
+                earlier[line[9:end]] = (int(line[end + 9:between]), int(line[between + 12:after]),
+                                        line + b"\n")
+                continue
         start = _JSON_ROW_START.match(line)
         if start is None or start.group(4) is None:
             continue
