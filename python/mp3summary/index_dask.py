@@ -409,9 +409,9 @@ def index(arguments: argparse.Namespace, client: Any, staging: str,
         columns = reader.with_user_keys(columns, parts, jobs, wanted, token)
     work = dask.delayed(index_parts, pure=False)
     numbered = list(enumerate(zip(parts, earlier_parts)))
-    # Taken over from PREV, most partitions read nothing and take a few ms: a task holds
-    # several, so that Dask's own cost a task does not outweigh them.
-    size = -(-len(numbered) // (2 * _workers(client))) if taken_over else 1
+    # Taken over from PREV, most partitions read nothing and take a few ms: a worker's share
+    # is one task, so that Dask's own cost a task does not outweigh them.
+    size = -(-len(numbered) // _workers(client)) if taken_over else 1
     tasks = [work(numbered[start:start + size], staging, arguments.format, columns, jobs, wanted, token)
              for start in range(0, len(numbered), size)]
     progress = _Progress(len(tasks), progress_stream)
