@@ -44,12 +44,18 @@ echo "== $files files with accented Latin-1 frames"
 /usr/bin/python3 "$here/make_text_collection.py" "$work/corpus.tsv" "$work/files" "$files"
 commands=("$tool -j 1 --json -r $work/files" "$tool -j 1 --json -r --encoding CP1252 $work/files"
           "$bench_dir/mp3reader_read_floor $work/files")
+# TagLib's loop over the files, when the benchmarks were built with TagLib.
+taglib=0
+if [ -x "$bench_dir/mp3reader_taglib_loop" ]; then
+  commands+=("$bench_dir/mp3reader_taglib_loop $work/files")
+  taglib=1
+fi
 if [ -n "${BASELINE:-}" ]; then
   commands+=("$BASELINE -j 1 --json -r $work/files" "$BASELINE -j 1 --json -r --encoding CP1252 $work/files")
 fi
 hyperfine --warmup 1 --runs "$runs" --style basic --export-json "$work/times.json" \
   --output null "${commands[@]}"
-/usr/bin/python3 - "$work/times.json" "$files" <<'PY'
+/usr/bin/python3 - "$work/times.json" "$files" "$taglib" <<'PY'
 import json, sys
 results = json.load(open(sys.argv[1]))["results"]
 files = int(sys.argv[2])
@@ -59,6 +65,8 @@ for result in results:
           f"{result['command']}")
 guess, forced, floor = (r["median"] for r in results[:3])
 print(f"guess / --encoding CP1252: {forced / guess:.2f}x   guess / floor: {floor / guess:.2f}x")
+if sys.argv[3] == "1":
+    print(f"guess / TagLib loop: {results[3]['median'] / guess:.2f}x")
 PY
 
 if command -v valgrind > /dev/null; then
