@@ -41,7 +41,7 @@ def write(folder, name, text):
 
 def code_page_tables(folder):
     out = [HEADER.format(name="code_page_tables.cpp",
-                         what="bytes 0x80-0xFF of each single-byte code page as code points, 0 where undefined"),
+                         what="bytes 0x80-0xFF of each single-byte code page as code points, 0 where undefined, and every byte's case"),
            '#include "code_page_tables.hpp"\n\nnamespace mp3s_impl {\n\n',
            "const SingleByteCodePage kSingleByteCodePages[] = {\n"]
     for name, codec in SINGLE_BYTE:
@@ -49,6 +49,13 @@ def code_page_tables(folder):
         out.append(f'    {{"{name}", {{\n')
         for row in range(0, 128, 8):
             out.append("        " + ", ".join(f"0x{p:04X}" for p in points[row:row + 8]) + ",\n")
+        out.append("    }, {\n")
+        cases = []
+        for byte in range(256):
+            char = chr(byte) if byte < 0x80 else (chr(points[byte - 0x80]) if points[byte - 0x80] else "")
+            cases.append(2 if char.isupper() else 1 if char.islower() else 0)
+        for row in range(0, 256, 32):
+            out.append("        " + ", ".join(str(c) for c in cases[row:row + 32]) + ",\n")
         out.append("    }},\n")
     out.append("};\n\nconst size_t kSingleByteCodePageCount = sizeof kSingleByteCodePages / sizeof kSingleByteCodePages[0];\n"
                "static_assert(sizeof kSingleByteCodePages / sizeof kSingleByteCodePages[0] <= kMostSingleBytePages);\n\n"
