@@ -302,3 +302,18 @@ def test_progress_is_one_line_rewritten_on_a_terminal_and_nothing_elsewhere(coll
     # Into a file: no progress at all.
     said = run_example(root / "samples", tmp_path / "in-file", "--workers", "1", "--partition-size", "2")
     assert "files/s" not in said and "\r" not in said, said
+
+
+def test_an_incremental_run_carries_csv_rows_over_as_they_were_written(collection, tmp_path):
+    root, _ = collection
+    first = tmp_path / "first"
+    files, _, _ = counts(run_example(root / "samples", first, "--workers", "1", "--format", "csv"))
+    again = tmp_path / "again"
+    # The format is PREV's unless asked; another one is refused.
+    assert counts(run_example(root / "samples", again, "--workers", "1", "--incremental", first)) == \
+        (files, 0, files)
+    assert [path.read_bytes() for path in sorted(again.glob("part-*.csv"))] == \
+        [path.read_bytes() for path in sorted(first.glob("part-*.csv"))]
+    said = run_example(root / "samples", tmp_path / "other", "--workers", "1", "--format", "jsonl",
+                       "--incremental", first, status=2)
+    assert "another format" in said
