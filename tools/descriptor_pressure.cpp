@@ -34,49 +34,50 @@ DescriptorPressure &DescriptorPressure::shared() {
     return pressure;
 }
 
-void DescriptorPressure::waitForClose(std::unique_lock<std::mutex> &lock, uint64_t seen, size_t held) {
+bool DescriptorPressure::waitForChange(std::unique_lock<std::mutex> &lock, uint64_t seen, size_t held) {
+    const uint64_t failed = failedAttempts_;
     ++waiting_;
     heldByWaiting_ += held;
-    // The timeout only bounds a wait whose wake-up was lost; the condition is checked again.
-    closed_.wait_for(lock, std::chrono::milliseconds(100), [&] { return closes_.load() != seen; });
+    // The timeout bounds a wait for a descriptor freed out of sight of these counts.
+    const bool changed = closed_.wait_for(lock, std::chrono::milliseconds(100),
+                                          [&] { return closes_.load() != seen || failedAttempts_ != failed; });
     heldByWaiting_ -= held;
     --waiting_;
+    return changed;
 }
 
 void DescriptorPressure::noteClose(std::atomic<size_t> &count) {
-    size_t current = count.load();
-    while (current > 0 && !count.compare_exchange_weak(current, current - 1)) {
-    }
-    // Pairs with waitForClose: it counts itself waiting before it looks at the closes, this
-    // counts the close before it looks for waiters, so one of the two sees the other.
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (count.load() > 0) count.fetch_sub(1);
     closes_.fetch_add(1);
-    if (waiting_.load() > 0) {
-        { std::lock_guard<std::mutex> lock(mutex_); }
-        closed_.notify_all();
-    }
+    if (waiting_ > 0) closed_.notify_all();
 }
 
 int DescriptorPressure::openFile(const std::function<int()> &attempt, size_t heldByCaller) {
     for (;;) {
+        files_.fetch_add(1);
+        // A close counted after this look may have freed what the attempt was refused.
         const uint64_t seen = closes_.load();
         const int fd = attempt();
-        if (fd >= 0) {
-            files_.fetch_add(1);
-            return fd;
-        }
+        if (fd >= 0) return fd;
         const int error = errno;
-        // A descriptor closed since the attempt began: try again at once.
-        if (outOfDescriptors(error) && closes_.load() != seen) continue;
         std::unique_lock<std::mutex> lock(mutex_);
+        files_.fetch_sub(1);
+        ++failedAttempts_;
+        if (waiting_ > 0) closed_.notify_all();
         // Only a file held by a caller not waiting here is sure to close: folders wait for the
         // readers themselves.
-        if (!outOfDescriptors(error) || files_.load() <= heldByCaller + heldByWaiting_) {
-            // Unless one closed meanwhile, after all.
-            if (outOfDescriptors(error) && closes_.load() != seen) continue;
+        const auto noneToWaitFor = [&] {
+            return !outOfDescriptors(error) || files_.load() <= heldByCaller + heldByWaiting_;
+        };
+        bool timedOut = false;
+        while (!timedOut && closes_.load() == seen && !noneToWaitFor()) {
+            timedOut = !waitForChange(lock, seen, heldByCaller);
+        }
+        if (closes_.load() == seen && noneToWaitFor()) {
             errno = error;
             return -1;
         }
-        if (closes_.load() == seen) waitForClose(lock, seen, heldByCaller);
     }
 }
 
@@ -96,7 +97,7 @@ int DescriptorPressure::openFolder(const std::function<int()> &attempt, size_t h
     while (folders_ >= folderBound_ && folders_ > heldByWalk) {
         const uint64_t seen = closes_;
         wakeReaders(lock);
-        if (closes_ == seen) waitForClose(lock, seen, 0);
+        if (closes_ == seen) waitForChange(lock, seen, 0);
     }
     for (;;) {
         const uint64_t seen = closes_;
@@ -108,13 +109,18 @@ int DescriptorPressure::openFolder(const std::function<int()> &attempt, size_t h
             ++folders_;
             return fd;
         }
-        if (outOfDescriptors(error) && closes_.load() != seen) continue;
-        if (!outOfDescriptors(error) || (files_.load() == 0 && folders_.load() <= heldByWalk)) {
+        const auto noneToWaitFor = [&] {
+            return !outOfDescriptors(error) || (files_.load() == 0 && folders_.load() <= heldByWalk);
+        };
+        bool timedOut = false;
+        while (!timedOut && closes_.load() == seen && !noneToWaitFor()) {
+            wakeReaders(lock);
+            if (closes_.load() == seen) timedOut = !waitForChange(lock, seen, 0);
+        }
+        if (closes_.load() == seen && noneToWaitFor()) {
             errno = error;
             return -1;
         }
-        wakeReaders(lock);
-        if (closes_ == seen) waitForClose(lock, seen, 0);
     }
 }
 

@@ -44,20 +44,23 @@ public:
     size_t folderBound() const { return folderBound_; }
 
 private:
-    // Waits, with `lock` held, until a descriptor counted here is closed after `seen`.
-    void waitForClose(std::unique_lock<std::mutex> &lock, uint64_t seen, size_t held);
+    // Waits, with `lock` held, until a descriptor counted here is closed after `seen` or an attempt
+    // counted as a file fails; false when it ran out of time.
+    bool waitForChange(std::unique_lock<std::mutex> &lock, uint64_t seen, size_t held);
     void noteClose(std::atomic<size_t> &count);
 
     const size_t folderBound_;
     std::function<void()> beforeFolderWait_;  // the walk's thread's alone
-    // The counts change without the lock, so that a file opened and closed in plenty of
-    // descriptors costs no wait on another thread; the lock is for the waits alone.
+    // A file is counted from before its attempt, so that no caller refused meanwhile takes the
+    // descriptor it may get for none; an open costs no lock. A close and a failed attempt take
+    // the lock, so that a caller deciding under it sees a count fall with the close that made it.
     mutable std::mutex mutex_;
     std::condition_variable closed_;
     std::atomic<size_t> files_{0};
     std::atomic<size_t> folders_{0};
-    std::atomic<uint64_t> closes_{0};
-    std::atomic<size_t> waiting_{0};
+    std::atomic<uint64_t> closes_{0};  // changed under mutex_ alone
+    uint64_t failedAttempts_ = 0;      // under mutex_
+    size_t waiting_ = 0;               // under mutex_
     size_t heldByWaiting_ = 0;  // under mutex_: files held by callers waiting here, which do not close meanwhile
 };
 

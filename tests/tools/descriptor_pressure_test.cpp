@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <thread>
+#include <vector>
 
 using namespace mp3summary;
 
@@ -50,8 +51,10 @@ TEST(DescriptorPressure, AFileWaitsForAnotherToCloseAndTriesAgain) {
     int opened = -1;
     std::thread reader([&] {
         opened = pressure.openFile([&] {
+            // Decided before it is seen, so the first attempt fails whenever the close comes.
+            const bool free = freed.load();
             ++attempts;
-            return freed.load() ? kSomeDescriptor + 1 : outOfDescriptors();
+            return free ? kSomeDescriptor + 1 : outOfDescriptors();
         });
     });
     while (attempts.load() == 0) std::this_thread::yield();
@@ -60,6 +63,39 @@ TEST(DescriptorPressure, AFileWaitsForAnotherToCloseAndTriesAgain) {
     reader.join();
     EXPECT_EQ(opened, kSomeDescriptor + 1);
     EXPECT_EQ(attempts.load(), 2);
+}
+
+// A process's few descriptors shared by more readers than fit: whenever one is refused, another
+// holds one or is trying for one, so none is ever given up on.
+TEST(DescriptorPressure, ReadersSharingFewDescriptorsAreNeverRefused) {
+    constexpr int kDescriptors = 3;
+    constexpr int kReaders = 8;
+    constexpr int kFilesEach = 2000;
+    DescriptorPressure pressure(4);
+    std::atomic<int> free{kDescriptors};
+    const auto take = [&] {
+        int left = free.load();
+        while (left > 0 && !free.compare_exchange_weak(left, left - 1)) {
+        }
+        return left > 0 ? kSomeDescriptor : outOfDescriptors();
+    };
+    std::atomic<int> refused{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < kReaders; ++r) {
+        readers.emplace_back([&] {
+            for (int i = 0; i < kFilesEach; ++i) {
+                if (pressure.openFile(take) < 0) {
+                    ++refused;
+                    continue;
+                }
+                ++free;
+                pressure.fileClosed();
+            }
+        });
+    }
+    for (std::thread &reader : readers) reader.join();
+    EXPECT_EQ(refused.load(), 0);
+    EXPECT_EQ(free.load(), kDescriptors);
 }
 
 // Folders held by files still to be read are waited for; those of the walk itself are not.
