@@ -25,10 +25,10 @@
 #include "ordered_jobs.hpp"
 #include "output_form.hpp"
 #include "output_writer.hpp"
-#include "path_list.hpp"
-#include "path_source.hpp"
+#include "path_item.hpp"
 #include "process_end.hpp"
 #include "progress_line.hpp"
+#include "run_paths.hpp"
 #include "stop_signals.hpp"
 #include "thread_room.hpp"
 
@@ -40,8 +40,6 @@ constexpr int kAllRead = 0;
 constexpr int kSomeNotRead = 1;
 constexpr int kUsageError = 2;
 constexpr int kOutputFailed = 3;
-// Below this many files a progress line would only flicker.
-constexpr size_t kProgressThreshold = 100;
 constexpr uint64_t kTagBytesAtOnce = 256u << 20;
 // Smaller tags go by without touching the budget's lock: N of them add at most N MiB.
 constexpr uint64_t kSmallestBudgetedTag = 1u << 20;
@@ -210,29 +208,8 @@ int runMp3summary(int argc, char **argv) {
     if (!options.index.empty()) return runIndex(options);
     if (!options.fromIndex.empty()) return runFromIndex(options);
 
-    int listFd = -1;
-    if (options.filesFrom == "-") {
-        listFd = STDIN_FILENO;
-    } else if (!options.filesFrom.empty()) {
-        listFd = ::open(options.filesFrom.c_str(), O_RDONLY | O_CLOEXEC);
-        if (listFd < 0) {
-            std::fprintf(stderr, "mp3summary: %s: cannot open the list: %s\n",
-                         escapeControls(options.filesFrom).c_str(), std::strerror(errno));
-            return kUsageError;
-        }
-    }
-    PathList list(listFd, options.nulSeparated ? '\0' : '\n');
-    WalkRules rules;
-    rules.endings = options.endings;
-    rules.excluded = options.excluded;
-    PathSource source(options.paths, listFd >= 0 ? &list : nullptr, options.recursive, rules);
-
-    const bool showProgress = options.progress == ProgressMode::On ||
-                              (options.progress == ProgressMode::Automatic && isatty(STDERR_FILENO));
-    ProgressLine progress(showProgress, options.progress == ProgressMode::On ? 0 : kProgressThreshold);
-    size_t found = 0;
-    size_t done = 0;
-    bool allFound = false;
+    RunPaths paths(options);
+    if (!paths.opened()) return kUsageError;
 
     // Beside -j 1, more threads add at most this much tag memory at once.
     MemoryBudget budget(kTagBytesAtOnce);
@@ -258,26 +235,13 @@ int runMp3summary(int argc, char **argv) {
         writer.add(tableHeader(form.tableKind(), form.columns));
     }
     const FileReading reading(options, form, budgeted ? &budget : nullptr, picturesFolder);
-    Printing printing(options, form, writer, progress);
+    Printing printing(options, form, writer, paths.progress());
     OrderedJobs<PathItem, FileResult>::Hooks hooks;
-    hooks.next = [&](PathItem &item) {
-        // What is ready is shown before waiting on the list's writer.
-        if (source.wouldBlock()) writer.flush();
-        if (source.next(item)) {
-            ++found;
-            return true;
-        }
-        allFound = true;
-        return false;
-    };
-    hooks.nextMayWait = [&] { return source.wouldBlock(); };
+    // What is ready is shown before waiting on the list's writer.
+    paths.feed<FileResult>(hooks, [&] { writer.flush(); });
     hooks.work = [&](PathItem &&item) { return reading(std::move(item)); };
     hooks.emit = [&](FileResult &&result) { printing(std::move(result)); };
     hooks.stopRequested = [&] { return stopSignal() != 0 || writer.failed(); };
-    hooks.progress = [&](size_t doneNow) {
-        done = doneNow;
-        progress.update(done, found, allFound);
-    };
     hooks.startThread = startThreadWithoutStopSignals;
     hooks.started = [&](unsigned started) {
         if (started < threads) {
@@ -290,8 +254,8 @@ int runMp3summary(int argc, char **argv) {
     const BeforeFolderWait wakeReaders([&] { jobs.wakeForWaitingItems(); });
     jobs.run();
 
-    if (!writer.failed()) progress.update(done, found, allFound);
-    progress.finish();
+    if (!writer.failed()) paths.showProgress();
+    paths.progress().finish();
     writer.flush();
     if (writer.failed()) {
         std::fprintf(stderr, "mp3summary: cannot write the output: %s\n", std::strerror(writer.error()));
@@ -302,9 +266,8 @@ int runMp3summary(int argc, char **argv) {
                      printing.skipped() == 1 ? "file that is" : "files that are",
                      printing.skipped() == 1 ? "was" : "were");
     }
-    if (list.readError() != 0) {
-        std::fprintf(stderr, "mp3summary: %s: cannot read the list: %s\n",
-                     escapeControls(options.filesFrom).c_str(), std::strerror(list.readError()));
+    if (!paths.listRead()) {
+        paths.sayListUnread();
         return kSomeNotRead;
     }
     if (const int signalNumber = stopSignal(); signalNumber != 0) {

@@ -2,12 +2,9 @@
 // what changed in batches, remove what is gone, say what was done.
 #include "index_run.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <unordered_map>
 
@@ -19,10 +16,9 @@
 #include "index_schema.hpp"
 #include "index_writer.hpp"
 #include "ordered_jobs.hpp"
-#include "path_list.hpp"
-#include "path_source.hpp"
 #include "progress_line.hpp"
 #include "run_counts.hpp"
+#include "run_paths.hpp"
 #include "stop_signals.hpp"
 
 namespace mp3summary {
@@ -33,7 +29,6 @@ constexpr int kAllIndexed = 0;
 constexpr int kSomeNotRead = 1;
 constexpr int kRefused = 2;
 constexpr int kNotWritten = 3;
-constexpr size_t kProgressThreshold = 100;
 const char kReadSetting[] = "read_options";
 
 void say(const Options &options, const std::string &message) {
@@ -86,15 +81,13 @@ std::vector<std::string> walkedFolders(const Options &options) {
 // The walk's files through the jobs; each result stored, or counted, as it comes in order.
 class IndexPass {
 public:
-    IndexPass(const Options &options, KnownFiles &known, IndexWriter &writer, IndexRemoval &removal, bool full)
+    IndexPass(const Options &options, KnownFiles &known, IndexWriter &writer, IndexRemoval &removal, bool full,
+              RunPaths &paths)
         : options_(options), known_(known), writer_(writer), removal_(removal),
-          indexing_(known, readOptionsOf(options), full),
-          progress_(options.progress == ProgressMode::On ||
-                        (options.progress == ProgressMode::Automatic && isatty(STDERR_FILENO)),
-                    options.progress == ProgressMode::On ? 0 : kProgressThreshold) {}
+          indexing_(known, readOptionsOf(options), full), paths_(paths), progress_(paths.progress()) {}
 
     // False when a stop signal or a failed write ended it early.
-    bool run(PathSource &source);
+    bool run();
     RunCounts &counts() { return counts_; }
     bool someNotRead() const { return counts_.failed != 0 || unreachable_ != 0; }
     void finishProgress() { progress_.finish(); }
@@ -111,7 +104,8 @@ private:
     IndexWriter &writer_;
     IndexRemoval &removal_;
     FileIndexing indexing_;
-    ProgressLine progress_;
+    RunPaths &paths_;
+    ProgressLine &progress_;
     RunCounts counts_;
     size_t unreachable_ = 0;
     // Rows added by this run, by name: a file named twice is stored once. Kept apart from
@@ -152,42 +146,20 @@ void IndexPass::emit(IndexedFile &&file) {
     }
 }
 
-bool IndexPass::run(PathSource &source) {
-    size_t found = 0;
-    size_t done = 0;
-    bool allFound = false;
+bool IndexPass::run() {
     OrderedJobs<PathItem, IndexedFile>::Hooks hooks;
-    hooks.next = [&](PathItem &item) {
-        // A list that is slow to come leaves no batch open meanwhile.
-        if (source.wouldBlock()) writer_.finish();
-        if (source.next(item)) {
-            ++found;
-            return true;
-        }
-        allFound = true;
-        return false;
-    };
-    hooks.nextMayWait = [&] { return source.wouldBlock(); };
+    // A list that is slow to come leaves no batch open meanwhile.
+    paths_.feed<IndexedFile>(hooks, [&] { writer_.finish(); });
     hooks.work = [&](PathItem &&item) { return indexing_(std::move(item)); };
     hooks.emit = [&](IndexedFile &&file) { emit(std::move(file)); };
     hooks.stopRequested = [&] { return stopSignal() != 0 || writer_.failed(); };
-    hooks.progress = [&](size_t doneNow) {
-        done = doneNow;
-        progress_.update(done, found, allFound);
-    };
     hooks.startThread = startThreadWithoutStopSignals;
     OrderedJobs<PathItem, IndexedFile> jobs(options_.jobs, std::move(hooks));
     const BeforeFolderWait wakeReaders([&] { jobs.wakeForWaitingItems(); });
     const bool stopped = jobs.run().stopped;
-    progress_.update(done, found, allFound);
+    paths_.showProgress();
     progress_.finish();
     return !stopped && !writer_.failed();
-}
-
-int listSource(const Options &options) {
-    if (options.filesFrom == "-") return STDIN_FILENO;
-    if (options.filesFrom.empty()) return -1;
-    return ::open(options.filesFrom.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
 }  // namespace
@@ -211,24 +183,15 @@ int runIndex(const Options &options) {
     if (optionsChanged && !options.indexFull) {
         say(options, "made with other reading options (" + *setting + "); every file is read again");
     }
-    const int listFd = listSource(options);
-    if (!options.filesFrom.empty() && listFd < 0) {
-        std::fprintf(stderr, "mp3summary: %s: cannot open the list: %s\n", escapeControls(options.filesFrom).c_str(),
-                     std::strerror(errno));
-        return kRefused;
-    }
-    PathList list(listFd, options.nulSeparated ? '\0' : '\n');
-    WalkRules rules;
-    rules.endings = options.endings;
-    rules.excluded = options.excluded;
-    PathSource source(options.paths, listFd >= 0 ? &list : nullptr, options.recursive, rules);
+    RunPaths paths(options);
+    if (!paths.opened()) return kRefused;
 
     IndexWriter writer(db);
     IndexRemoval removal(walkedFolders(options));
-    IndexPass pass(options, known, writer, removal, options.indexFull || optionsChanged);
+    IndexPass pass(options, known, writer, removal, options.indexFull || optionsChanged, paths);
     // The options of a first run hold for the rows it writes, even when it is cut short.
     if (writer.ready() && (setting || writer.setting(kReadSetting, wanted))) {
-        if (pass.run(source) && list.readError() == 0 && stopSignal() == 0) {
+        if (pass.run() && paths.listRead() && stopSignal() == 0) {
             for (const int64_t id : removal.removed(known, [&](const std::string &folder, size_t rows) {
                      say(options, escapeControls(folder) + " held no file this time; its " + std::to_string(rows) +
                                       " rows stay (is a disk not mounted?)");
@@ -244,9 +207,8 @@ int runIndex(const Options &options) {
         return kNotWritten;
     }
     std::fprintf(stderr, "%s\n", countsLine(pass.counts()).c_str());
-    if (list.readError() != 0) {
-        std::fprintf(stderr, "mp3summary: %s: cannot read the list: %s\n", escapeControls(options.filesFrom).c_str(),
-                     std::strerror(list.readError()));
+    if (!paths.listRead()) {
+        paths.sayListUnread();
         return kSomeNotRead;
     }
     if (const int signalNumber = stopSignal(); signalNumber != 0) {
