@@ -4,6 +4,7 @@
 
 #include "position_numbers.hpp"
 #include "genre_resolution.hpp"
+#include "table_order.hpp"
 #include "tag_dates.hpp"
 
 namespace mp3s_impl {
@@ -103,14 +104,8 @@ constexpr KeyReader kKeyReaders[] = {
     {KeyReading::kFlag, always, readFlag},
 };
 
-constexpr bool inReadingOrder() {
-    size_t index = 0;
-    for (const KeyReader &reader : kKeyReaders) {
-        if (static_cast<size_t>(reader.reading) != index++) return false;
-    }
-    return index == static_cast<size_t>(KeyReading::kFlag) + 1;
-}
-static_assert(inReadingOrder(), "one reader for each KeyReading, in its order");
+static_assert(inKeyOrder(kKeyReaders, &KeyReader::reading, KeyReading::kFlag),
+              "one reader for each KeyReading, in its order");
 
 }  // namespace
 

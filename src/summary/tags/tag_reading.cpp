@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "frame_shape.hpp"
+#include "table_order.hpp"
 #include "id3/binary_frames.hpp"
 #include "id3/described_text.hpp"
 #include "id3/frame_identifier_words.hpp"
@@ -193,14 +194,8 @@ constexpr ShapeReader kShapeReaders[] = {
     {FrameShape::kBinary, readBinaryLabel},
 };
 
-constexpr bool inShapeOrder() {
-    size_t index = 0;
-    for (const ShapeReader &reader : kShapeReaders) {
-        if (static_cast<size_t>(reader.shape) != index++) return false;
-    }
-    return index == static_cast<size_t>(FrameShape::kBinary) + 1;
-}
-static_assert(inShapeOrder(), "one reader for each FrameShape, in its order");
+static_assert(inKeyOrder(kShapeReaders, &ShapeReader::shape, FrameShape::kBinary),
+              "one reader for each FrameShape, in its order");
 
 // The frame's values and descriptor from its content.
 void readContent(Keeper &keeper, mp3::ByteView content, TagFrame &frame) {
