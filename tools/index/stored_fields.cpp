@@ -76,27 +76,20 @@ std::string filtered(std::string_view object, const std::vector<std::string_view
     return out;
 }
 
-const JsonMember *find(const std::vector<JsonMember> &members, std::string_view key) {
-    for (const JsonMember &member : members) {
-        if (keyIs(member.key, key)) return &member;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 StoredFields::StoredFields(std::string_view line) : members_(membersOf(line)) {
-    if (const JsonMember *tags = find(members_, "tags")) tags_ = membersOf(tags->value);
-    if (const JsonMember *audio = find(members_, "audio")) audio_ = membersOf(audio->value);
-    if (const JsonMember *values = find(members_, "values")) values_ = membersOf(values->value);
+    if (const JsonMember *tags = memberNamed(members_, "tags")) tags_ = membersOf(tags->value);
+    if (const JsonMember *audio = memberNamed(members_, "audio")) audio_ = membersOf(audio->value);
+    if (const JsonMember *values = memberNamed(members_, "values")) values_ = membersOf(values->value);
 }
 
 std::optional<std::string> StoredFields::firstValue(std::string_view key) const {
-    if (const JsonMember *values = find(values_, key)) {
+    if (const JsonMember *values = memberNamed(values_, key)) {
         const std::vector<std::string_view> elements = elementsOf(values->value);
         if (!elements.empty()) return stringText(elements.front());
     }
-    const JsonMember *tag = find(tags_, key);
+    const JsonMember *tag = memberNamed(tags_, key);
     return tag ? valueText(tag->value, false) : std::nullopt;
 }
 
@@ -107,19 +100,19 @@ std::optional<std::string> StoredFields::text(std::string_view name) const {
         case Field::Kind::Whole: {
             const MemberInfo *member = memberInfo(field.name);
             if (member->named) return namedText(field.name);
-            found = find(members_, field.name);
+            found = memberNamed(members_, field.name);
             return found ? valueText(found->value, member->texts) : std::nullopt;
         }
-        case Field::Kind::Audio: found = find(audio_, field.name); break;
+        case Field::Kind::Audio: found = memberNamed(audio_, field.name); break;
         case Field::Kind::Tag:
-        case Field::Kind::Values: found = find(tags_, field.name); break;
+        case Field::Kind::Values: found = memberNamed(tags_, field.name); break;
         case Field::Kind::Nothing: break;
     }
     return found ? valueText(found->value, false) : std::nullopt;
 }
 
 std::optional<std::string> StoredFields::namedText(std::string_view name) const {
-    const JsonMember *pictures = find(members_, "pictures");
+    const JsonMember *pictures = memberNamed(members_, "pictures");
     const std::vector<std::string_view> list = pictures ? elementsOf(pictures->value) : std::vector<std::string_view>();
     if (name == "pictures.count") return std::to_string(list.size());
     if (name == "front_cover") {

@@ -163,4 +163,11 @@ bool keyIs(std::string_view quoted, std::string_view key) {
     return stringText(quoted) == key;
 }
 
+const JsonMember *memberNamed(const std::vector<JsonMember> &members, std::string_view key) {
+    for (const JsonMember &member : members) {
+        if (keyIs(member.key, key)) return &member;
+    }
+    return nullptr;
+}
+
 }  // namespace mp3summary

@@ -26,5 +26,7 @@ std::optional<std::string_view> memberOf(std::string_view object, std::string_vi
 std::string stringText(std::string_view quoted);
 // Whether the member key `quoted` (as written) is `key`.
 bool keyIs(std::string_view quoted, std::string_view key);
+// The member of `members` whose key is `key`; null when there is none.
+const JsonMember *memberNamed(const std::vector<JsonMember> &members, std::string_view key);
 
 }  // namespace mp3summary

@@ -7,13 +7,6 @@ namespace mp3summary {
 
 namespace {
 
-const JsonMember *find(const std::vector<JsonMember> &members, std::string_view key) {
-    for (const JsonMember &member : members) {
-        if (keyIs(member.key, key)) return &member;
-    }
-    return nullptr;
-}
-
 bool isNull(const JsonMember *member) { return member == nullptr || member->value == "null"; }
 
 int64_t integer(const JsonMember *member) {
@@ -34,8 +27,8 @@ uint32_t milliseconds(std::string_view seconds) {
 StoredView::StoredView(const StoredFields &fields) {
     for (const JsonMember &tag : fields.tags()) view_.tags.emplace_back(stringText(tag.key), stringText(tag.value));
     if (!fields.audio().empty()) addAudio(fields.audio());
-    if (const JsonMember *pictures = find(fields.members(), "pictures")) addPictures(pictures->value);
-    if (const JsonMember *chapters = find(fields.members(), "chapters")) addChapters(chapters->value);
+    if (const JsonMember *pictures = memberNamed(fields.members(), "pictures")) addPictures(pictures->value);
+    if (const JsonMember *chapters = memberNamed(fields.members(), "chapters")) addChapters(chapters->value);
 }
 
 std::string_view StoredView::kept(std::string text) {
@@ -43,29 +36,30 @@ std::string_view StoredView::kept(std::string text) {
     return texts_.back();
 }
 
+std::optional<std::string_view> StoredView::keptText(const JsonMember *member) {
+    if (isNull(member)) return std::nullopt;
+    return kept(stringText(member->value));
+}
+
 void StoredView::addAudio(const std::vector<JsonMember> &members) {
     mp3s::Audio audio;
-    const auto text = [&](std::string_view name) -> std::optional<std::string_view> {
-        const JsonMember *member = find(members, name);
-        if (isNull(member)) return std::nullopt;
-        return kept(stringText(member->value));
-    };
-    const auto number = [&](std::string_view name) { return integer(find(members, name)); };
-    if (const JsonMember *duration = find(members, "duration"); !isNull(duration)) {
+    const auto text = [&](std::string_view name) { return keptText(memberNamed(members, name)); };
+    const auto number = [&](std::string_view name) { return integer(memberNamed(members, name)); };
+    if (const JsonMember *duration = memberNamed(members, "duration"); !isNull(duration)) {
         audio.duration = std::strtod(std::string(duration->value).c_str(), nullptr);
     }
-    if (!isNull(find(members, "bitrate"))) audio.bitrate = uint32_t(number("bitrate"));
+    if (!isNull(memberNamed(members, "bitrate"))) audio.bitrate = uint32_t(number("bitrate"));
     audio.sampleRate = uint32_t(number("sample_rate"));
     audio.channels = uint32_t(number("channels"));
     audio.channelMode = text("channel_mode").value_or("");
     audio.mpegVersion = text("mpeg_version").value_or("");
     audio.layer = uint32_t(number("layer"));
-    const JsonMember *vbr = find(members, "vbr");
+    const JsonMember *vbr = memberNamed(members, "vbr");
     audio.vbr = vbr != nullptr && vbr->value == "true";
-    if (!isNull(find(members, "frames"))) audio.frames = number("frames");
+    if (!isNull(memberNamed(members, "frames"))) audio.frames = number("frames");
     audio.encoder = text("encoder");
-    if (!isNull(find(members, "encoder_delay"))) audio.encoderDelay = int32_t(number("encoder_delay"));
-    if (!isNull(find(members, "encoder_padding"))) audio.encoderPadding = int32_t(number("encoder_padding"));
+    if (!isNull(memberNamed(members, "encoder_delay"))) audio.encoderDelay = int32_t(number("encoder_delay"));
+    if (!isNull(memberNamed(members, "encoder_padding"))) audio.encoderPadding = int32_t(number("encoder_padding"));
     audio.durationFrom = text("duration_from").value_or("");
     audio.audioOffset = uint64_t(number("audio_offset"));
     view_.audio = audio;
@@ -74,18 +68,15 @@ void StoredView::addAudio(const std::vector<JsonMember> &members) {
 void StoredView::addPictures(std::string_view list) {
     for (const std::string_view element : elementsOf(list)) {
         const std::vector<JsonMember> members = membersOf(element);
-        const auto text = [&](std::string_view name) -> std::string_view {
-            const JsonMember *member = find(members, name);
-            return isNull(member) ? std::string_view() : kept(stringText(member->value));
-        };
+        const auto text = [&](std::string_view name) { return keptText(memberNamed(members, name)).value_or(""); };
         mp3s::Picture picture;
         picture.type = text("type");
-        picture.typeCode = uint32_t(integer(find(members, "type_code")));
+        picture.typeCode = uint32_t(integer(memberNamed(members, "type_code")));
         picture.mime = text("mime");
         picture.description = text("description");
-        picture.bytes = uint64_t(integer(find(members, "bytes")));
-        picture.width = uint32_t(integer(find(members, "width")));
-        picture.height = uint32_t(integer(find(members, "height")));
+        picture.bytes = uint64_t(integer(memberNamed(members, "bytes")));
+        picture.width = uint32_t(integer(memberNamed(members, "width")));
+        picture.height = uint32_t(integer(memberNamed(members, "height")));
         view_.pictures.push_back(picture);
     }
 }
@@ -93,15 +84,11 @@ void StoredView::addPictures(std::string_view list) {
 void StoredView::addChapters(std::string_view list) {
     for (const std::string_view element : elementsOf(list)) {
         const std::vector<JsonMember> members = membersOf(element);
-        const auto text = [&](std::string_view name) -> std::optional<std::string_view> {
-            const JsonMember *member = find(members, name);
-            if (isNull(member)) return std::nullopt;
-            return kept(stringText(member->value));
-        };
+        const auto text = [&](std::string_view name) { return keptText(memberNamed(members, name)); };
         mp3s::Chapter chapter;
         chapter.id = text("id").value_or("");
-        const JsonMember *start = find(members, "start");
-        const JsonMember *end = find(members, "end");
+        const JsonMember *start = memberNamed(members, "start");
+        const JsonMember *end = memberNamed(members, "end");
         chapter.startMs = isNull(start) ? 0 : milliseconds(start->value);
         chapter.endMs = isNull(end) ? 0 : milliseconds(end->value);
         chapter.title = text("title");

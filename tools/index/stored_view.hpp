@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "human_output.hpp"
@@ -21,6 +22,8 @@ public:
 private:
     // A text the view's string_views point into; a deque does not move what it holds.
     std::string_view kept(std::string text);
+    // A string member's text, kept; nothing for null or absent.
+    std::optional<std::string_view> keptText(const JsonMember *member);
     void addAudio(const std::vector<JsonMember> &members);
     void addPictures(std::string_view list);
     void addChapters(std::string_view list);
