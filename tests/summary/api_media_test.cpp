@@ -14,13 +14,6 @@ using namespace mp3stest;
 
 namespace {
 
-Bytes pngImage(uint32_t width, uint32_t height, size_t totalSize) {
-    Bytes image = bytesOf("\x89PNG\r\n\x1A\n") + bigEndianBytes(13, 4) + bytesOf("IHDR") +
-                  bigEndianBytes(width, 4) + bigEndianBytes(height, 4) + Bytes{8, 6, 0, 0, 0};
-    image.resize(totalSize, 0x5A);
-    return image;
-}
-
 std::string orNull(const char *text) { return text != nullptr ? text : "(null)"; }
 
 TEST(Pictures, FactsOfEachPictureWithoutItsBytes) {
@@ -76,13 +69,6 @@ TEST(Pictures, BytesOnRequestAndPicOfId3v22) {
     ASSERT_EQ(size, png.size());
     EXPECT_EQ(std::memcmp(data, png.data(), size), 0);
     mp3sFree(result);
-}
-
-Bytes jpegImage(uint32_t width, uint32_t height, size_t totalSize) {
-    Bytes image = Bytes{0xFF, 0xD8, 0xFF, 0xC0} + bigEndianBytes(17, 2) + Bytes{8} + bigEndianBytes(height, 2) +
-                  bigEndianBytes(width, 2) + Bytes{3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1};
-    image.resize(totalSize, 0x33);
-    return image;
 }
 
 // A tag whose picture the file's end cuts: of the image's 36,061 bytes, 35,843 are there.

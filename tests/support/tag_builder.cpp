@@ -126,6 +126,20 @@ Bytes pictureBody(const std::string &mime, uint8_t pictureType, const std::strin
            encodeText(0, description, true) + image;
 }
 
+Bytes jpegImage(uint32_t width, uint32_t height, size_t totalSize) {
+    Bytes image = Bytes{0xFF, 0xD8, 0xFF, 0xC0} + bigEndianBytes(17, 2) + Bytes{8} + bigEndianBytes(height, 2) +
+                  bigEndianBytes(width, 2) + Bytes{3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1};
+    image.resize(totalSize, 0x33);
+    return image;
+}
+
+Bytes pngImage(uint32_t width, uint32_t height, size_t totalSize) {
+    Bytes image = bytesOf("\x89PNG\r\n\x1A\n") + bigEndianBytes(13, 4) + bytesOf("IHDR") +
+                  bigEndianBytes(width, 4) + bigEndianBytes(height, 4) + Bytes{8, 6, 0, 0, 0};
+    image.resize(totalSize, 0x5A);
+    return image;
+}
+
 Bytes pictureBodyV22(const std::string &format, uint8_t pictureType, const std::string &description,
                      const Bytes &image) {
     return Bytes{0} + bytesOf(format) + Bytes{pictureType} + encodeText(0, description, true) + image;

@@ -35,6 +35,10 @@ Bytes userUrlBody(uint8_t encoding, const std::string &description,
 Bytes pictureBody(const std::string &mime, uint8_t pictureType, const std::string &description,
                   const Bytes &image);
 
+// Images of `totalSize` bytes whose headers give `width` and `height`, the rest filler.
+Bytes jpegImage(uint32_t width, uint32_t height, size_t totalSize);
+Bytes pngImage(uint32_t width, uint32_t height, size_t totalSize);
+
 // PIC (ID3v2.2): a 3-letter image format instead of the MIME type.
 Bytes pictureBodyV22(const std::string &format, uint8_t pictureType, const std::string &description,
                      const Bytes &image);

@@ -22,13 +22,6 @@ using namespace mp3e2e;
 
 namespace {
 
-Bytes jpegImage(uint32_t width, uint32_t height, size_t totalSize) {
-    Bytes image = Bytes{0xFF, 0xD8, 0xFF, 0xC0} + bigEndianBytes(17, 2) + Bytes{8} + bigEndianBytes(height, 2) +
-                  bigEndianBytes(width, 2) + Bytes{3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1};
-    image.resize(totalSize, 0x33);
-    return image;
-}
-
 std::string contentsOf(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
