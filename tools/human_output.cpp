@@ -52,32 +52,27 @@ std::string sizeText(uint64_t bytes) {
     return text;
 }
 
-// m:ss.mmm, or h:mm:ss.mmm past an hour.
-std::string timeText(uint32_t milliseconds) {
-    const uint32_t seconds = milliseconds / 1000;
-    char text[32];
-    if (seconds >= 3600) {
-        std::snprintf(text, sizeof text, "%u:%02u:%02u.%03u", seconds / 3600, seconds / 60 % 60,
-                      seconds % 60, milliseconds % 1000);
-    } else {
-        std::snprintf(text, sizeof text, "%u:%02u.%03u", seconds / 60, seconds % 60, milliseconds % 1000);
+// "front_cover, image/jpeg, 600×600, 45 KB"; a linked picture by its URL, which stands for its
+// bytes; a picture the file's end cuts short marked so.
+std::string pictureText(const mp3s::Picture &picture) {
+    std::string value = escapeControls(std::string(picture.type));
+    if (picture.url) return value + ", " + escapeControls(std::string(*picture.url));
+    value += ", " + escapeControls(std::string(picture.mime));
+    if (picture.width != 0) {
+        value += ", " + std::to_string(picture.width) + "\xC3\x97" + std::to_string(picture.height);
     }
-    return text;
+    value += ", " + sizeText(picture.bytes);
+    if (picture.truncated) value += ", truncated";
+    return value;
 }
 
 void addMediaRows(const HumanView &view, Rows &rows) {
     for (const mp3s::Picture &picture : view.pictures) {
-        std::string value = escapeControls(std::string(picture.type)) + ", " +
-                            escapeControls(std::string(picture.mime));
-        if (picture.width != 0) {
-            value += ", " + std::to_string(picture.width) + "\xC3\x97" + std::to_string(picture.height);
-        }
-        value += ", " + sizeText(picture.bytes);
-        rows.emplace_back("Picture", value);
+        rows.emplace_back("Picture", pictureText(picture));
     }
     for (size_t index = 0; index < view.chapters.size(); ++index) {
         const mp3s::Chapter &chapter = view.chapters[index];
-        std::string value = timeText(chapter.startMs) + "\xE2\x80\x93" + timeText(chapter.endMs);
+        std::string value = millisecondsText(chapter.startMs) + "\xE2\x80\x93" + millisecondsText(chapter.endMs);
         if (chapter.title) value += " " + escapeControls(std::string(*chapter.title));
         rows.emplace_back("Chapter " + std::to_string(index + 1), value);
     }

@@ -35,9 +35,37 @@ TEST(AudioOutput, TheAudioLineFollowsTheTags) {
     EXPECT_EQ(linesOf(run.out), (std::vector<std::string>{
                                     path,
                                     "  Title: Song",
-                                    "  Audio: 0:26.1, 128 kb/s VBR, 44.1 kHz, joint stereo, MPEG-1 Layer III "
-                                    "(LAME3.100)",
+                                    "  Audio: 0:26.1 (stream 0:26.122), 128 kb/s VBR, 44.1 kHz, joint stereo, "
+                                    "MPEG-1 Layer III (LAME3.100)",
                                 }));
+}
+
+// The stream's length beside the gapless one, and what the LAME extension records of the
+// encoding, as the library reads them from a file.
+TEST(AudioOutput, TheLameExtensionsFactsFollowTheEncodersName) {
+    ScratchFolder scratch;
+    MpegFrameShape frame;
+    FrameCountFields fields;
+    fields.frames = 1000;
+    fields.bytes = 1001 * 417;
+    fields.encoder = "LAME3.100";
+    fields.vbrMethod = 4;
+    fields.preset = 490;  // -V 1
+    fields.lowpass = 195;
+    fields.trackGain = 0x2E1C;  // the track's, set automatically, -2.8 dB
+    fields.peak = 1u << 22;
+    fields.encoderDelay = 576;
+    fields.encoderPadding = 1000;
+    const std::string path = scratch.write("lame.mp3", xingFrame(frame, fields) + mpegFrames(frame, 1000));
+    const ToolRun run = runTool({path}, scratch.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(linesOf(run.out),
+              (std::vector<std::string>{
+                  path,
+                  "  (no tag)",
+                  "  Audio: 0:26.1 (stream 0:26.122), 128 kb/s VBR, 44.1 kHz, joint stereo, MPEG-1 Layer III "
+                  "(LAME3.100 -V 1, lowpass 19.5 kHz, track gain -2.8 dB, track peak 0.5)",
+              }));
 }
 
 TEST(AudioOutput, AFileWithoutTagsShowsItsAudioUnderNoTag) {

@@ -81,9 +81,10 @@ std::vector<std::string> namesIn(const std::string &folder) {
     return names;
 }
 
-// What is saved of each kind of picture, and under which name: the bytes decide the ending,
-// a picture the file cuts short says so in its name, a link and an empty picture are not saved.
-TEST(Media, SavedPicturesAreNamedByWhatTheyAre) {
+// How each kind of picture is shown, and what is saved of it under which name: the bytes decide
+// the ending, a picture the file cuts short says so in its line and its name, a link shows its
+// URL, and a link and an empty picture are not saved.
+TEST(Media, PicturesAreShownAndSavedAsWhatTheyAre) {
     Bytes png = bytesOf("\x89PNG\r\n\x1A\n") + bigEndianBytes(13, 4) + bytesOf("IHDR") + bigEndianBytes(4, 4) +
                 bigEndianBytes(4, 4) + Bytes{8, 6, 0, 0, 0};
     png.resize(300, 0x11);
@@ -92,20 +93,21 @@ TEST(Media, SavedPicturesAreNamedByWhatTheyAre) {
     const struct {
         const char *name;
         Bytes file;
+        const char *shown;  // the Picture line's value
         std::vector<std::string> saved;
         Bytes savedBytes;  // of the first saved picture
         const char *warning;
     } cases[] = {
         {"png_declared_jpeg", Id3v2Builder(3).frame("APIC", pictureBody("image/jpeg", 3, "", png)).build() + mpegAudio(3),
-         {"song.front_cover.png"}, png, nullptr},
-        {"no_bytes", Id3v2Builder(3).frame("APIC", pictureBody("image/jpeg", 3, "", {})).build() + mpegAudio(3), {}, {},
-         nullptr},
+         "front_cover, image/jpeg, 4\xC3\x97" "4, 300 B", {"song.front_cover.png"}, png, nullptr},
+        {"no_bytes", Id3v2Builder(3).frame("APIC", pictureBody("image/jpeg", 3, "", {})).build() + mpegAudio(3),
+         "front_cover, image/jpeg, 0 B", {}, {}, nullptr},
         {"linked",
          Id3v2Builder(4).frame("APIC", pictureBody("-->", 4, "", bytesOf("http://example.com/b.jpg"))).build() +
              mpegAudio(3),
-         {}, {}, nullptr},
+         "back_cover, http://example.com/b.jpg", {}, {}, nullptr},
         {"cut_by_the_files_end", Bytes(cutTag.begin(), cutTag.begin() + static_cast<std::ptrdiff_t>(imageStart + 30000)),
-         {"song.front_cover.partial.jpg"}, Bytes(kFront.begin(), kFront.begin() + 30000),
+         "front_cover, image/jpeg, 600\xC3\x97" "600, 30 KB, truncated", {"song.front_cover.partial.jpg"}, Bytes(kFront.begin(), kFront.begin() + 30000),
          "warning: the picture front_cover is truncated: 30000 of its 45000 bytes are in the file"},
     };
     for (const auto &c : cases) {
@@ -115,6 +117,7 @@ TEST(Media, SavedPicturesAreNamedByWhatTheyAre) {
         const std::string out = scratch.makeFolder("out");
         const ToolRun run = runTool({"--save-pictures", out, path}, scratch.path());
         EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find("  Picture: " + std::string(c.shown) + "\n"), std::string::npos) << run.out;
         EXPECT_EQ(namesIn(out), c.saved);
         if (!c.saved.empty()) {
             EXPECT_EQ(contentsOf(out + "/" + c.saved[0]), std::string(c.savedBytes.begin(), c.savedBytes.end()));

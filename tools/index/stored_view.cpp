@@ -13,6 +13,12 @@ int64_t integer(const JsonMember *member) {
     return isNull(member) ? 0 : std::strtoll(std::string(member->value).c_str(), nullptr, 10);
 }
 
+// The JSON's shortest digits read back to the very double that wrote them.
+std::optional<double> decimal(const JsonMember *member) {
+    if (isNull(member)) return std::nullopt;
+    return std::strtod(std::string(member->value).c_str(), nullptr);
+}
+
 // "12.345" -> 12345, without a detour through binary fractions.
 uint32_t milliseconds(std::string_view seconds) {
     const size_t point = seconds.find('.');
@@ -45,9 +51,7 @@ void StoredView::addAudio(const std::vector<JsonMember> &members) {
     mp3s::Audio audio;
     const auto text = [&](std::string_view name) { return keptText(memberNamed(members, name)); };
     const auto number = [&](std::string_view name) { return integer(memberNamed(members, name)); };
-    if (const JsonMember *duration = memberNamed(members, "duration"); !isNull(duration)) {
-        audio.duration = std::strtod(std::string(duration->value).c_str(), nullptr);
-    }
+    audio.duration = decimal(memberNamed(members, "duration")).value_or(0);
     if (!isNull(memberNamed(members, "bitrate"))) audio.bitrate = uint32_t(number("bitrate"));
     audio.sampleRate = uint32_t(number("sample_rate"));
     audio.channels = uint32_t(number("channels"));
@@ -62,6 +66,11 @@ void StoredView::addAudio(const std::vector<JsonMember> &members) {
     if (!isNull(memberNamed(members, "encoder_padding"))) audio.encoderPadding = int32_t(number("encoder_padding"));
     audio.durationFrom = text("duration_from").value_or("");
     audio.audioOffset = uint64_t(number("audio_offset"));
+    audio.streamDuration = decimal(memberNamed(members, "stream_duration")).value_or(0);
+    audio.encoderSettings = text("encoder_settings");
+    if (!isNull(memberNamed(members, "lowpass"))) audio.lowpass = uint32_t(number("lowpass"));
+    audio.trackGain = decimal(memberNamed(members, "replaygain_track_gain"));
+    audio.trackPeak = decimal(memberNamed(members, "replaygain_track_peak"));
     view_.audio = audio;
 }
 
@@ -77,6 +86,9 @@ void StoredView::addPictures(std::string_view list) {
         picture.bytes = uint64_t(integer(memberNamed(members, "bytes")));
         picture.width = uint32_t(integer(memberNamed(members, "width")));
         picture.height = uint32_t(integer(memberNamed(members, "height")));
+        picture.url = keptText(memberNamed(members, "url"));
+        const JsonMember *truncated = memberNamed(members, "truncated");
+        picture.truncated = truncated != nullptr && truncated->value == "true";
         view_.pictures.push_back(picture);
     }
 }
