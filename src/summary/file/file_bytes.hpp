@@ -16,7 +16,7 @@ namespace mp3s_impl {
 // trailing tags are.
 class FileBytes {
 public:
-    static constexpr size_t kHeadBytes = 16 * 1024;
+    static constexpr size_t kHeadBytes = 8 * 1024;
     static constexpr size_t kTailBytes = 4 * 1024;
     static constexpr size_t kLeastRead = 64 * 1024;
 
@@ -25,7 +25,7 @@ public:
     FileBytes(const FileBytes &) = delete;
     FileBytes &operator=(const FileBytes &) = delete;
 
-    // The first 16 KiB, or the whole file when it is smaller. False on a read error.
+    // The first 8 KiB, or the whole file when it is smaller. False on a read error.
     // Throws std::bad_alloc.
     bool readHead();
     const unsigned char *head() const { return head_; }
