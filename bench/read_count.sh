@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Reads per file and bytes read, counted with strace: mp3summary --json on a file with both
-# tags and no picture, and on one whose ID3v2 tag holds a 10 MB picture (ID3v2.3 and 2.4);
+# tags and no picture, one with a 6 KB tag (past the head with the audio after it), and one
+# whose ID3v2 tag holds a 10 MB picture (ID3v2.3 and 2.4);
 # for the audio's first frame, on a file of audio alone, one with only ID3v1, and one with
 # 20 KB of junk between the tag and the audio (past the bytes read after the tag); and the files
 # that cost more: 100 KB of junk, a 6 KB Lyrics3v2 block, bit rates that change without a header.
@@ -12,7 +13,7 @@ set -euo pipefail
 
 tool=${1:-}
 if [ -z "$tool" ] || [ ! -x "$tool" ]; then
-  sed -n '6,7p' "$0" >&2
+  sed -n '10,11p' "$0" >&2
   exit 2
 fi
 if ! command -v strace > /dev/null; then
@@ -43,6 +44,9 @@ with open(f'{root}/both_tags.mp3', 'wb') as out:
 for version in (3, 4):
     with open(f'{root}/picture_v2{version}.mp3', 'wb') as out:
         out.write(tag(version, texts[:1] + [picture] + texts[1:]) + audio + trailer)
+# A tag of 6 KB without a picture: the head does not reach the audio after it, one more read.
+with open(f'{root}/tag_6kb.mp3', 'wb') as out:
+    out.write(tag(3, texts + [(b'COMM', b'\0eng\0' + b'c' * 5000)]) + audio + trailer)
 with open(f'{root}/audio_only.mp3', 'wb') as out:
     out.write(audio)
 with open(f'{root}/id3v1_only.mp3', 'wb') as out:
@@ -65,11 +69,11 @@ PY
 
 echo "| file | file size | reads of the file | bytes read |"
 echo "| --- | ---: | ---: | ---: |"
-for name in both_tags picture_v23 picture_v24 audio_only id3v1_only junk_after_tag long_junk lyrics3_6kb \
+for name in both_tags tag_6kb picture_v23 picture_v24 audio_only id3v1_only junk_after_tag long_junk lyrics3_6kb \
     vbr_without_header; do
   file="$folder/$name.mp3"
   strace -f -y -e trace=read,pread64,readv,preadv -o "$folder/$name.trace" "$tool" --json "$file" > /dev/null
-  # Lines like: pread64(3</tmp/x/both_tags.mp3>, "..."..., 16384, 0) = 16384
+  # Lines like: pread64(3</tmp/x/both_tags.mp3>, "..."..., 8192, 0) = 8192
   counts=$(grep -F "<$file>" "$folder/$name.trace" | grep -Eo '= [0-9]+$' | awk '{ n += 1; s += $2 } END { print n + 0, s + 0 }')
   echo "| $name | $(stat -c %s "$file") | ${counts% *} | ${counts#* } |"
 done

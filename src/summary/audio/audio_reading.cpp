@@ -14,7 +14,7 @@ namespace mp3s_impl {
 namespace {
 
 // The audio an estimate averages the frames of when no header counts them: fewer frames
-// (a 16 KiB head) land several percent off on files whose first frames run high or low.
+// (the head's) land several percent off on files whose first frames run high or low.
 constexpr size_t kSampleBytes = 64 * 1024;
 
 // The frames of the sample read from the middle of the audio, from the first frame there that

@@ -47,18 +47,29 @@ bool FileBytes::readInto(uint64_t offset, unsigned char *destination, size_t cou
 }
 
 bool FileBytes::readHead() {
+    headSize_ = 0;
+    headReach_ = 0;
+    return readHeadUpTo(kFirstHeadBytes);
+}
+
+bool FileBytes::extendHead() { return readHeadUpTo(kHeadBytes); }
+
+bool FileBytes::readHeadUpTo(size_t reach) {
     const uint64_t size = static_cast<uint64_t>(source_.size);
-    headSize_ = static_cast<size_t>(std::min<uint64_t>(size, kHeadBytes));
-    if (headSize_ == 0) return true;
+    reach = static_cast<size_t>(std::min<uint64_t>(size, reach));
+    // A head that came up short has met the file's end already.
+    if (reach <= headReach_ || headSize_ < headReach_) return true;
+    const size_t count = reach - headReach_;
     ++readCount_;
-    bytesRead_ += headSize_;
-    const int64_t got = source_.readAt(0, head_, headSize_);
+    bytesRead_ += count;
+    const int64_t got = source_.readAt(static_cast<int64_t>(headReach_), head_ + headReach_, count);
     if (got < 0) {
         readError_ = errno != 0 ? errno : EIO;
         return false;
     }
     // A file that shrank since its size was taken is read as far as it goes.
-    headSize_ = static_cast<size_t>(got);
+    headSize_ = headReach_ + static_cast<size_t>(got);
+    headReach_ = reach;
     return true;
 }
 
@@ -116,7 +127,7 @@ void FileBytes::holdRegion(uint64_t regionEnd, uint64_t dataEnd) {
     dataEnd_ = std::min(dataEnd, regionEnd);
     regionMapped_ = false;
     regionInHead_ = false;
-    if (regionEnd <= kHeadBytes) {
+    if (regionEnd <= headReach_) {
         // The head holds it all: nothing more to read, and the bytes past the data read as zero.
         region_ = head_;
         regionInHead_ = true;

@@ -16,7 +16,10 @@ namespace mp3s_impl {
 // trailing tags are.
 class FileBytes {
 public:
-    static constexpr size_t kHeadBytes = 8 * 1024;
+    static constexpr size_t kHeadBytes = 16 * 1024;
+    // What the head's first read takes: a small tag and the audio after it; the kernel
+    // copies half as much for the files that need no more.
+    static constexpr size_t kFirstHeadBytes = 8 * 1024;
     static constexpr size_t kTailBytes = 4 * 1024;
     static constexpr size_t kLeastRead = 64 * 1024;
 
@@ -26,8 +29,10 @@ public:
     FileBytes &operator=(const FileBytes &) = delete;
 
     // The first 8 KiB, or the whole file when it is smaller. False on a read error.
-    // Throws std::bad_alloc.
     bool readHead();
+    // The rest of the first 16 KiB, in one more read unless the head holds them already: the
+    // audio of a file without a tag region is looked for in the head. False on a read error.
+    bool extendHead();
     const unsigned char *head() const { return head_; }
     size_t headSize() const { return headSize_; }
 
@@ -64,12 +69,16 @@ public:
 private:
     // Reads `count` bytes at `offset` into `destination`; a short read is zero-filled.
     bool readInto(uint64_t offset, unsigned char *destination, size_t count);
+    // The head's bytes up to `reach` (or the file's end), read from where the head ends.
+    bool readHeadUpTo(size_t reach);
     void releaseRegion();
 
     const ByteSource &source_;
     // On the reading thread's stack: a read of a small file allocates nothing for its bytes.
     unsigned char head_[kHeadBytes];
     size_t headSize_ = 0;
+    // The bytes the head's reads asked for; fewer came when the file shrank.
+    size_t headReach_ = 0;
     unsigned char tail_[kTailBytes];
     size_t tailSize_ = 0;
     std::vector<unsigned char> longTail_;

@@ -38,6 +38,21 @@ const char *const kTruncatedWarning = "the ID3v2 tag is truncated";
 const char *const kDamagedChaptersWarning = "a chapter frame is damaged";
 const char *const kDamagedEndWarning = "a tag at the end of the file is damaged";
 
+// Without a tag at the start the audio is looked for in the head's whole 16 KiB: read before
+// the tail, which a small file's head then holds. False on a read error.
+bool extendHeadForAudio(FileBytes &bytes) {
+    mp3::TagHeader header;
+    const bool tagAtStart = mp3::readTagHeader(mp3::ByteView(bytes.head(), bytes.headSize()), header) &&
+                            header.tagSize > 0;
+    return tagAtStart || bytes.extendHead();
+}
+
+// True when the audio is looked for in the head, not in a region after the tag.
+bool audioInHead(FileBytes &bytes, const FileLayout &layout) {
+    const uint64_t start = layout.hasHeader ? static_cast<uint64_t>(layout.tagEnd) : 0;
+    return !(bytes.region() != nullptr && start < bytes.regionSize());
+}
+
 // Where the audio is looked for: after the tag in the region that holds it, else in the head.
 AudioSearch audioSearchOf(FileBytes &bytes, const FileLayout &layout) {
     AudioSearch search;
@@ -248,7 +263,7 @@ bool FileRead::locateTags() {
         failure_ = notMp3();
         return false;
     }
-    if (!bytes_.readHead() || !bytes_.readTail()) {
+    if (!bytes_.readHead() || !extendHeadForAudio(bytes_) || !bytes_.readTail()) {
         failure_ = readFailure(bytes_.readError());
         return false;
     }
@@ -319,6 +334,11 @@ bool FileRead::readRaw() {
 }
 
 bool FileRead::measureAudio() {
+    // A tag that holds no region (truncated, or empty) leaves the audio to the head too.
+    if (audioInHead(bytes_, layout_) && !bytes_.extendHead()) {
+        failure_ = readFailure(bytes_.readError());
+        return false;
+    }
     // No frame found leaves the audio null; a tag was read all the same.
     const SniffResult sniff = readAudioProperties(source_, audioSearchOf(bytes_, layout_),
                                                   settings_.wantExactDuration, audio_, warnings_);
