@@ -248,16 +248,44 @@ TEST(Reads, RangesTheHeadOrTheTailHoldCostNoRead) {
         unsigned reads;  // the reads so far
     } cases[] = {
         {1745, 10, 2},                            // in the head: a second tag's header after a small first
-        {FileBytes::kHeadBytes - 10, 10, 2},      // the head's last bytes
+        {FileBytes::kFirstHeadBytes - 10, 10, 2}, // the head's last bytes
         {file.size() - 200, 200, 2},              // in the tail
         {file.size() - FileBytes::kTailBytes, FileBytes::kTailBytes, 2},
-        {FileBytes::kHeadBytes - 5, 10, 3},       // past the head: read
+        {FileBytes::kFirstHeadBytes - 5, 10, 3},  // past the head: read
         {file.size() - FileBytes::kTailBytes - 1, 2, 4},
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(bytes.readRange(c.offset, c.count, range));
         EXPECT_EQ(bytes.readCount(), c.reads) << c.offset;
         EXPECT_TRUE(std::equal(range.begin(), range.end(), file.begin() + static_cast<long>(c.offset))) << c.offset;
+    }
+}
+
+// The head's first read is short of 16 KiB; extending it reads the rest once, and nothing
+// when the first read met the file's end.
+TEST(Reads, TheHeadExtendsToItsWholeSizeInOneMoreRead) {
+    const struct {
+        size_t fileSize;
+        unsigned reads;  // after readHead and two extendHead calls
+        size_t headSize;
+    } cases[] = {
+        {64 * 1024, 2, FileBytes::kHeadBytes},
+        {FileBytes::kFirstHeadBytes + 100, 2, FileBytes::kFirstHeadBytes + 100},
+        {FileBytes::kFirstHeadBytes, 1, FileBytes::kFirstHeadBytes},
+        {300, 1, 300},
+    };
+    for (const auto &c : cases) {
+        Bytes file(c.fileSize);
+        for (size_t index = 0; index < file.size(); ++index) file[index] = static_cast<uint8_t>(index * 11);
+        const ByteSource source = sourceOf(file);
+        FileBytes bytes(source);
+        ASSERT_TRUE(bytes.readHead());
+        EXPECT_EQ(bytes.headSize(), std::min(c.fileSize, FileBytes::kFirstHeadBytes)) << c.fileSize;
+        ASSERT_TRUE(bytes.extendHead());
+        ASSERT_TRUE(bytes.extendHead());
+        EXPECT_EQ(bytes.readCount(), c.reads) << c.fileSize;
+        ASSERT_EQ(bytes.headSize(), c.headSize) << c.fileSize;
+        EXPECT_TRUE(std::equal(bytes.head(), bytes.head() + bytes.headSize(), file.begin())) << c.fileSize;
     }
 }
 
