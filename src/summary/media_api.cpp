@@ -1,6 +1,6 @@
 // media_api.cpp -- the exported accessors of a result's pictures, chapters and tag types.
+#include "media/tag_media.hpp"
 #include "mp3summary.h"
-#include "media/picture_type_names.hpp"
 #include "result.hpp"
 
 using namespace mp3s_impl;

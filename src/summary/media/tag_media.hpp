@@ -1,4 +1,5 @@
-// tag_media.hpp -- a tag's pictures and chapters, gathered as its frames are walked.
+// tag_media.hpp -- a tag's pictures and chapters, gathered as its frames are walked; the face of
+// media/, with the pictures' sizes and type names.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "id3/frame_walk.hpp"
 #include "image_size.hpp"
+#include "picture_type_names.hpp"
 #include "text_pool.hpp"
 
 namespace mp3s_impl {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "mp3reader.h"
-#include "media/picture_type_names.hpp"
+#include "media/tag_media.hpp"
 #include "result_members.hpp"
 #include "text/utf8_validity.hpp"
 
