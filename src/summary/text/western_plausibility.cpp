@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "letter_scoring.hpp"
 #include "western_pairs.hpp"
 
 namespace mp3s_impl {
@@ -37,16 +38,54 @@ bool pairSeen(uint8_t first, uint8_t second) {
     return (kWesternPairBits[index / 8] >> (index % 8)) & 1;
 }
 
+// ASCII letters that must stand between two bytes past ASCII of a word the pair table doubts,
+// so that the word is mostly Western spelling; runs of such bytes are another page's letters.
+constexpr size_t kLeastAsciiBetween = 2;
+// Bits by which a Western language must read such a word better than every other language.
+constexpr uint32_t kWordMarginBits = 0;
+
+// Whether a word (letters only) that holds a pair the table doubts reads, by the letter models,
+// better as a Western language than as any other: the pair alone is often both, the word rarely.
+bool readsWestern(std::string_view word) {
+    size_t sinceHigh = kLeastAsciiBetween;
+    bool seenHigh = false;
+    for (char c : word) {
+        if (static_cast<uint8_t>(c) < 0x80) {
+            ++sinceHigh;
+            continue;
+        }
+        if (seenHigh && sinceHigh < kLeastAsciiBetween) return false;
+        seenHigh = true;
+        sinceHigh = 0;
+    }
+    // The Western languages' models come first.
+    const size_t westernPage = kLetterModels[0].page;
+    uint32_t western = kUnfit;
+    size_t index = 0;
+    for (; index < kLetterModelCount && kLetterModels[index].page == westernPage; ++index) {
+        const uint32_t cost = letterCost(kLetterModels[index], word, western == kUnfit ? kUnfit - 1 : western);
+        if (cost < western) western = cost;
+    }
+    if (western == kUnfit) return false;
+    for (; index < kLetterModelCount; ++index) {
+        if (letterCost(kLetterModels[index], word, western + kWordMarginBits) != kUnfit) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool isPlausibleWindows1252(std::string_view bytes) {
     uint8_t last = ' ';
     uint8_t lastClass = kWesternBoundary;
+    size_t wordStart = 0;
+    bool doubted = false;  // the current word holds a pair the table does not know
     for (size_t index = 0; index <= bytes.size(); ++index) {
         // A virtual space after the end closes the last word.
         const uint8_t byte = index < bytes.size() ? static_cast<uint8_t>(bytes[index]) : ' ';
         const uint8_t cls = kWesternClassOf[byte];
         if (cls == kWesternUndefined) return false;
+        if (cls == kWesternLetter && lastClass != kWesternLetter) wordStart = index;
         if (byte >= 0x80 || last >= 0x80) {
             const bool letters = cls == kWesternLetter || lastClass == kWesternLetter;
             const bool sign = (cls == kWesternSymbol && !isPunctuation(byte)) ||
@@ -57,11 +96,15 @@ bool isPlausibleWindows1252(std::string_view bytes) {
                 return false;
             }
             const bool punctuation = cls == kWesternSymbol || lastClass == kWesternSymbol;
-            if (letters && !punctuation && !pairSeen(last, byte)) return false;
+            if (letters && !punctuation && !pairSeen(last, byte)) doubted = true;
             if (cls == kWesternLetter && lastClass == kWesternLetter && byte >= 0x80 && isUpperCase(byte) &&
                 isLowerCase(last)) {
                 return false;
             }
+        }
+        if (doubted && cls != kWesternLetter && lastClass == kWesternLetter) {
+            if (!readsWestern(bytes.substr(wordStart, index - wordStart))) return false;
+            doubted = false;
         }
         last = byte;
         lastClass = cls;
