@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "cjk_scoring.hpp"
 #include "letter_scoring.hpp"
 #include "western_pairs.hpp"
 
@@ -38,26 +39,10 @@ bool pairSeen(uint8_t first, uint8_t second) {
     return (kWesternPairBits[index / 8] >> (index % 8)) & 1;
 }
 
-// ASCII letters that must stand between two bytes past ASCII of a word the pair table doubts,
-// so that the word is mostly Western spelling; runs of such bytes are another page's letters.
-constexpr size_t kLeastAsciiBetween = 2;
-// Bits by which a Western language must read such a word better than every other language.
-constexpr uint32_t kWordMarginBits = 0;
-
-// Whether a word (letters only) that holds a pair the table doubts reads, by the letter models,
-// better as a Western language than as any other: the pair alone is often both, the word rarely.
+// Whether a word (letters only) that holds a pair the table doubts reads better as a Western
+// language than as any other single-byte one (by the letter models) or any CJK page (by its
+// characters), a tie going to the other: the pair alone is often both, the word rarely.
 bool readsWestern(std::string_view word) {
-    size_t sinceHigh = kLeastAsciiBetween;
-    bool seenHigh = false;
-    for (char c : word) {
-        if (static_cast<uint8_t>(c) < 0x80) {
-            ++sinceHigh;
-            continue;
-        }
-        if (seenHigh && sinceHigh < kLeastAsciiBetween) return false;
-        seenHigh = true;
-        sinceHigh = 0;
-    }
     // The Western languages' models come first.
     const size_t westernPage = kLetterModels[0].page;
     uint32_t western = kUnfit;
@@ -68,7 +53,10 @@ bool readsWestern(std::string_view word) {
     }
     if (western == kUnfit) return false;
     for (; index < kLetterModelCount; ++index) {
-        if (letterCost(kLetterModels[index], word, western + kWordMarginBits) != kUnfit) return false;
+        if (letterCost(kLetterModels[index], word, western) != kUnfit) return false;
+    }
+    for (size_t page = 0; page < kCjkCodePageCount; ++page) {
+        if (cjkCost(kCjkCodePages[page], word) <= western) return false;
     }
     return true;
 }
