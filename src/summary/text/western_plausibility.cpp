@@ -2,6 +2,7 @@
 #include "western_plausibility.hpp"
 
 #include <cstdint>
+#include <cstring>
 
 #include "cjk_scoring.hpp"
 #include "letter_scoring.hpp"
@@ -61,41 +62,76 @@ bool readsWestern(std::string_view word) {
     return true;
 }
 
+enum class PairReading { Western, Doubted, Foreign };
+
+// Two adjacent bytes, one past ASCII: foreign when the page leaves a byte undefined, a sign
+// stands by a letter or another sign, or a lower-case letter runs into an upper-case accented
+// one; doubted when the two letters are not in the table of Western pairs.
+PairReading pairReading(uint8_t last, uint8_t byte) {
+    const uint8_t lastClass = kWesternClassOf[last];
+    const uint8_t cls = kWesternClassOf[byte];
+    if (cls == kWesternUndefined || lastClass == kWesternUndefined) return PairReading::Foreign;
+    const bool letters = cls == kWesternLetter || lastClass == kWesternLetter;
+    const bool sign = (cls == kWesternSymbol && !isPunctuation(byte)) ||
+                      (lastClass == kWesternSymbol && !isPunctuation(last));
+    if (letters && sign) return PairReading::Foreign;
+    // Two symbols past ASCII, one of them no punctuation: "·¢", "°×".
+    if (sign && cls == kWesternSymbol && lastClass == kWesternSymbol && byte >= 0x80 && last >= 0x80) {
+        return PairReading::Foreign;
+    }
+    if (cls == kWesternLetter && lastClass == kWesternLetter && byte >= 0x80 && isUpperCase(byte) &&
+        isLowerCase(last)) {
+        return PairReading::Foreign;
+    }
+    const bool punctuation = cls == kWesternSymbol || lastClass == kWesternSymbol;
+    if (letters && !punctuation && !pairSeen(last, byte)) return PairReading::Doubted;
+    return PairReading::Western;
+}
+
+constexpr size_t kNoByte = SIZE_MAX;
+
+// The index of the first byte past ASCII from `from` on, or the size; eight bytes a step.
+size_t nextHighByte(std::string_view bytes, size_t from) {
+    size_t index = from;
+    for (; index + 8 <= bytes.size(); index += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes.data() + index, sizeof word);
+        if (word & 0x8080808080808080ull) break;
+    }
+    while (index < bytes.size() && static_cast<uint8_t>(bytes[index]) < 0x80) ++index;
+    return index;
+}
+
 }  // namespace
 
 bool isPlausibleWindows1252(std::string_view bytes) {
-    uint8_t last = ' ';
-    uint8_t lastClass = kWesternBoundary;
-    size_t wordStart = 0;
-    bool doubted = false;  // the current word holds a pair the table does not know
-    for (size_t index = 0; index <= bytes.size(); ++index) {
-        // A virtual space after the end closes the last word.
-        const uint8_t byte = index < bytes.size() ? static_cast<uint8_t>(bytes[index]) : ' ';
-        const uint8_t cls = kWesternClassOf[byte];
-        if (cls == kWesternUndefined) return false;
-        if (cls == kWesternLetter && lastClass != kWesternLetter) wordStart = index;
-        if (byte >= 0x80 || last >= 0x80) {
-            const bool letters = cls == kWesternLetter || lastClass == kWesternLetter;
-            const bool sign = (cls == kWesternSymbol && !isPunctuation(byte)) ||
-                              (lastClass == kWesternSymbol && !isPunctuation(last));
-            if (letters && sign) return false;
-            // Two symbols past ASCII, one of them no punctuation: "·¢", "°×".
-            if (sign && cls == kWesternSymbol && lastClass == kWesternSymbol && byte >= 0x80 && last >= 0x80) {
-                return false;
-            }
-            const bool punctuation = cls == kWesternSymbol || lastClass == kWesternSymbol;
-            if (letters && !punctuation && !pairSeen(last, byte)) doubted = true;
-            if (cls == kWesternLetter && lastClass == kWesternLetter && byte >= 0x80 && isUpperCase(byte) &&
-                isLowerCase(last)) {
-                return false;
+    const size_t size = bytes.size();
+    const auto at = [&](size_t index) {
+        // Virtual spaces before the start and after the end bound the first and last words.
+        return index < size ? static_cast<uint8_t>(bytes[index]) : static_cast<uint8_t>(' ');
+    };
+    size_t contestedEnd = 0;  // the words before this have stood against the other pages
+    for (size_t index = nextHighByte(bytes, 0); index < size; index = nextHighByte(bytes, index + 1)) {
+        // Each pair with a byte past ASCII: the one it ends, and the one it starts unless the
+        // next byte is past ASCII too, whose turn checks that.
+        const size_t first = index == 0 ? kNoByte : index - 1;
+        const size_t last = at(index + 1) >= 0x80 ? index : index + 1;
+        for (size_t left = first; left != last; left = left == kNoByte ? 0 : left + 1) {
+            const uint8_t one = left == kNoByte ? static_cast<uint8_t>(' ') : at(left);
+            const PairReading reading = pairReading(one, at(left + 1));
+            if (reading == PairReading::Foreign) return false;
+            if (reading == PairReading::Doubted) {
+                // The word of the pair's letter, read whole once.
+                const size_t letter = left != kNoByte && kWesternClassOf[one] == kWesternLetter ? left : left + 1;
+                size_t wordStart = letter;
+                while (wordStart > 0 && kWesternClassOf[at(wordStart - 1)] == kWesternLetter) --wordStart;
+                if (wordStart < contestedEnd) continue;
+                size_t wordEnd = letter + 1;
+                while (wordEnd < size && kWesternClassOf[at(wordEnd)] == kWesternLetter) ++wordEnd;
+                if (!readsWestern(bytes.substr(wordStart, wordEnd - wordStart))) return false;
+                contestedEnd = wordEnd;
             }
         }
-        if (doubted && cls != kWesternLetter && lastClass == kWesternLetter) {
-            if (!readsWestern(bytes.substr(wordStart, index - wordStart))) return false;
-            doubted = false;
-        }
-        last = byte;
-        lastClass = cls;
     }
     return true;
 }
