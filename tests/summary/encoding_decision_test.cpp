@@ -58,6 +58,38 @@ TEST(WesternPlausibility, AccentedWesternTextIsPlausibleAndOtherCodePagesAreNot)
     EXPECT_TRUE(isPlausibleWindows1252("plain ascii"));
 }
 
+// A pair the Western table leaves out, because another Latin page writes the same bytes as
+// often (ë ė, ð ğ š, ø ř, ã ă, â ā), is settled by the word around it: Western words stay
+// Western, the other pages' words go on to the guess.
+TEST(WesternPlausibility, ADoubtedPairIsSettledByItsWord) {
+    const struct {
+        const char *text;      // UTF-8
+        const char *encoding;  // what the bytes are written in
+        bool plausible;        // as Windows-1252
+    } cases[] = {
+        {"Cliëntoverleg en patiënten", "CP1252", true},
+        {"Afgreiðsluborði", "CP1252", true},
+        {"Þjóðbúningi", "CP1252", true},
+        {"Forsøgspersons kommunaldirektør", "CP1252", true},
+        {"Suspeitarão", "CP1252", true},
+        {"Côtoyât", "CP1252", true},
+        {"Tamañito", "CP1252", true},
+        {"Infirmières", "CP1252", true},
+        {"Třeba", "CP1250", false},
+        {"Doğumhane", "CP1254", false},
+        {"Doğan Ağaoğlu", "CP1254", false},
+        {"Românească", "CP1250", false},
+        {"Haičman", "ISO-8859-2", false},
+        {"Příliš", "ISO-8859-2", false},
+        {"Māte un tēvs", "CP1257", false},
+        {"Piršliauti", "CP1257", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in " + c.encoding);
+        EXPECT_EQ(isPlausibleWindows1252(encodeLegacy(c.text, c.encoding)), c.plausible);
+    }
+}
+
 TEST(SingleByteTables, EveryByteDecodesAsIconvDecodesIt) {
     for (size_t index = 0; index < kSingleByteCodePageCount; ++index) {
         const SingleByteCodePage &page = kSingleByteCodePages[index];
