@@ -1,4 +1,7 @@
 # check_corpus.cmake -- regenerates the seed corpus and fails when it differs from the committed one.
+# A relative folder would list nothing as RELATIVE to itself, and two empty lists compare equal.
+get_filename_component(OUTPUT "${OUTPUT}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+get_filename_component(EXPECTED "${EXPECTED}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
 file(REMOVE_RECURSE ${OUTPUT})
 execute_process(COMMAND ${GENERATOR} ${OUTPUT} RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
@@ -6,6 +9,9 @@ if(NOT result EQUAL 0)
 endif()
 file(GLOB_RECURSE generated RELATIVE ${OUTPUT} ${OUTPUT}/*)
 file(GLOB_RECURSE committed RELATIVE ${EXPECTED} ${EXPECTED}/*)
+if(NOT committed)
+  message(FATAL_ERROR "no committed corpus in ${EXPECTED}")
+endif()
 list(SORT generated)
 list(SORT committed)
 if(NOT generated STREQUAL committed)
