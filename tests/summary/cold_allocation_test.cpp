@@ -167,4 +167,24 @@ TEST(DecisionAllocations, WesternTextsAreDecidedWithoutAnAllocation) {
     EXPECT_EQ(allocationsOf(western, nullptr), decided);
 }
 
+// Texts that have to be guessed cost what the same texts named by TLAN cost, the warning that
+// either carries included: scoring the pages allocates nothing.
+TEST(DecisionAllocations, GuessedTextsAreDecidedWithoutAnAllocation) {
+    if (!mp3fail::available()) GTEST_SKIP() << "allocations cannot be intercepted in this build";
+    const auto file = [](const char *language) {
+        Id3v2Builder tag(3);
+        tag.frame("TIT2", latin1Body(encodeLegacy("Подмосковные вечера", "CP1251")))
+            .frame("TPE1", latin1Body(encodeLegacy("Владимир Трошин", "CP1251")));
+        tag.frame("TLAN", latin1Body(language));
+        return tag.build() + mpegAudio(1);
+    };
+    // An unknown language leaves the texts to the guess; "rus" names Windows-1251.
+    const Bytes guessed = file("xxx");
+    const Bytes named = file("rus");
+    allocationsOf(guessed, nullptr);
+    allocationsOf(named, nullptr);
+    const size_t byName = allocationsOf(named, nullptr);
+    EXPECT_EQ(allocationsOf(guessed, nullptr), byName);
+}
+
 }  // namespace

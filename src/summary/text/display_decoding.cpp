@@ -13,9 +13,11 @@ namespace mp3s_impl {
 void DisplayDecoding::keepLegacy(std::string_view text) {
     if (legacyCount_ < kHeldTexts) {
         legacy_[legacyCount_++] = text;
-    } else {
-        moreLegacy_.push_back(text);
+        return;
     }
+    // Past the held ones, all of them move to the vector, so that they stay in one row.
+    if (moreLegacy_.empty()) moreLegacy_.assign(legacy_.begin(), legacy_.end());
+    moreLegacy_.push_back(text);
 }
 
 void DisplayDecoding::consider(const char *text) {
@@ -60,16 +62,11 @@ void DisplayDecoding::choose(const std::string &forcedEncoding, uint32_t codePag
         }
     }
     // The declaration stands while the bytes read well as what taggers mean by it.
+    const std::string_view *legacy = moreLegacy_.empty() ? legacy_.data() : moreLegacy_.data();
+    const size_t count = moreLegacy_.empty() ? legacyCount_ : moreLegacy_.size();
     bool western = true;
-    for (size_t index = 0; index < legacyCount_; ++index) western = western && isPlausibleWindows1252(legacy_[index]);
-    for (std::string_view text : moreLegacy_) western = western && isPlausibleWindows1252(text);
-    if (western) {
-        encoding_ = kFallbackEncoding;
-        return;
-    }
-    std::vector<std::string_view> all(legacy_.begin(), legacy_.begin() + static_cast<std::ptrdiff_t>(legacyCount_));
-    all.insert(all.end(), moreLegacy_.begin(), moreLegacy_.end());
-    encoding_ = guessEncoding(all);
+    for (size_t index = 0; index < count && western; ++index) western = isPlausibleWindows1252(legacy[index]);
+    encoding_ = western ? kFallbackEncoding : guessEncoding(legacy, count);
 }
 
 const char *DisplayDecoding::overrideWarning(const std::string &forcedEncoding) const {

@@ -45,7 +45,7 @@ public:
 
 private:
     // A file's few legacy texts are held in place, so that deciding allocates nothing unless
-    // it has to guess; the rare file of many more keeps the rest in `moreLegacy_`.
+    // it has to guess; the rare file of many more keeps them all in `moreLegacy_`.
     static constexpr size_t kHeldTexts = 16;
     void keepLegacy(std::string_view text);
 

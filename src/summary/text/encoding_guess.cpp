@@ -138,10 +138,11 @@ struct DetectorDelete {
 // uchardet fails only for want of memory, which fails the read rather than leaving a guess out.
 // Some of its probers drop the data they could not copy and carry on, so a wrong guess would
 // pass for a right one; only errno tells.
-std::string uchardetGuess(const std::vector<std::string_view> &texts) {
+std::string uchardetGuess(const std::string_view *texts, size_t count) {
     const std::unique_ptr<std::remove_pointer_t<uchardet_t>, DetectorDelete> detector(uchardet_new());
     if (detector == nullptr) throw std::bad_alloc();
-    for (std::string_view text : texts) {
+    for (size_t index = 0; index < count; ++index) {
+        const std::string_view text = texts[index];
         errno = 0;
         if (uchardet_handle_data(detector.get(), text.data(), text.size()) != 0 ||
             uchardet_handle_data(detector.get(), "\n", 1) != 0 || errno == ENOMEM) {
@@ -158,8 +159,8 @@ std::string uchardetGuess(const std::vector<std::string_view> &texts) {
 }
 
 // uchardet's answer where it names a page iconv knows, else Windows-1252.
-std::string uchardetFallback(const std::vector<std::string_view> &texts) {
-    const std::string guess = uchardetGuess(texts);
+std::string uchardetFallback(const std::string_view *texts, size_t count) {
+    const std::string guess = uchardetGuess(texts, count);
     if (guess.empty() || guess == "ASCII" || guess == "UTF-8" || !canDecode(guess)) return kFallbackEncoding;
     return guess;
 }
@@ -186,9 +187,9 @@ constexpr uint32_t kHopelessBits = 24;
 
 // What each single-byte page makes of all the texts, each text as the page's cheapest
 // language; UINT64_MAX for a page that does not fit a text or falls hopelessly behind.
-void singleByteCosts(const std::vector<std::string_view> &texts, uint64_t *costs) {
+void singleByteCosts(const std::string_view *texts, size_t count, uint64_t *costs) {
     for (size_t page = 0; page < kSingleByteCodePageCount; ++page) costs[page] = 0;
-    for (std::string_view text : texts) {
+    for (size_t text = 0; text < count; ++text) {
         uint32_t best[kMostSingleBytePages];
         for (size_t page = 0; page < kSingleByteCodePageCount; ++page) best[page] = kUnfit;
         uint32_t bestOfAll = kUnfit;
@@ -196,7 +197,7 @@ void singleByteCosts(const std::vector<std::string_view> &texts, uint64_t *costs
             const LetterModel &model = kLetterModels[index];
             if (costs[model.page] == UINT64_MAX) continue;
             const uint32_t bound = bestOfAll == kUnfit ? kUnfit - 1 : bestOfAll + kHopelessBits;
-            const uint32_t cost = letterCost(model, text, std::min(bound, best[model.page]));
+            const uint32_t cost = letterCost(model, texts[text], std::min(bound, best[model.page]));
             if (cost == kUnfit) continue;
             best[model.page] = cost;
             bestOfAll = std::min(bestOfAll, cost);
@@ -208,10 +209,10 @@ void singleByteCosts(const std::vector<std::string_view> &texts, uint64_t *costs
     }
 }
 
-uint64_t cjkCostOfAll(const CjkCodePage &page, const std::vector<std::string_view> &texts) {
+uint64_t cjkCostOfAll(const CjkCodePage &page, const std::string_view *texts, size_t count) {
     uint64_t total = 0;
-    for (std::string_view text : texts) {
-        const uint32_t cost = cjkCost(page, text);
+    for (size_t index = 0; index < count; ++index) {
+        const uint32_t cost = cjkCost(page, texts[index]);
         if (cost == kCjkUnfit) return UINT64_MAX;
         total += cost;
     }
@@ -233,10 +234,10 @@ bool isLatinPage(const char *page) {
 
 }  // namespace
 
-std::string guessEncoding(const std::vector<std::string_view> &texts) {
+std::string guessEncoding(const std::string_view *texts, size_t count) {
     Reading best;
     uint64_t costs[kMostSingleBytePages];
-    singleByteCosts(texts, costs);
+    singleByteCosts(texts, count, costs);
     uint64_t western = UINT64_MAX;
     for (size_t index = 0; index < kSingleByteCodePageCount; ++index) {
         const char *page = kSingleByteCodePages[index].name;
@@ -244,11 +245,11 @@ std::string guessEncoding(const std::vector<std::string_view> &texts) {
         if (costs[index] < best.cost) best = Reading{page, costs[index]};
     }
     for (size_t index = 0; index < kCjkCodePageCount; ++index) {
-        const uint64_t cost = cjkCostOfAll(kCjkCodePages[index], texts);
+        const uint64_t cost = cjkCostOfAll(kCjkCodePages[index], texts, count);
         if (cost < best.cost) best = Reading{kCjkCodePages[index].name, cost};
     }
     // Texts of a page the tables do not cover (Cyrillic DOS and Mac pages, KOI8-U ...).
-    if (best.encoding == nullptr) return uchardetFallback(texts);
+    if (best.encoding == nullptr) return uchardetFallback(texts, count);
     const uint64_t margin = isLatinPage(best.encoding) ? kLatinDeclarationBits : kDeclarationBits;
     if (western != UINT64_MAX && western <= best.cost + margin) return kFallbackEncoding;
     return best.encoding;

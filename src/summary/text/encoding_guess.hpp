@@ -1,9 +1,9 @@
 // encoding_guess.hpp -- guessing the legacy encoding of a file's texts.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace mp3s_impl {
 
@@ -11,8 +11,9 @@ namespace mp3s_impl {
 // single-byte and CJK code pages that fit every text compete by what their languages' letter
 // and character statistics make of the texts, Windows-1252 ahead by a margin; uchardet's guess
 // only when no page fits, and Windows-1252 when it cannot tell either.
-// Throws std::bad_alloc when uchardet runs out of memory.
-std::string guessEncoding(const std::vector<std::string_view> &texts);
+// Allocates nothing unless it has to ask uchardet, which throws std::bad_alloc when it runs out
+// of memory.
+std::string guessEncoding(const std::string_view *texts, size_t count);
 
 // The share, from 0 to 1, of the non-ASCII characters of `utf8` that are common in the script
 // of `encoding`'s language; letters of another script and rare characters count against it,
