@@ -220,17 +220,9 @@ uint64_t cjkCostOfAll(const CjkCodePage &page, const std::string_view *texts, si
 }
 
 // Bits by which another page must read the texts better than Windows-1252, the page that
-// Latin-1's declaration means in practice: more for the Latin pages, whose accented letters
-// Western words also hold, than for pages of other scripts.
-constexpr uint64_t kLatinDeclarationBits = 12;
+// Latin-1's declaration means in practice. The same for every page: the Latin pages' words that
+// Western words also spell have stood against the Western models in the one-pass test already.
 constexpr uint64_t kDeclarationBits = 4;
-
-bool isLatinPage(const char *page) {
-    for (const char *latin : {"WINDOWS-1250", "ISO-8859-2", "WINDOWS-1254", "WINDOWS-1257"}) {
-        if (std::strcmp(page, latin) == 0) return true;
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -250,8 +242,7 @@ std::string guessEncoding(const std::string_view *texts, size_t count) {
     }
     // Texts of a page the tables do not cover (Cyrillic DOS and Mac pages, KOI8-U ...).
     if (best.encoding == nullptr) return uchardetFallback(texts, count);
-    const uint64_t margin = isLatinPage(best.encoding) ? kLatinDeclarationBits : kDeclarationBits;
-    if (western != UINT64_MAX && western <= best.cost + margin) return kFallbackEncoding;
+    if (western != UINT64_MAX && western <= best.cost + kDeclarationBits) return kFallbackEncoding;
     return best.encoding;
 }
 
