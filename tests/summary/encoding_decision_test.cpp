@@ -17,7 +17,8 @@ using mp3e2e::encodeLegacy;
 namespace {
 
 // Texts whose letters another Latin page reads as common letters of its own languages (ç, ã,
-// ð, œ) are left to the guess, which reads them right too (see the library's decoding tests).
+// ð, œ) are settled word by word (the next test), or by the guess, which reads them right too
+// (see the library's decoding tests).
 TEST(WesternPlausibility, AccentedWesternTextIsPlausibleAndOtherCodePagesAreNot) {
     const struct {
         const char *text;      // UTF-8
