@@ -306,7 +306,8 @@ class Faults(Scratch):
             with self.subTest(attempt=attempt):
                 self.assertEqual(integrity(self.database), "ok")
             left.append(self.file_count())
-        self.assertLess(min(left + [0]), 3000)
+        # The first kill falls within the first half of a whole run: some run was cut short.
+        self.assertLess(min(left), 3000)
         run(["--index", self.database, "-r", music])
         stored = sorted(json for json, in self.rows("SELECT json FROM files"))
         self.assertEqual(stored, expected)
