@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "mp3summary.h"
-#include "result.hpp"
+#include "file/file.hpp"
 
 using namespace mp3s_impl;
 

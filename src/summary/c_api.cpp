@@ -9,15 +9,12 @@
 #include <new>
 #include <system_error>
 
-#include "file/file_reading.hpp"
-#include "tags/genre_names.hpp"
-#include "output/json_output.hpp"
-#include "output/result_members.hpp"
-#include "text/legacy_decoding.hpp"
+#include "file/file.hpp"
+#include "tags/tags.hpp"
+#include "output/output.hpp"
+#include "text/text.hpp"
 #include "mp3reader.h"
 #include "mp3summary.h"
-#include "result.hpp"
-#include "text/utf8_validity.hpp"
 
 static_assert(MP3S_VALUE_STRING == MP3_VALUE_STRING && MP3S_VALUE_INTEGER == MP3_VALUE_INTEGER,
               "the summary's property types are the reader's");

@@ -2,11 +2,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "output/field_selection.hpp"
-#include "output/field_text.hpp"
-#include "output/json_output.hpp"
+#include "output/output.hpp"
 #include "mp3summary.h"
-#include "result.hpp"
+#include "file/file.hpp"
 
 using namespace mp3s_impl;
 

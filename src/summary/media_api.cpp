@@ -1,7 +1,7 @@
 // media_api.cpp -- the exported accessors of a result's pictures, chapters and tag types.
-#include "media/tag_media.hpp"
+#include "media/media.hpp"
 #include "mp3summary.h"
-#include "result.hpp"
+#include "file/file.hpp"
 
 using namespace mp3s_impl;
 

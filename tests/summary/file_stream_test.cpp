@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "file/file_stream.hpp"
+#include "bytes/file_stream.hpp"
 #include "scratch_folder.hpp"
 #include "tag_builder.hpp"
 

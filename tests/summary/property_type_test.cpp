@@ -6,7 +6,7 @@
 
 #include "output/json_output.hpp"
 #include "mp3summary.h"
-#include "result.hpp"
+#include "file/result.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "file/arena_host.hpp"
-#include "file/file_bytes.hpp"
+#include "bytes/file_bytes.hpp"
 #include "id3/frame_kinds.hpp"
 #include "file/raw_view.hpp"
 #include "tag_builder.hpp"

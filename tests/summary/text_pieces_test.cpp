@@ -8,7 +8,7 @@
 
 #include "tags/genre_names.hpp"
 #include "text/legacy_decoding.hpp"
-#include "text_pool.hpp"
+#include "bytes/text_pool.hpp"
 #include "text/utf8_validity.hpp"
 
 using namespace mp3s_impl;

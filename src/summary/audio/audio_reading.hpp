@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "audio_properties.hpp"
-#include "file/file_stream.hpp"
+#include "bytes/bytes.hpp"
 #include "mp3_sniff.hpp"
 
 namespace mp3s_impl {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "audio_headers.hpp"
-#include "file/file_stream.hpp"
+#include "bytes/bytes.hpp"
 #include "mpeg_header.hpp"
 
 namespace mp3s_impl {

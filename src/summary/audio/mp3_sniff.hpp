@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "file/file_stream.hpp"
+#include "bytes/bytes.hpp"
 #include "first_frame.hpp"
 #include "mpeg_header.hpp"
 

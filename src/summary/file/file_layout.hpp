@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "file_bytes.hpp"
+#include "bytes/bytes.hpp"
 #include "id3/byte_view.hpp"
 #include "id3/tag_header.hpp"
-#include "tags/trailing_tags.hpp"
+#include "tags/tags.hpp"
 
 namespace mp3s_impl {
 

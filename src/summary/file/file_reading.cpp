@@ -5,22 +5,15 @@
 #include <cerrno>
 #include <cstring>
 
-#include "tags/ape_reading.hpp"
+#include "tags/tags.hpp"
 #include "arena_host.hpp"
-#include "audio/audio_reading.hpp"
-#include "text/display_decoding.hpp"
-#include "file_bytes.hpp"
+#include "audio/audio.hpp"
+#include "text/text.hpp"
+#include "bytes/bytes.hpp"
 #include "file_layout.hpp"
 #include "id3/id3v1_layout.hpp"
 #include "id3/tag_header.hpp"
-#include "audio/mp3_sniff.hpp"
 #include "raw_view.hpp"
-#include "tags/following_tag.hpp"
-#include "tags/tag_merge.hpp"
-#include "tags/tag_reading.hpp"
-#include "tags/trailing_tags.hpp"
-#include "text/utf8_validity.hpp"
-#include "value_join.hpp"
 
 namespace mp3s_impl {
 

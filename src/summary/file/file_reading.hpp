@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "file_stream.hpp"
+#include "bytes/bytes.hpp"
 #include "result.hpp"
 
 namespace mp3s_impl {

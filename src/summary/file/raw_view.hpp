@@ -5,8 +5,7 @@
 #include <unordered_map>
 
 #include "arena_host.hpp"
-#include "raw_summary.hpp"
-#include "text_pool.hpp"
+#include "bytes/bytes.hpp"
 
 namespace mp3s_impl {
 

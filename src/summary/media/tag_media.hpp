@@ -10,7 +10,7 @@
 #include "id3/frame_walk.hpp"
 #include "image_size.hpp"
 #include "picture_type_names.hpp"
-#include "text_pool.hpp"
+#include "bytes/bytes.hpp"
 
 namespace mp3s_impl {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "tags/common_keys.hpp"
+#include "tags/tags.hpp"
 
 namespace mp3s_impl {
 

@@ -10,8 +10,8 @@
 #include "field_selection.hpp"
 #include "json_output.hpp"
 #include "result_members.hpp"
-#include "text/utf8_validity.hpp"
-#include "value_join.hpp"
+#include "text/text.hpp"
+#include "tags/tags.hpp"
 
 namespace mp3s_impl {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "result.hpp"
+#include "file/file.hpp"
 
 namespace mp3s_impl {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "mp3reader.h"
-#include "media/tag_media.hpp"
+#include "media/media.hpp"
 #include "result_members.hpp"
-#include "text/utf8_validity.hpp"
+#include "text/text.hpp"
 
 namespace mp3s_impl {
 

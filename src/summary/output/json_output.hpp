@@ -5,7 +5,7 @@
 #include <string>
 
 #include "field_selection.hpp"
-#include "result.hpp"
+#include "file/file.hpp"
 
 namespace mp3s_impl {
 

@@ -4,7 +4,7 @@
 #include "result_members.hpp"
 
 #include "hex_text.hpp"
-#include "text/utf8_validity.hpp"
+#include "text/text.hpp"
 
 namespace mp3s_impl {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "field_selection.hpp"
-#include "result.hpp"
+#include "file/file.hpp"
 
 namespace mp3s_impl {
 

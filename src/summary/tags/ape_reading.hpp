@@ -5,10 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "file/file_bytes.hpp"
-#include "media/tag_media.hpp"
+#include "bytes/bytes.hpp"
+#include "media/media.hpp"
 #include "tag_merge.hpp"
-#include "text_pool.hpp"
 #include "trailing_tags.hpp"
 
 namespace mp3s_impl {

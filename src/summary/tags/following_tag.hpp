@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "file/file_bytes.hpp"
+#include "bytes/bytes.hpp"
 #include "id3/tag_header.hpp"
-#include "media/tag_media.hpp"
+#include "media/media.hpp"
 #include "tag_frames.hpp"
-#include "text_pool.hpp"
 
 namespace mp3s_impl {
 

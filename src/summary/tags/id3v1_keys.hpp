@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "tag_merge.hpp"
-#include "text_pool.hpp"
+#include "bytes/bytes.hpp"
 
 namespace mp3s_impl {
 

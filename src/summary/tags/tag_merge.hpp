@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tag_frames.hpp"
-#include "text_pool.hpp"
+#include "bytes/bytes.hpp"
 
 namespace mp3s_impl {
 

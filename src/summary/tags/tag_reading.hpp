@@ -1,11 +1,10 @@
 // tag_reading.hpp -- the ID3v2 tag's frames, every one of them, read once through the tag model.
 #pragma once
 
-#include "file/file_bytes.hpp"
+#include "bytes/bytes.hpp"
 #include "id3/tag_header.hpp"
 #include "tag_frames.hpp"
-#include "media/tag_media.hpp"
-#include "text_pool.hpp"
+#include "media/media.hpp"
 
 namespace mp3s_impl {
 

@@ -6,7 +6,7 @@
 
 #include "tag_frames.hpp"
 #include "tag_merge.hpp"
-#include "text_pool.hpp"
+#include "bytes/bytes.hpp"
 
 namespace mp3s_impl {
 

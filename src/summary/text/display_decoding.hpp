@@ -8,9 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "file/raw_summary.hpp"
-#include "tags/tag_frames.hpp"
-#include "text_pool.hpp"
+#include "bytes/bytes.hpp"
+#include "tags/tags.hpp"
 
 namespace mp3s_impl {
 

@@ -5,12 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "audio/audio_properties.hpp"
+#include "audio/audio.hpp"
 #include "mp3summary.h"
-#include "file/raw_summary.hpp"
-#include "media/tag_media.hpp"
-#include "tags/tag_merge.hpp"
-#include "text_pool.hpp"
+#include "bytes/bytes.hpp"
+#include "media/media.hpp"
+#include "tags/tags.hpp"
 
 // Every text is UTF-8, zero-terminated and owned by `texts`.
 struct Mp3sResult {
