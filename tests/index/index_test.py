@@ -34,6 +34,20 @@ def run(arguments, check_codes=(0, 1), prefix=(), **options):
     return done
 
 
+def stuck_writer(writer, errors):
+    """What a writer that did not get on said, and where its threads stood (gdb, when there)."""
+    errors.seek(0)
+    said = errors.read().decode(errors="replace")
+    if writer.poll() is not None:
+        return f"the writer ended with {writer.returncode}: {said}"
+    stacks = ""
+    if shutil.which("gdb"):
+        stacks = subprocess.run(["gdb", "-p", str(writer.pid), "-batch", "-ex", "thread apply all bt"],
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, check=False,
+                                timeout=120).stdout.decode(errors="replace")
+    return f"the writer still runs; it said: {said}\n{stacks}"
+
+
 def counts(done):
     """{added, changed, removed, unchanged, failed, files} from a run's last line."""
     found = COUNTS.search(done.stderr.decode())
@@ -318,8 +332,11 @@ class Faults(Scratch):
         music = self.corpus("music", 3000)
         paths = sorted(os.path.join(music, name) for name in os.listdir(music))
         # The writer runs as long as its list is open, a part of it indexed at each step.
+        errors = tempfile.TemporaryFile()
+        self.addCleanup(errors.close)
         writer = subprocess.Popen([TOOL, "--no-progress", "--index", self.database, "--files-from", "-"],
-                                  stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                  stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=errors)
+        self.addCleanup(lambda: writer.poll() is None and writer.kill())
         seen = []
         for step in range(3):
             writer.stdin.write("".join(path + "\n" for path in paths[step * 1000:(step + 1) * 1000]).encode())
@@ -331,7 +348,7 @@ class Faults(Scratch):
                 if self.file_count() == (step + 1) * 1000:
                     break
                 time.sleep(0.01)
-            self.assertEqual(self.file_count(), (step + 1) * 1000)
+            self.assertEqual(self.file_count(), (step + 1) * 1000, stuck_writer(writer, errors))
             second = run(["--index", self.database, "-r", music], check_codes=(2,))
             self.assertIn("another mp3summary --index run is updating it", second.stderr.decode())
         writer.stdin.close()

@@ -15,8 +15,9 @@ IndexLock::~IndexLock() {
 }
 
 bool IndexLock::take(const std::string &path, std::string &error) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd_ < 0 && errno == ENOENT) fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // One step that opens or creates: a reader's connection may create the file between a
+    // failed open and an exclusive create, which would then fail with EEXIST.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd_ < 0) {
         error = std::string("cannot open the index: ") + std::strerror(errno);
         return false;
