@@ -48,7 +48,7 @@ folder=$work/collection
 
 csv=$work/hyperfine.csv
 few_fields=file,status,title,artist,album
-# A template with a filter and two specs, as a rename plan has them.
+# A template with a filter and a padded width and a cut, as a rename plan has them.
 spec_format='{artist!path} - {track:0>2} {title:.40}'
 baseline=()
 if [ -n "${BASELINE:-}" ]; then

@@ -19,9 +19,9 @@ from mp3summary import _shards
 # own, so that it can run as another user, with the module loaded from its file alone.
 _PARTITIONER = """
 import importlib.util, os, sys
-spec = importlib.util.spec_from_file_location("shards", sys.argv[1])
-shards = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(shards)
+found = importlib.util.spec_from_file_location("shards", sys.argv[1])
+shards = importlib.util.module_from_spec(found)
+found.loader.exec_module(shards)
 for _, path, error in shards.walk(os.fsencode(sys.argv[2]), None, None, (b".mp3",), object()):
     print(path.hex(), error or "")
 """

@@ -78,14 +78,14 @@ Bytes cutFrame(const MpegFrameShape &frame, size_t bytes) {
 
 // A CBR stream as lame writes it: an Info frame with the LAME extension, then `frames` frames.
 Bytes lameStream(const MpegFrameShape &shape, size_t frames) {
-    StreamSpec spec;
-    spec.shape = shape;
-    spec.kbps = {shape.kbps};
-    spec.frames = frames;
-    spec.lame.encoder = "LAME3.100";
-    spec.lame.encoderDelay = 576;
-    spec.lame.encoderPadding = 1000;
-    return encodedStream(spec);
+    StreamPlan plan;
+    plan.shape = shape;
+    plan.kbps = {shape.kbps};
+    plan.frames = frames;
+    plan.lame.encoder = "LAME3.100";
+    plan.lame.encoderDelay = 576;
+    plan.lame.encoderPadding = 1000;
+    return encodedStream(plan);
 }
 
 // The frames' length less lameStream's delay and padding.
@@ -315,11 +315,11 @@ TEST(ExactDuration, FreeFormatAndEachStreamGapless) {
 // Without a header, the frames in hand and 64 KiB from the audio's middle are averaged: an
 // intro at other rates than the rest does not sway the estimate.
 TEST(AudioEstimate, VbrWithoutAHeaderAveragesTheMiddleToo) {
-    StreamSpec intro;
+    StreamPlan intro;
     intro.header = false;
     intro.kbps = {128, 160};
     intro.frames = 30;
-    StreamSpec rest = intro;
+    StreamPlan rest = intro;
     rest.kbps = {192, 320};
     rest.frames = 470;
     const auto audio = readBytes(smallTag() + encodedStream(intro) + encodedStream(rest)).audio();
@@ -328,7 +328,7 @@ TEST(AudioEstimate, VbrWithoutAHeaderAveragesTheMiddleToo) {
     EXPECT_EQ(audio->durationFrom, "estimate");
     EXPECT_NEAR(audio->duration, ofFrames(500, kMpeg1), ofFrames(500, kMpeg1) * 0.03);
     // A short stream is read whole: its estimate is its length.
-    StreamSpec shortStream = rest;
+    StreamPlan shortStream = rest;
     shortStream.frames = 100;
     const auto whole = readBytes(smallTag() + encodedStream(intro) + encodedStream(shortStream)).audio();
     ASSERT_TRUE(whole);

@@ -144,16 +144,16 @@ TEST(Json, AudioIsNullWithoutAFrameAndSaysWhatTheAccessorsSay) {
 
 // The LAME extension's facts of the encoder's run, as the JSON and the wrapper give them.
 TEST(Json, TheLameExtensionsSettingsLowpassAndReplayGain) {
-    StreamSpec spec;
-    spec.kbps = {128, 160, 192};
-    spec.frames = 60;
-    spec.lame.encoder = "LAME3.100";
-    spec.lame.vbrMethod = 4;
-    spec.lame.preset = 480;
-    spec.lame.lowpass = 185;
-    spec.lame.trackGain = 0x2E1C;
-    spec.lame.peak = 3 << 21;
-    mp3s::Result result = readBytes(encodedStream(spec));
+    StreamPlan plan;
+    plan.kbps = {128, 160, 192};
+    plan.frames = 60;
+    plan.lame.encoder = "LAME3.100";
+    plan.lame.vbrMethod = 4;
+    plan.lame.preset = 480;
+    plan.lame.lowpass = 185;
+    plan.lame.trackGain = 0x2E1C;
+    plan.lame.peak = 3 << 21;
+    mp3s::Result result = readBytes(encodedStream(plan));
     const Json object = Json::parse(std::string(result.json()))["audio"];
     EXPECT_EQ(object["encoder_settings"], "-V 2");
     EXPECT_EQ(object["lowpass"], 18500);

@@ -48,14 +48,14 @@ MpegHeader headerOf(const Bytes &bytes) {
 }
 
 // A stream as lame writes it, its delay and padding 576 and 1000, at one or more bit rates.
-StreamSpec lameSpec(size_t frames, std::vector<unsigned> kbps = {128}) {
-    StreamSpec spec;
-    spec.frames = frames;
-    spec.kbps = std::move(kbps);
-    spec.lame.encoder = "LAME3.100";
-    spec.lame.encoderDelay = 576;
-    spec.lame.encoderPadding = 1000;
-    return spec;
+StreamPlan lameSpec(size_t frames, std::vector<unsigned> kbps = {128}) {
+    StreamPlan plan;
+    plan.frames = frames;
+    plan.kbps = std::move(kbps);
+    plan.lame.encoder = "LAME3.100";
+    plan.lame.encoderDelay = 576;
+    plan.lame.encoderPadding = 1000;
+    return plan;
 }
 
 // The first frame of a free-format stream, measured as the search measures it.
@@ -193,7 +193,7 @@ TEST(FrameSteps, EachStepIsOneFrameOfTheStream) {
 TEST(FrameSamples, TheFramesInHandTellTheirRates) {
     const MpegFrameShape cbr = shapeOf(128);
     const MpegHeader first = headerOf(mpegFrame(cbr));
-    StreamSpec second;
+    StreamPlan second;
     second.frames = 3;
     const struct {
         const char *name;
@@ -225,7 +225,7 @@ TEST(FrameSamples, TheFramesInHandTellTheirRates) {
 
 TEST(FrameScan, EveryFrameOfEveryStreamCounted) {
     const MpegFrameShape cbr = shapeOf(128);
-    const StreamSpec vbr = lameSpec(20, {128, 320});
+    const StreamPlan vbr = lameSpec(20, {128, 320});
     const Bytes lameStream = encodedStream(lameSpec(20));
     const struct {
         const char *name;
@@ -382,9 +382,9 @@ AudioProperties measured(const Bytes &bytes, std::vector<std::string> &warnings,
 
 TEST(AudioMeasure, DurationAndBitRateFromWhatIsKnown) {
     const MpegFrameShape cbr = shapeOf(128);
-    const StreamSpec lameCbr = lameSpec(100);
-    const StreamSpec lameVbr = lameSpec(100, {128, 320});
-    StreamSpec headerless = lameVbr;
+    const StreamPlan lameCbr = lameSpec(100);
+    const StreamPlan lameVbr = lameSpec(100, {128, 320});
+    StreamPlan headerless = lameVbr;
     headerless.header = false;
     const double cbrSeconds = 100 * 1152 / 44100.0;
     const double gapless = (100 * 1152 - 1576) / 44100.0;
@@ -403,7 +403,7 @@ TEST(AudioMeasure, DurationAndBitRateFromWhatIsKnown) {
         {"info_lame", encodedStream(lameCbr), gapless, cbrSeconds, 128000, false, DurationSource::InfoLame, 0},
         {"xing_lame", encodedStream(lameVbr), gapless, cbrSeconds,
          static_cast<uint32_t>(std::lround(vbrBytes * 8 / cbrSeconds)), true, DurationSource::XingLame, 0},
-        {"xing_without_lame", [&] { StreamSpec s = lameVbr; s.lame.encoder.clear(); return encodedStream(s); }(),
+        {"xing_without_lame", [&] { StreamPlan s = lameVbr; s.lame.encoder.clear(); return encodedStream(s); }(),
          cbrSeconds, cbrSeconds, static_cast<uint32_t>(std::lround(vbrBytes * 8 / cbrSeconds)), true,
          DurationSource::Xing, 0},
         {"cbr_without_header", mpegFrames(cbr, 100), 100 * 417 * 8 / 128000.0, 100 * 417 * 8 / 128000.0, 128000,

@@ -449,20 +449,20 @@ Bytes vbriFrame(const MpegFrameShape &shape, uint32_t frames, uint32_t bytes) {
     return frame;
 }
 
-Bytes encodedStream(const StreamSpec &spec) {
+Bytes encodedStream(const StreamPlan &plan) {
     Bytes frames;
-    for (size_t index = 0; index < spec.frames; ++index) {
-        MpegFrameShape shape = spec.shape;
-        shape.kbps = spec.kbps[index % spec.kbps.size()];
+    for (size_t index = 0; index < plan.frames; ++index) {
+        MpegFrameShape shape = plan.shape;
+        shape.kbps = plan.kbps[index % plan.kbps.size()];
         const Bytes frame = mpegFrame(shape);
         frames.insert(frames.end(), frame.begin(), frame.end());
     }
-    if (!spec.header) return frames;
-    FrameCountFields fields = spec.lame;
-    fields.marker = spec.kbps.size() == 1 ? "Info" : "Xing";
-    fields.frames = static_cast<uint32_t>(spec.frames);
-    MpegFrameShape first = spec.shape;
-    first.kbps = spec.kbps[0];
+    if (!plan.header) return frames;
+    FrameCountFields fields = plan.lame;
+    fields.marker = plan.kbps.size() == 1 ? "Info" : "Xing";
+    fields.frames = static_cast<uint32_t>(plan.frames);
+    MpegFrameShape first = plan.shape;
+    first.kbps = plan.kbps[0];
     const Bytes header = xingFrame(first, fields);
     // The encoder counts the header's frame among the bytes.
     fields.bytes = static_cast<uint32_t>(header.size() + frames.size());

@@ -167,13 +167,13 @@ Bytes vbriFrame(const MpegFrameShape &shape, uint32_t frames, uint32_t bytes);
 // A stream as an encoder writes it: `frames` frames whose bit rates run through `kbps` in turn
 // (one rate: CBR), after a Xing ("Info" for one rate) frame that counts them and their bytes,
 // its LAME extension giving `lame`'s delay and padding; with `header` false, the frames alone.
-struct StreamSpec {
+struct StreamPlan {
     MpegFrameShape shape;
     std::vector<unsigned> kbps = {128};
     size_t frames = 100;
     bool header = true;
     FrameCountFields lame;  // its encoder, delays and the rest; the marker and counts are set here
 };
-Bytes encodedStream(const StreamSpec &spec);
+Bytes encodedStream(const StreamPlan &plan);
 
 }  // namespace mp3test

@@ -91,7 +91,7 @@ int main(int argc, char **argv) {
     xing.encoderPadding = 1000;
     ok = writeBytesFile(folder + "xing-lame.mp3", xingFrame(mpeg1, xing) + mpegFrames(mpeg1, 40)) && ok;
     // The LAME extension's settings, lowpass and ReplayGain set.
-    StreamSpec settings;
+    StreamPlan settings;
     settings.kbps = {128, 192};
     settings.frames = 40;
     settings.lame = xing;
