@@ -258,7 +258,11 @@ class Incremental(Scratch):
         new = os.path.join(self.music, "new.mp3")
         shutil.copy(known, new)
         if os.geteuid() == 0:
-            # Permissions bind for nobody only.
+            # Permissions bind for nobody only, who must be able to reach the built tool.
+            reach = subprocess.run(["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", TOOL, "--version"],
+                                   capture_output=True, check=False)
+            if reach.returncode != 0:
+                self.skipTest("nobody cannot run the built tool (a build folder closed to others)")
             os.chown(self.scratch, 65534, 65534)
             for root, folders, files in os.walk(self.scratch):
                 for name in folders + files:

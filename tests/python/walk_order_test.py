@@ -37,16 +37,23 @@ def _nobody():
         return None
 
 
+def _runs_as(user, command):
+    """Whether `command` runs to success as `user`: a build folder it cannot enter fails the exec."""
+    try:
+        return subprocess.run(command, user=user, capture_output=True, check=False).returncode == 0
+    except OSError:
+        return False
+
+
 @pytest.fixture(scope="module")
 def awkward(samples, tool):
     """(root, user, expected): the tree, who walks it, and the (path, error) it gives."""
     user = _nobody()
     if user is not None:
         # Both walkers must be in reach of that user, or the walks run as this one.
-        tool_reachable = subprocess.run([tool, "--version"], user=user, capture_output=True, check=False)
-        module_reachable = subprocess.run([sys.executable, "-c", "open(__import__('sys').argv[1]).close()",
-                                           _shards.__file__], user=user, capture_output=True, check=False)
-        if tool_reachable.returncode != 0 or module_reachable.returncode != 0:
+        probes = ([tool, "--version"],
+                  [sys.executable, "-c", "open(__import__('sys').argv[1]).close()", _shards.__file__])
+        if not all(_runs_as(user, probe) for probe in probes):
             user = None
     top = os.fsencode(tempfile.mkdtemp(prefix="walk-order-"))
     os.chmod(top, 0o755)
